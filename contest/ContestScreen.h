@@ -1,0 +1,60 @@
+#pragma once
+
+#include "ContestScreenState.h"
+#include "ContestState.h"
+#include "DbConnection.h"
+#include "HotkeyTable.h"
+#include "Recordset.h"
+
+#include <QObject>
+
+#include <functional>
+
+// The contest screen without its widgets: holds what the screen shows and the
+// contest state, and runs every contest command against the main connection.
+class ContestScreen final : public QObject
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(ContestScreen)
+public:
+    // Picks k in [0, n) uniformly; the default is seeded from the clock.
+    using RandomPick = std::function<int(int n)>;
+
+    explicit ContestScreen(ContestState &state, QObject *parent = nullptr);
+
+    const ContestScreenState &screen() const { return m_screen; }
+    const ContestState &state() const { return m_state; }
+    ContestState &state() { return m_state; }
+
+    // The main connection 数据库连接1, on "data.mdb" in the given folder.
+    bool openDatabase(const QString &folder);
+    void closeDatabase();
+    DbConnection &connection() { return m_connection; }
+
+    void setRandomPick(RandomPick pick);
+
+    void selectQuestionType(const QString &type);
+    void selectRiskType();
+    void selectRiskValue(int value);
+    void drawQuestion();
+    void toggleAnswer();
+    void startCountdown();
+    void countdownTick();
+    void dispatchHotkey(int id, int secondValue);
+    void runCommand(ContestCommand command);
+
+Q_SIGNALS:
+    void screenChanged();
+    // Shown as a modal box before the command goes on; the receiver must block.
+    void messageRequested(const QString &title, const QString &text);
+    // 0 stops the countdown timer; 1000 starts it, or starts the current second over.
+    void countdownTimerSet(int intervalMs);
+    void coverScreenRequested();
+
+private:
+    ContestState &m_state;
+    ContestScreenState m_screen;
+    DbConnection m_connection;
+    Recordset m_recordset;
+    RandomPick m_randomPick;
+};

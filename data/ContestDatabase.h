@@ -1,0 +1,36 @@
+#pragma once
+
+#include "Outcome.h"
+#include "Question.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+class DbConnection;
+
+// The contest database file: its location, its two tables, and the two
+// replace-everything writes.
+namespace ContestDatabase {
+
+inline constexpr auto fileName = "data.mdb";
+
+// "data.mdb" in the given folder (the working directory for the program).
+QString filePath(const QString &folder);
+
+// Creates the two tables and the draw index in an empty database. The program
+// itself never does this; the sample builder and the tests do.
+Outcome createSchema(DbConnection &connection);
+
+// Checks that the file exists and is a database holding both tables. On
+// failure the message names the full path and what is wrong, in Chinese.
+Outcome check(const QString &path);
+
+// Replaces the whole bank with these rows, in this order, in one transaction.
+Outcome replaceQuestions(DbConnection &connection, const QList<Question> &questions);
+
+// Replaces the whole roster: one row per name, in order, at the starting score,
+// in one transaction.
+Outcome replaceRoster(DbConnection &connection, const QStringList &names, int startScore);
+
+} // namespace ContestDatabase

@@ -1,0 +1,81 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVariantList>
+
+#include <optional>
+#include <vector>
+
+class DbConnection;
+
+// A cursor over the result of one statement, bound to a connection.
+// A query's rows are read at open; a filter narrows the visible rows, and
+// counts and positions follow it. Written fields are stored by update().
+class Recordset final
+{
+    Q_DISABLE_COPY_MOVE(Recordset)
+public:
+    Recordset() = default;
+
+    void setConnection(DbConnection *connection) { m_connection = connection; }
+    DbConnection *connection() const { return m_connection; }
+
+    // Runs the statement with its values bound. A query leaves its first row
+    // current; other statements read nothing back. A failed statement leaves
+    // an empty result. The mode is accepted for the callers' sake (always 1).
+    bool open(const QString &sql, const QVariantList &values = {}, int mode = 1);
+    void close();
+    bool isOpen() const { return m_open; }
+
+    int recordCount() const;
+    int fieldCount() const { return int(m_columns.size()); }
+    QStringList columnNames() const { return m_columns; }
+
+    void moveFirst();
+    void moveNext();
+    void moveTo(int position);
+    bool atEnd() const; // no current row
+
+    // Keeps only the rows matching expressions of the form
+    // "列=值" joined by "and"; a row matches when its text is exactly the value.
+    // An empty expression removes the filter. Returns false for an expression it cannot read.
+    bool setFilter(const QString &expression);
+
+    void addNew();
+    // Stores the fields written on the current row (an update, or an insert after addNew()).
+    bool update();
+
+    QString readText(const QString &column) const;
+    QString readText(int position) const;
+    qint64 readInteger(const QString &column) const;
+    void writeText(const QString &column, const QString &text);
+    void writeInteger(const QString &column, qint64 value);
+
+    QString lastError() const { return m_lastError; }
+
+private:
+    struct Row
+    {
+        QVariantList values;
+        qint64 rowId = 0;
+        bool isNew = false;
+        QList<int> written; // column positions written since the last update
+    };
+
+    int columnIndex(const QString &column) const;
+    Row *currentRow();
+    const Row *currentRow() const;
+    void applyFilter();
+
+    DbConnection *m_connection = nullptr;
+    bool m_open = false;
+    QString m_table;              // the one table a query reads, for update()
+    QStringList m_columns;
+    std::vector<Row> m_rows;
+    std::vector<int> m_visible;   // indexes into m_rows after the filter
+    QList<QPair<QString, QString>> m_filter;
+    int m_position = 0;           // index into m_visible
+    QString m_lastError;
+};

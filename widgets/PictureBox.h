@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QImage>
+#include <QWidget>
+
+// A box showing one picture scaled to its size: a picture file's bytes
+// (decoded only to be shown) or a piece of the artwork.
+class PictureBox final : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit PictureBox(QWidget *parent = nullptr);
+
+    // Bytes that do not decode leave the box empty.
+    void setPictureData(const QByteArray &bytes);
+    void setArtwork(const QString &artworkName);
+    bool hasPicture() const;
+
+Q_SIGNALS:
+    void doubleClicked();
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+
+private:
+    QImage m_image;
+    QString m_artworkName;
+};
