@@ -1,1 +1,141 @@
-// placeholder
+#include "ContestDatabase.h"
+
+#include "DbConnection.h"
+#include "ProgramPaths.h"
+#include "SqlStatement.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <sqlite3.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// The columns each table must have for the program's statements to work.
+const QStringList questionColumns = {u"编号"_s, u"类型"_s, u"题目"_s, u"答案"_s,
+                                     u"限时"_s, u"分值"_s, u"是否抽过"_s};
+const QStringList scoreColumns = {u"id"_s, u"选手"_s, u"分数"_s};
+
+QStringList columnsOf(DbConnection &connection, const QString &table)
+{
+    QStringList names;
+    SqlStatement statement(connection.handle(), u"SELECT name FROM pragma_table_info(?)"_s, {table});
+    while (statement.step() == SqlStatement::Step::Row)
+        names << statement.value(0).toString();
+    return names;
+}
+
+} // namespace
+
+QString ContestDatabase::filePath(const QString &folder)
+{
+    return ProgramPaths::join(folder, QString::fromUtf8(fileName));
+}
+
+Outcome ContestDatabase::createFile(const QString &path)
+{
+    if (QFileInfo::exists(path))
+        return Outcome::failure(u"数据库文件“%1”已经存在"_s.arg(path));
+    // A file of no bytes is an empty database to SQLite, so the connection,
+    // which never creates files, can open it and lay out the tables.
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+        return Outcome::failure(u"无法创建数据库文件“%1”：%2"_s.arg(path, file.errorString()));
+    file.close();
+    DbConnection connection;
+    if (!connection.open(path))
+        return Outcome::failure(connection.lastError());
+    return createSchema(connection);
+}
+
+Outcome ContestDatabase::createSchema(DbConnection &connection)
+{
+    const Outcome outcome = connection.inTransaction([&connection] {
+        // The six question columns are text on purpose: flags and values are
+        // compared as exact texts ("0", "10"), never as numbers.
+        Outcome step = connection.execute(
+            u"CREATE TABLE IF NOT EXISTS 题库 (编号 INTEGER PRIMARY KEY AUTOINCREMENT, "
+            "类型 TEXT, 题目 TEXT, 答案 TEXT, 限时 TEXT, 分值 TEXT, 是否抽过 TEXT)"_s);
+        if (step)
+            step = connection.execute(
+                u"CREATE TABLE IF NOT EXISTS 分数 (id INTEGER PRIMARY KEY AUTOINCREMENT, "
+                "选手 TEXT, 分数 INTEGER)"_s);
+        // Counts and draws select by type and flag; the index keeps them fast on a large bank.
+        if (step)
+            step = connection.execute(
+                u"CREATE INDEX IF NOT EXISTS 题库_类型_是否抽过 ON 题库 (类型, 是否抽过)"_s);
+        return step;
+    });
+    if (!outcome)
+        return Outcome::failure(u"无法建立数据库的表：%1"_s.arg(outcome.error));
+    return outcome;
+}
+
+Outcome ContestDatabase::check(const QString &path)
+{
+    const QFileInfo info(path);
+    const QString fullPath = info.absoluteFilePath();
+    if (!info.exists())
+        return Outcome::failure(u"找不到数据库文件“%1”。"_s.arg(fullPath));
+    if (!info.isFile())
+        return Outcome::failure(u"“%1”不是数据库文件，而是一个文件夹。"_s.arg(fullPath));
+
+    DbConnection connection;
+    if (!connection.open(path))
+        return Outcome::failure(u"无法打开数据库文件“%1”：它不是有效的数据库或已损坏。"_s.arg(fullPath));
+    if (sqlite3_db_readonly(connection.handle(), "main") == 1)
+        return Outcome::failure(u"数据库文件“%1”是只读的，无法保存抽题记录和分数。"_s.arg(fullPath));
+
+    const QList<QPair<QString, QStringList>> tables = {{u"题库"_s, questionColumns},
+                                                       {u"分数"_s, scoreColumns}};
+    for (const auto &[table, columns] : tables) {
+        const QStringList present = columnsOf(connection, table);
+        if (present.isEmpty())
+            return Outcome::failure(u"数据库文件“%1”中缺少表“%2”。"_s.arg(fullPath, table));
+        for (const QString &column : columns) {
+            if (!present.contains(column, Qt::CaseInsensitive))
+                return Outcome::failure(
+                    u"数据库文件“%1”中的表“%2”缺少列“%3”。"_s.arg(fullPath, table, column));
+        }
+    }
+    return Outcome::success();
+}
+
+Outcome ContestDatabase::replaceQuestions(DbConnection &connection,
+                                          const QList<Question> &questions)
+{
+    const Outcome outcome = connection.inTransaction([&connection, &questions] {
+        Outcome step = connection.execute(u"delete from 题库"_s);
+        for (const Question &q : questions) {
+            if (!step)
+                break;
+            step = connection.execute(
+                u"insert into 题库 (类型,题目,答案,限时,分值,是否抽过) values (?,?,?,?,?,?)"_s,
+                {q.type, q.text, q.answer, q.timeLimit, q.value, q.drawnFlag});
+        }
+        return step;
+    });
+    if (!outcome)
+        return Outcome::failure(u"保存题库失败，题库保持原样：%1"_s.arg(outcome.error));
+    return outcome;
+}
+
+Outcome ContestDatabase::replaceRoster(DbConnection &connection, const QStringList &names,
+                                       int startScore)
+{
+    const Outcome outcome = connection.inTransaction([&connection, &names, startScore] {
+        Outcome step = connection.execute(u"delete from 分数 "_s);
+        for (const QString &name : names) {
+            if (!step)
+                break;
+            step = connection.execute(u"insert into 分数 (选手,分数) values (?,?)"_s,
+                                      {name, startScore});
+        }
+        return step;
+    });
+    if (!outcome)
+        return Outcome::failure(u"保存选手名单失败，名单保持原样：%1"_s.arg(outcome.error));
+    return outcome;
+}

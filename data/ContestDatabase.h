@@ -18,6 +18,10 @@ inline constexpr auto fileName = "data.mdb";
 // "data.mdb" in the given folder (the working directory for the program).
 QString filePath(const QString &folder);
 
+// Makes a new database file at path holding both tables, empty; fails when
+// a file is already there. For the sample builder and the tests.
+Outcome createFile(const QString &path);
+
 // Creates the two tables and the draw index in an empty database. The program
 // itself never does this; the sample builder and the tests do.
 Outcome createSchema(DbConnection &connection);

@@ -60,7 +60,8 @@ private:
     {
         QVariantList values;
         qint64 rowId = 0;
-        bool isNew = false;
+        bool hasRowId = false; // rowId is known (from the key column or a lookup)
+        bool isNew = false;    // made by addNew() and not stored yet
         QList<int> written; // column positions written since the last update
     };
 
@@ -68,10 +69,20 @@ private:
     Row *currentRow();
     const Row *currentRow() const;
     void applyFilter();
+    void findKeyColumn();
+    bool insertRow(Row &row);
+    bool updateRow(Row &row);
+    bool lookUpRowId(Row &row);
+    void writeValue(const QString &column, const QVariant &value);
+    bool fail(const QString &why);
 
     DbConnection *m_connection = nullptr;
     bool m_open = false;
+    QString m_schema;             // the database ("main") that holds m_table
     QString m_table;              // the one table a query reads, for update()
+    QStringList m_origins;        // the table column behind each result column; empty for an expression
+    int m_keyColumn = -1;         // result column holding the table's INTEGER PRIMARY KEY
+    bool m_filterUnreadable = false; // an unreadable filter shows no rows
     QStringList m_columns;
     std::vector<Row> m_rows;
     std::vector<int> m_visible;   // indexes into m_rows after the filter

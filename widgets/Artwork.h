@@ -13,6 +13,8 @@ namespace Artwork {
 
 QString resourcePath(const QString &name);
 bool exists(const QString &name);
+// The size the picture was drawn at; empty for an unknown name.
+QSize naturalSize(const QString &name);
 // Draws the named picture stretched over the rectangle.
 void paint(QPainter &painter, const QString &name, const QRectF &target);
 // The named picture rendered at this size, cached.

@@ -13,6 +13,8 @@ public:
 
     QString artworkName() const { return m_artworkName; }
     bool isHighlighted() const;
+    // The picture's own size.
+    QSize sizeHint() const override;
 
 protected:
     void paintEvent(QPaintEvent *event) override;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QImage>
+#include <QPixmap>
 #include <QWidget>
 
 // A box showing one picture scaled to its size: a picture file's bytes
@@ -25,5 +26,6 @@ protected:
 
 private:
     QImage m_image;
+    QPixmap m_scaledImage; // m_image at the box's size, made when first drawn at it
     QString m_artworkName;
 };

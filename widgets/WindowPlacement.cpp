@@ -1,1 +1,8 @@
-// placeholder
+#include "WindowPlacement.h"
+
+#include <cmath>
+
+int centredLeft(int screenWidth)
+{
+    return static_cast<int>(std::trunc((screenWidth - presentationWidth) / 2.0));
+}

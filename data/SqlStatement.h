@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QString>
+#include <QVariant>
+#include <QVariantList>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+// One prepared statement with its values bound; finalised on destruction.
+// Internal to the data layer: the callers see DbConnection and Recordset.
+class SqlStatement final
+{
+    Q_DISABLE_COPY_MOVE(SqlStatement)
+public:
+    enum class Step { Row, Done, Error };
+
+    // Prepares a single statement and binds the values in order. A second
+    // statement in the same text is refused, so nothing runs unseen.
+    SqlStatement(sqlite3 *db, const QString &sql, const QVariantList &values = {});
+    ~SqlStatement();
+
+    bool isValid() const { return m_stmt != nullptr; }
+    QString error() const { return m_error; }
+
+    Step step();
+    // Steps to the end, reading nothing back.
+    bool run();
+
+    int columnCount() const;
+    QString columnName(int column) const;
+    QString columnTable(int column) const;       // empty for an expression
+    QString columnOrigin(int column) const;      // the table column it reads
+    QVariant value(int column) const;            // null, qint64, double, QString or QByteArray
+
+    sqlite3_stmt *handle() const { return m_stmt; }
+
+private:
+    bool bind(int index, const QVariant &value);
+    void fail(const QString &what);
+
+    sqlite3 *m_db = nullptr;
+    sqlite3_stmt *m_stmt = nullptr;
+    QString m_error;
+};
+
+// Quotes a table or column name for SQL text.
+QString quotedName(const QString &name);

@@ -1,0 +1,201 @@
+#include "ContestDatabase.h"
+#include "DbConnection.h"
+#include "Recordset.h"
+#include "TempContest.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+Question question(const QString &type, const QString &text, const QString &value = u"10"_s)
+{
+    Question q;
+    q.type = type;
+    q.text = text;
+    q.answer = text + u"的答案"_s;
+    q.timeLimit = u"30"_s;
+    q.value = value;
+    q.drawnFlag = u"0"_s;
+    return q;
+}
+
+QList<Question> withoutIds(QList<Question> questions)
+{
+    for (Question &q : questions)
+        q.id = 0;
+    return questions;
+}
+
+} // namespace
+
+class TestContestDatabase final : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void checkNamesPathAndFault_data();
+    void checkNamesPathAndFault();
+    void replaceQuestionsKeepsOrderAndText();
+    void rosterComesBackInWrittenOrder();
+    void failedReplaceLeavesOldRows_data();
+    void failedReplaceLeavesOldRows();
+    void countsAndDrawWorkWithoutIndex();
+};
+
+void TestContestDatabase::checkNamesPathAndFault_data()
+{
+    QTest::addColumn<QString>("fault");
+    QTest::addColumn<QString>("words");
+    QTest::newRow("sound") << u"none"_s << QString();
+    QTest::newRow("missing") << u"missing"_s << u"找不到"_s;
+    QTest::newRow("folder") << u"folder"_s << u"文件夹"_s;
+    QTest::newRow("not a database") << u"garbage"_s << u"不是有效的数据库"_s;
+    QTest::newRow("no question table") << u"drop 题库"_s << u"缺少表“题库”"_s;
+    QTest::newRow("no score table") << u"drop 分数"_s << u"缺少表“分数”"_s;
+    QTest::newRow("no flag column") << u"column"_s << u"缺少列“是否抽过”"_s;
+}
+
+void TestContestDatabase::checkNamesPathAndFault()
+{
+    QFETCH(QString, fault);
+    QFETCH(QString, words);
+    TempContest contest;
+    const QString path = contest.databasePath();
+    if (fault == u"missing"_s) {
+        contest.removeFile(u"data.mdb"_s);
+    } else if (fault == u"folder"_s) {
+        contest.removeFile(u"data.mdb"_s);
+        QVERIFY(QDir(contest.folder()).mkdir(u"data.mdb"_s));
+    } else if (fault == u"garbage"_s) {
+        contest.writePicture(u"data.mdb"_s, QByteArray(4096, 'x'));
+    } else if (fault.startsWith(u"drop "_s)) {
+        QVERIFY(contest.execute(u"drop table "_s + fault.mid(5)));
+    } else if (fault == u"column"_s) {
+        QVERIFY(contest.execute(u"drop table 题库"_s));
+        QVERIFY(contest.execute(u"create table 题库 (编号 INTEGER PRIMARY KEY, 类型 TEXT, "
+                                "题目 TEXT, 答案 TEXT, 限时 TEXT, 分值 TEXT)"_s));
+    }
+
+    const Outcome outcome = ContestDatabase::check(path);
+    QCOMPARE(outcome.ok, words.isEmpty());
+    if (!outcome.ok) {
+        QVERIFY2(outcome.error.contains(QFileInfo(path).absoluteFilePath()), qPrintable(outcome.error));
+        QVERIFY2(outcome.error.contains(words), qPrintable(outcome.error));
+    }
+    if (fault == u"missing"_s)
+        QVERIFY(!QFileInfo::exists(path)); // checking must not create it either
+}
+
+void TestContestDatabase::replaceQuestionsKeepsOrderAndText()
+{
+    TempContest contest;
+    contest.addQuestion(u"必答题"_s, u"旧题"_s);
+    DbConnection connection;
+    QVERIFY(connection.open(contest.databasePath()));
+
+    QList<Question> bank = {question(u"风险题"_s, u"It's a \"trap\"; --"_s, u"30"_s),
+                            question(u"必答题"_s, u"第二题\n两行"_s),
+                            question(u"抢答题"_s, u"'); delete from 题库; --"_s)};
+    bank[1].drawnFlag = u"1"_s;
+    bank[2].value = QString(); // an empty cell stays an empty text
+    QVERIFY(ContestDatabase::replaceQuestions(connection, bank));
+    QCOMPARE(withoutIds(contest.questions()), bank);
+
+    // The bank editor's view reads them back in the same natural order.
+    Recordset view;
+    view.setConnection(&connection);
+    QVERIFY(view.open(u"select 类型,题目,答案,限时,分值,是否抽过 from 题库 "_s));
+    QCOMPARE(view.recordCount(), 3);
+    for (int r = 0; r < 3; ++r, view.moveNext())
+        QCOMPARE(view.readText(1), bank.at(r).text);
+
+    bank.removeFirst();
+    QVERIFY(ContestDatabase::replaceQuestions(connection, bank));
+    QCOMPARE(withoutIds(contest.questions()), bank);
+    QVERIFY(ContestDatabase::replaceQuestions(connection, {}));
+    QVERIFY(contest.questions().isEmpty());
+}
+
+void TestContestDatabase::rosterComesBackInWrittenOrder()
+{
+    TempContest contest;
+    DbConnection connection;
+    QVERIFY(connection.open(contest.databasePath()));
+    const QStringList names = {u"丙队"_s, u"甲队"_s, u"乙队"_s};
+    for (int round = 0; round < 3; ++round) {
+        QVERIFY(ContestDatabase::replaceRoster(connection, names, 100 + round));
+        const QList<ScoreRow> rows = contest.scores();
+        QCOMPARE(rows.size(), 3);
+        for (int k = 0; k < 3; ++k) {
+            QCOMPARE(rows.at(k).name, names.at(k));
+            QCOMPARE(rows.at(k).score, 100 + round);
+        }
+    }
+}
+
+void TestContestDatabase::failedReplaceLeavesOldRows_data()
+{
+    QTest::addColumn<bool>("roster");
+    QTest::newRow("bank") << false;
+    QTest::newRow("roster") << true;
+}
+
+// A trigger rejects the second new row, after the delete and the first insert ran.
+void TestContestDatabase::failedReplaceLeavesOldRows()
+{
+    QFETCH(bool, roster);
+    TempContest contest;
+    contest.addQuestion(u"必答题"_s, u"旧题一"_s);
+    contest.addQuestion(u"抢答题"_s, u"旧题二"_s);
+    contest.addScore(u"旧队"_s, 70);
+    const QList<Question> oldBank = contest.questions();
+    const QList<ScoreRow> oldRoster = contest.scores();
+    QVERIFY(contest.execute(roster
+        ? u"create trigger reject before insert on 分数 when new.选手 = '坏' "
+          "begin select raise(abort, 'rejected'); end"_s
+        : u"create trigger reject before insert on 题库 when new.题目 = '坏' "
+          "begin select raise(abort, 'rejected'); end"_s));
+
+    DbConnection connection;
+    QVERIFY(connection.open(contest.databasePath()));
+    const Outcome outcome = roster
+        ? ContestDatabase::replaceRoster(connection, {u"好"_s, u"坏"_s}, 0)
+        : ContestDatabase::replaceQuestions(
+              connection, {question(u"必答题"_s, u"好"_s), question(u"必答题"_s, u"坏"_s)});
+    QVERIFY(!outcome);
+    QVERIFY2(outcome.error.contains(roster ? u"名单"_s : u"题库"_s), qPrintable(outcome.error));
+    QCOMPARE(contest.questions(), oldBank);
+    QCOMPARE(contest.scores(), oldRoster);
+
+    // The connection has no transaction left open: the next write goes through.
+    QVERIFY(ContestDatabase::replaceRoster(connection, {u"新队"_s}, 5));
+    QCOMPARE(contest.scores().size(), 1);
+}
+
+void TestContestDatabase::countsAndDrawWorkWithoutIndex()
+{
+    TempContest contest;
+    QVERIFY(contest.execute(u"drop index 题库_类型_是否抽过"_s));
+    const qint64 id = contest.addQuestion(u"风险题"_s, u"题"_s, u"答"_s, u"30"_s, u"30"_s);
+    contest.addQuestion(u"风险题"_s, u"另一题"_s, u"答"_s, u"30"_s, u"10"_s);
+    QVERIFY(ContestDatabase::check(contest.databasePath()));
+
+    DbConnection connection;
+    QVERIFY(connection.open(contest.databasePath()));
+    Recordset rows;
+    rows.setConnection(&connection);
+    QVERIFY(rows.open(u"select * from 题库 where 类型='风险题' and 是否抽过='0' and 分值='30'"_s));
+    QCOMPARE(rows.recordCount(), 1);
+    QVERIFY(rows.open(u"select * from 题库 where 类型='风险题'"_s));
+    QVERIFY(rows.setFilter(u"是否抽过=0 and 分值=30"_s));
+    QCOMPARE(rows.recordCount(), 1);
+    rows.writeText(u"是否抽过"_s, u"1"_s);
+    QVERIFY(rows.update());
+    QCOMPARE(contest.questionFlag(id), u"1"_s);
+}
+
+QTEST_GUILESS_MAIN(TestContestDatabase)
+#include "tst_contestdatabase.moc"

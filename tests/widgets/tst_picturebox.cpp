@@ -1,0 +1,110 @@
+#include "Artwork.h"
+#include "PictureBox.h"
+
+#include <QBuffer>
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QByteArray encoded(const QColor &colour, const char *format)
+{
+    QImage image(40, 20, QImage::Format_RGB32);
+    image.fill(colour);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, format);
+    return bytes;
+}
+
+bool near(QRgb actual, const QColor &expected)
+{
+    return qAbs(qRed(actual) - expected.red()) < 16 && qAbs(qGreen(actual) - expected.green()) < 16
+           && qAbs(qBlue(actual) - expected.blue()) < 16;
+}
+
+} // namespace
+
+class TestPictureBox : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void pictureData_data();
+    void pictureData();
+    void badBytesReplaceAPicture();
+    void artwork();
+    void doubleClickEmitsSignal();
+};
+
+void TestPictureBox::pictureData_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<bool>("shown");
+    QTest::newRow("no bytes") << QByteArray() << false;
+    QTest::newRow("not a picture") << QByteArray("certainly not a JPEG") << false;
+    QTest::newRow("jpeg header only") << encoded(Qt::red, "JPG").left(20) << false;
+    QTest::newRow("jpeg") << encoded(Qt::red, "JPG") << true;
+    QTest::newRow("png") << encoded(Qt::red, "PNG") << true;
+}
+
+void TestPictureBox::pictureData()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(bool, shown);
+
+    PictureBox box;
+    box.resize(100, 50);
+    box.setPictureData(bytes);
+    QCOMPARE(box.hasPicture(), shown);
+    if (shown) {
+        // Stretched over the whole box, not drawn at its own 40 x 20.
+        const QImage drawn = box.grab().toImage();
+        QVERIFY(near(drawn.pixel(2, 2), Qt::red));
+        QVERIFY(near(drawn.pixel(97, 47), Qt::red));
+    }
+}
+
+void TestPictureBox::badBytesReplaceAPicture()
+{
+    PictureBox box;
+    box.setPictureData(encoded(Qt::blue, "JPG"));
+    QVERIFY(box.hasPicture());
+    box.setPictureData("broken");
+    QVERIFY(!box.hasPicture());
+
+    box.setArtwork(u"countdown-plate"_s);
+    box.setPictureData("broken");
+    QVERIFY(!box.hasPicture());
+}
+
+void TestPictureBox::artwork()
+{
+    PictureBox box;
+    box.resize(57, 120);
+    box.setArtwork(u"score-bar"_s);
+    QVERIFY(box.hasPicture());
+    QCOMPARE(box.grab().toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied),
+             Artwork::pixmap(u"score-bar"_s, {57, 120}).toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied));
+
+    box.setArtwork(u"no-such-picture"_s);
+    QVERIFY(!box.hasPicture());
+}
+
+void TestPictureBox::doubleClickEmitsSignal()
+{
+    PictureBox box;
+    box.resize(1024, 125);
+    box.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&box));
+    QSignalSpy doubleClicked(&box, &PictureBox::doubleClicked);
+    QTest::mouseClick(&box, Qt::LeftButton, {}, QPoint(500, 60));
+    QCOMPARE(doubleClicked.count(), 0);
+    QTest::mouseDClick(&box, Qt::LeftButton, {}, QPoint(500, 60));
+    QCOMPARE(doubleClicked.count(), 1);
+}
+
+QTEST_MAIN(TestPictureBox)
+#include "tst_picturebox.moc"
