@@ -1,1 +1,311 @@
-// placeholder
+#include "MainWindow.h"
+
+#include "Artwork.h"
+#include "ContestDatabase.h"
+#include "GlobalHotkeys.h"
+#include "ImageButton.h"
+#include "MessageBox.h"
+#include "PictureBox.h"
+#include "Pictures.h"
+#include "ProgramPaths.h"
+#include "ScoreWindow.h"
+#include "Settings.h"
+#include "TextNumber.h"
+#include "TransparentLabel.h"
+#include "WindowPlacement.h"
+
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPainter>
+#include <QScreen>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QFont fontOf(const QString &family, int pixelSize, bool bold)
+{
+    QFont font(family);
+    font.setPixelSize(pixelSize);
+    font.setBold(bold);
+    return font;
+}
+
+// Font sizes in "font.ini" are points; the screen is laid out in pixels at 96 dpi,
+// so a size reads the same on every projector.
+int pointsToPixels(int points)
+{
+    return points * 96 / 72;
+}
+
+int textSizeFromSetting(const QString &key)
+{
+    const int points = textToInteger(readSetting(key));
+    return points > 0 ? points : MainWindow::defaultTextPointSize;
+}
+
+} // namespace
+
+MainWindow::MainWindow(ContestState &contest, ScoreboardState &scoreboard, QWidget *parent)
+    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint)
+    , m_scoreboard(scoreboard)
+    , m_screen(contest)
+{
+    setObjectName(u"MainWindow"_s);
+    setWindowTitle(QString());
+    setFixedSize(presentationWidth, presentationHeight);
+    m_clock = new QTimer(this);
+    m_clock->setObjectName(u"时钟1"_s);
+    m_clock->setTimerType(Qt::PreciseTimer);
+
+    createControls();
+    connectCommands();
+
+    // The creation sequence, in its order. The themed look is the platform
+    // style that QApplication already applies.
+    applyFontSizes();
+    m_banner->setPictureData(loadPicture(u"banner.jpg"_s));
+    registerHotkeys();
+    placeOnScreen();
+    hideAnswerAndBadges();
+    m_screen.openDatabase(ProgramPaths::workingDirectory());
+
+    showScreenState();
+    // Said once the window is up, so the quiz master learns it before the contest starts.
+    QTimer::singleShot(0, this, &MainWindow::reportDatabaseProblem);
+}
+
+MainWindow::~MainWindow()
+{
+    m_screen.closeDatabase();
+}
+
+void MainWindow::createControls()
+{
+    // Created bottom-up, so the later ones lie on top where controls overlap.
+    m_banner = new PictureBox(this);
+    m_banner->setObjectName(u"图片框7"_s);
+    m_banner->setGeometry(0, 0, 1024, 125);
+
+    m_questionCard = new PictureBox(this);
+    m_questionCard->setObjectName(u"问题背景"_s);
+    m_questionCard->setArtwork(u"question-card"_s);
+    m_questionCard->setGeometry(253, 183, 752, 472);
+
+    m_questionText = new TransparentLabel(m_questionCard);
+    m_questionText->setObjectName(u"透明标签2"_s);
+    m_questionText->setGeometry(47, 49, 679, 384);
+    m_questionText->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    m_questionText->setWordWrap(true);
+
+    const std::array<QRect, 3> badgePlaces{QRect(312, 321, 204, 191), QRect(529, 321, 204, 191),
+                                           QRect(747, 321, 204, 191)};
+    for (int i = 0; i < 3; ++i) {
+        const int value = (i + 1) * 10;
+        m_badges[i] = new ImageButton(u"badge-%1"_s.arg(value), QString::number(value), this);
+        m_badges[i]->setObjectName(u"分值按钮%1"_s.arg(i + 1));
+        m_badges[i]->setGeometry(badgePlaces[i]);
+    }
+
+    m_answerCard = new PictureBox(this);
+    m_answerCard->setObjectName(u"答案背景"_s);
+    m_answerCard->setArtwork(u"answer-card"_s);
+    m_answerCard->setGeometry(254, 185, 752, 472);
+
+    m_answerText = new TransparentLabel(this);
+    m_answerText->setObjectName(u"透明标签5"_s);
+    m_answerText->setGeometry(302, 234, 679, 384);
+    m_answerText->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    m_answerText->setWordWrap(true);
+
+    m_typeLine = new TransparentLabel(this);
+    m_typeLine->setObjectName(u"透明标签7"_s);
+    m_typeLine->setGeometry(280, 157, 552, 32);
+    m_typeLine->setFont(fontOf(font().family(), 20, false));
+    m_typeLine->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+
+    m_countdownPlate = new PictureBox(this);
+    m_countdownPlate->setObjectName(u"图片框4"_s);
+    m_countdownPlate->setArtwork(u"countdown-plate"_s);
+    m_countdownPlate->setGeometry(9, 165, 224, 127);
+
+    m_countdown = new TransparentLabel(m_countdownPlate);
+    m_countdown->setObjectName(u"透明标签3"_s);
+    m_countdown->setGeometry(15, 18, 192, 80);
+    m_countdown->setFont(fontOf(u"Arial Black"_s, 80, true));
+    m_countdown->setAlignment(Qt::AlignCenter);
+    QPalette red = m_countdown->palette();
+    red.setColor(QPalette::WindowText, QColor(0xd0, 0x10, 0x10));
+    m_countdown->setPalette(red);
+
+    m_countLine = new TransparentLabel(this);
+    m_countLine->setObjectName(u"透明标签6"_s);
+    m_countLine->setGeometry(16, 736, 208, 16);
+    m_countLine->setAlignment(Qt::AlignCenter);
+
+    m_hotkeyTarget = new QLabel(this);
+    m_hotkeyTarget->setObjectName(u"标签20"_s);
+    m_hotkeyTarget->setGeometry(-24, 328, 16, 16);
+}
+
+void MainWindow::applyFontSizes()
+{
+    m_questionText->setFont(fontOf(u"宋体"_s, pointsToPixels(textSizeFromSetting(u"q"_s)), true));
+    m_answerText->setFont(fontOf(u"宋体"_s, pointsToPixels(textSizeFromSetting(u"a"_s)), true));
+}
+
+void MainWindow::registerHotkeys()
+{
+    m_hotkeys = new GlobalHotkeys(this, this);
+    ContestState &state = m_screen.state();
+    for (std::size_t row = 0; row < hotkeyTable.size(); ++row)
+        state.hotkeyIds[row] = m_hotkeys->registerHotkey(hotkeyTable[row].modifierFlags, hotkeyTable[row].virtualKey);
+    connect(m_hotkeys, &GlobalHotkeys::hotkeyPressed, this, [this](int id, int secondValue) {
+        // A hotkey pressed while a message waits for its OK would run a command
+        // inside another one; the quiz master answers the message first.
+        if (!m_messageShowing)
+            m_screen.dispatchHotkey(id, secondValue);
+    });
+}
+
+void MainWindow::placeOnScreen()
+{
+    const QScreen *screen = this->screen();
+    const int screenWidth = screen ? screen->geometry().width() : presentationWidth;
+    move(centredLeft(screenWidth), 0);
+}
+
+void MainWindow::hideAnswerAndBadges()
+{
+    for (ImageButton *badge : m_badges)
+        badge->hide();
+    m_answerCard->hide();
+    m_answerText->hide();
+}
+
+void MainWindow::connectCommands()
+{
+    struct Binding
+    {
+        const char16_t *name;
+        QRect place;
+        const char16_t *artwork;
+        const char16_t *words;
+        ContestCommand command;
+    };
+    const Binding commandButtons[] = {
+        {u"超级按钮1", {30, 337, 180, 68}, u"button-compulsory", u"必答题", ContestCommand::TypeCompulsory},
+        {u"超级按钮3", {30, 431, 180, 68}, u"button-buzzer", u"抢答题", ContestCommand::TypeBuzzer},
+        {u"超级按钮2", {30, 523, 180, 68}, u"button-risk", u"风险题", ContestCommand::TypeRisk},
+        {u"超级按钮4", {23, 630, 90, 40}, u"button-countdown", u"计时", ContestCommand::StartCountdown},
+        {u"超级按钮8", {402, 675, 210, 60}, u"button-draw", u"随机出题", ContestCommand::Draw},
+        {u"超级按钮9", {658, 675, 210, 60}, u"button-answer", u"显隐答案", ContestCommand::ToggleAnswer},
+    };
+    for (const Binding &b : commandButtons) {
+        auto *button = new ImageButton(QString::fromUtf16(b.artwork), QString::fromUtf16(b.words), this);
+        button->setObjectName(QString::fromUtf16(b.name));
+        button->setGeometry(b.place);
+        const ContestCommand command = b.command;
+        connect(button, &ImageButton::clicked, this, [this, command] { m_screen.runCommand(command); });
+    }
+
+    const std::array<ContestCommand, 3> valueCommands{ContestCommand::RiskValue10, ContestCommand::RiskValue20,
+                                                      ContestCommand::RiskValue30};
+    for (int i = 0; i < 3; ++i) {
+        const ContestCommand command = valueCommands[i];
+        connect(m_badges[i], &ImageButton::clicked, this, [this, command] { m_screen.runCommand(command); });
+    }
+
+    auto *scores = new ImageButton(u"button-scores"_s, u"录分"_s, this);
+    scores->setObjectName(u"超级按钮5"_s);
+    scores->setGeometry(127, 630, 90, 40);
+    connect(scores, &ImageButton::clicked, this, &MainWindow::openScoreboard);
+
+    auto *bank = new ImageButton(u"button-bank"_s, u"题库"_s, this);
+    bank->setObjectName(u"超级按钮6"_s);
+    bank->setGeometry(23, 684, 90, 40);
+    connect(bank, &ImageButton::clicked, this, [this] { reportMissingWindow(u"题库维护"_s); });
+
+    auto *settings = new ImageButton(u"button-settings"_s, u"设置"_s, this);
+    settings->setObjectName(u"超级按钮7"_s);
+    settings->setGeometry(127, 684, 90, 40);
+    connect(settings, &ImageButton::clicked, this, [this] { reportMissingWindow(u"设置"_s); });
+    connect(m_banner, &PictureBox::doubleClicked, this, [this] { reportMissingWindow(u"设置"_s); });
+
+    connect(&m_screen, &ContestScreen::screenChanged, this, &MainWindow::showScreenState);
+    connect(&m_screen, &ContestScreen::messageRequested, this, &MainWindow::showMessage);
+    connect(&m_screen, &ContestScreen::countdownTimerSet, this, &MainWindow::setCountdownTimer);
+    connect(&m_screen, &ContestScreen::coverScreenRequested, this, [this] { reportMissingWindow(u"封面"_s); });
+    connect(m_clock, &QTimer::timeout, &m_screen, &ContestScreen::countdownTick);
+}
+
+void MainWindow::reportDatabaseProblem()
+{
+    const Outcome check = ContestDatabase::check(ContestDatabase::filePath(ProgramPaths::workingDirectory()));
+    if (!check)
+        showMessage(u"错误"_s, check.error);
+}
+
+void MainWindow::showScreenState()
+{
+    const ContestScreenState &s = m_screen.screen();
+    m_typeLine->setText(s.typeLine);
+    m_countLine->setText(s.countLine);
+    m_questionText->setText(s.questionText);
+    m_questionText->setVisible(s.questionVisible);
+    m_answerText->setText(s.answerText);
+    m_answerText->setVisible(s.answerTextVisible);
+    m_answerCard->setVisible(s.answerCardVisible);
+    for (std::size_t i = 0; i < m_badges.size(); ++i)
+        m_badges[i]->setVisible(s.badgeVisible[i]);
+    m_countdown->setText(s.countdownText);
+}
+
+void MainWindow::showMessage(const QString &title, const QString &text)
+{
+    m_messageShowing = true;
+    MessageBox::show(this, title, text);
+    m_messageShowing = false;
+}
+
+void MainWindow::setCountdownTimer(int intervalMs)
+{
+    if (intervalMs > 0)
+        m_clock->start(intervalMs); // starts the current second over when already running
+    else
+        m_clock->stop();
+}
+
+void MainWindow::openScoreboard()
+{
+    ScoreWindow window(m_scoreboard, m_screen.connection());
+    window.exec();
+}
+
+void MainWindow::reportMissingWindow(const QString &what)
+{
+    showMessage(u"提示"_s, u"“%1”窗口尚未提供，请在以后的版本中使用。"_s.arg(what));
+}
+
+void MainWindow::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    Artwork::paint(painter, u"main-background"_s, rect());
+}
+
+void MainWindow::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape) {
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void MainWindow::closeEvent(QCloseEvent *event)
+{
+    m_clock->stop();
+    m_screen.closeDatabase();
+    event->accept();
+}

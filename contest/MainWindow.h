@@ -1,0 +1,68 @@
+#pragma once
+
+#include "ContestScreen.h"
+
+#include <QTimer>
+#include <QWidget>
+
+#include <array>
+
+class GlobalHotkeys;
+class ImageButton;
+class PictureBox;
+class QLabel;
+class TransparentLabel;
+struct ScoreboardState;
+
+// The contest screen: a borderless 1024 x 768 window that shows the
+// ContestScreen's state and forwards clicks, hotkeys and countdown ticks to it.
+class MainWindow final : public QWidget
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(MainWindow)
+public:
+    MainWindow(ContestState &contest, ScoreboardState &scoreboard, QWidget *parent = nullptr);
+    ~MainWindow() override;
+
+    ContestScreen &contestScreen() { return m_screen; }
+
+    // Font size used when "font.ini" gives none (missing key, or not a number).
+    static constexpr int defaultTextPointSize = 28;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void createControls();
+    void applyFontSizes();
+    void registerHotkeys();
+    void placeOnScreen();
+    void hideAnswerAndBadges();
+    void connectCommands();
+    void reportDatabaseProblem();
+    void showScreenState();
+    void showMessage(const QString &title, const QString &text);
+    void setCountdownTimer(int intervalMs);
+    void openScoreboard();
+    void reportMissingWindow(const QString &what);
+
+    ScoreboardState &m_scoreboard;
+    ContestScreen m_screen;
+    GlobalHotkeys *m_hotkeys = nullptr;
+    QTimer *m_clock = nullptr;                   // 时钟1
+    bool m_messageShowing = false;
+
+    PictureBox *m_banner = nullptr;              // 图片框7
+    TransparentLabel *m_typeLine = nullptr;      // 透明标签7
+    PictureBox *m_questionCard = nullptr;        // 问题背景
+    TransparentLabel *m_questionText = nullptr;  // 透明标签2
+    PictureBox *m_answerCard = nullptr;          // 答案背景
+    TransparentLabel *m_answerText = nullptr;    // 透明标签5
+    std::array<ImageButton *, 3> m_badges{};     // 分值按钮1..3
+    PictureBox *m_countdownPlate = nullptr;      // 图片框4
+    TransparentLabel *m_countdown = nullptr;     // 透明标签3
+    TransparentLabel *m_countLine = nullptr;     // 透明标签6
+    QLabel *m_hotkeyTarget = nullptr;            // 标签20
+};
