@@ -1,1 +1,158 @@
-// placeholder
+#include "ScoreWindow.h"
+
+#include "Artwork.h"
+#include "ChartGeometry.h"
+#include "MessageBox.h"
+#include "PictureBox.h"
+#include "TransparentLabel.h"
+#include "WindowPlacement.h"
+
+#include <QGuiApplication>
+#include <QPainter>
+#include <QPushButton>
+#include <QScreen>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr int namePointSize = 22;  // 29-pixel characters
+constexpr int scorePointSize = 22;
+constexpr int buttonPixelSize = 20;
+
+QFont labelFont(const QString &family, int pointSize)
+{
+    QFont font(family);
+    font.setPointSize(pointSize);
+    font.setWeight(QFont::Normal);
+    return font;
+}
+
+TransparentLabel *createLabel(QWidget *parent, const QString &objectName, const QFont &font,
+                              Qt::Alignment alignment, bool wrap)
+{
+    auto *label = new TransparentLabel(parent);
+    label->setObjectName(objectName);
+    label->setFont(font);
+    label->setAlignment(alignment);
+    label->setWordWrap(wrap);
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, Qt::black);
+    label->setPalette(palette);
+    label->hide();
+    return label;
+}
+
+int screenWidth()
+{
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    return screen ? screen->geometry().width() : presentationWidth;
+}
+
+} // namespace
+
+ScoreWindow::ScoreWindow(ScoreboardState &state, DbConnection &connection, QWidget *parent)
+    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint)
+    , m_scoreboard(state, connection)
+{
+    setObjectName(u"ScoreWindow"_s);
+    setAccessibleName(u"计分板"_s);
+    setFixedSize(presentationWidth, presentationHeight);
+
+    createControls(); // everything starts hidden; the layout shows the occupied slots
+    move(centredLeft(screenWidth()), 0);
+
+    m_scoreboard.readMaxScore();
+    m_scoreboard.loadScores();
+    applyLayout(m_scoreboard.layoutChart());
+}
+
+void ScoreWindow::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    Artwork::paint(painter, u"score-background"_s, rect());
+}
+
+void ScoreWindow::createControls()
+{
+    const QFont nameFont = labelFont(u"黑体"_s, namePointSize);
+    const QFont scoreFont = labelFont(u"宋体"_s, scorePointSize);
+
+    for (int i = 0; i < int(m_slots.size()); ++i) {
+        const int slot = i + 1;
+        SlotControls &controls = m_slots[i];
+
+        controls.bar = new PictureBox(this);
+        controls.bar->setObjectName(u"图片框%1"_s.arg(slot));
+        controls.bar->setArtwork(u"score-bar"_s);
+        controls.bar->resize(ChartGeometry::slotWidth, 0);
+        controls.bar->hide();
+
+        controls.name = createLabel(this, u"透明标签%1"_s.arg(slot), nameFont,
+                                    Qt::AlignHCenter | Qt::AlignTop, true);
+        controls.name->resize(ChartGeometry::slotWidth, ChartGeometry::nameHeight);
+        controls.score = createLabel(this, u"透明标签%1"_s.arg(slot + 10), scoreFont,
+                                     Qt::AlignCenter, false);
+        controls.score->resize(ChartGeometry::slotWidth, ChartGeometry::scoreHeight);
+
+        controls.plus = createButton(u"按钮%1"_s.arg(slot), u"+"_s);
+        controls.minus = createButton(u"按钮%1"_s.arg(slot + 10), u"-"_s);
+        connect(controls.plus, &QPushButton::clicked, this, [this, slot] {
+            const Outcome outcome = m_scoreboard.addPoints(slot);
+            applyLayout(m_scoreboard.layout());
+            showOutcome(outcome);
+        });
+        connect(controls.minus, &QPushButton::clicked, this, [this, slot] {
+            const Outcome outcome = m_scoreboard.deductPoints(slot);
+            applyLayout(m_scoreboard.layout());
+            showOutcome(outcome);
+        });
+    }
+}
+
+QPushButton *ScoreWindow::createButton(const QString &objectName, const QString &caption)
+{
+    auto *button = new QPushButton(caption, this);
+    button->setObjectName(objectName);
+    // Enter must not add points to whichever button happens to be the default.
+    button->setAutoDefault(false);
+    button->setDefault(false);
+    QFont font = button->font();
+    font.setBold(true);
+    font.setPixelSize(buttonPixelSize);
+    button->setFont(font);
+    button->resize(ChartGeometry::buttonWidth, ChartGeometry::buttonHeight);
+    button->hide();
+    return button;
+}
+
+void ScoreWindow::applyLayout(const ChartLayout &layout)
+{
+    for (int i = 0; i < int(m_slots.size()); ++i) {
+        const SlotLayout &slot = layout.bySlot[i];
+        SlotControls &controls = m_slots[i];
+        controls.bar->setGeometry(slot.bar);
+        controls.name->setGeometry(slot.nameLabel);
+        controls.name->setText(slot.name);
+        controls.score->setGeometry(slot.scoreLabel);
+        controls.score->setText(slot.score);
+        controls.plus->setGeometry(slot.plusButton);
+        controls.minus->setGeometry(slot.minusButton);
+        controls.bar->setAccessibleName(u"%1：%2分"_s.arg(slot.name, slot.score));
+        controls.plus->setAccessibleDescription(u"给%1加10分"_s.arg(slot.name));
+        controls.minus->setAccessibleDescription(u"给%1减10分"_s.arg(slot.name));
+        if (slot.shown) {
+            controls.bar->show();
+            controls.name->show();
+            controls.score->show();
+            controls.plus->show();
+            controls.minus->show();
+        }
+    }
+}
+
+void ScoreWindow::showOutcome(const Outcome &outcome)
+{
+    if (!outcome)
+        MessageBox::show(this, u"错误"_s, outcome.error);
+}

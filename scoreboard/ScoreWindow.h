@@ -1,0 +1,43 @@
+#pragma once
+
+#include "Scoreboard.h"
+
+#include <QDialog>
+
+#include <array>
+
+class DbConnection;
+class PictureBox;
+class QPushButton;
+class TransparentLabel;
+
+// The scoreboard on the projected screen: one bar per contestant with the
+// score above and the name below, and a "+" and a "-" button under each bar.
+// Borderless, 1024 x 768 at the top of the screen; Esc closes it.
+class ScoreWindow final : public QDialog
+{
+    Q_OBJECT
+public:
+    ScoreWindow(ScoreboardState &state, DbConnection &connection, QWidget *parent = nullptr);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    struct SlotControls
+    {
+        PictureBox *bar = nullptr;           // 图片框k
+        TransparentLabel *name = nullptr;    // 透明标签k
+        TransparentLabel *score = nullptr;   // 透明标签(10+k)
+        QPushButton *plus = nullptr;         // 按钮k
+        QPushButton *minus = nullptr;        // 按钮(10+k)
+    };
+
+    void createControls();
+    QPushButton *createButton(const QString &objectName, const QString &caption);
+    void applyLayout(const ChartLayout &layout);
+    void showOutcome(const Outcome &outcome);
+
+    Scoreboard m_scoreboard;
+    std::array<SlotControls, 10> m_slots;
+};

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "DbConnection.h"
+#include "ScoreboardState.h"
+#include "TempContest.h"
+
+#include <QList>
+#include <QString>
+
+// A contest folder with a roster "选手1", "选手2", … at the given scores, a
+// font.ini with the given scale ("max" left out when negative), and the
+// main connection open on its data.mdb.
+struct ScoreboardFixture
+{
+    explicit ScoreboardFixture(const QList<int> &scores, int maxScore = 100)
+    {
+        for (int i = 0; i < scores.size(); ++i)
+            contest.addScore(QStringLiteral("选手%1").arg(i + 1), scores[i]);
+        if (maxScore >= 0)
+            contest.writeSettings("[myset]\nmax=" + QByteArray::number(maxScore) + "\n");
+        connection.open(contest.databasePath());
+    }
+
+    QList<int> storedScores() const
+    {
+        QList<int> result;
+        for (const ScoreRow &row : contest.scores())
+            result.append(row.score);
+        return result;
+    }
+
+    TempContest contest;
+    DbConnection connection;
+    ScoreboardState state;
+};

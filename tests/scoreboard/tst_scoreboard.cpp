@@ -1,0 +1,295 @@
+#include "ChartGeometry.h"
+#include "Scoreboard.h"
+#include "ScoreboardFixture.h"
+
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+// Loading the score table, laying the chart out from it, and storing clicks.
+class TestScoreboard : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void loadsRowsInIdOrder();
+    void loadsAtMostTenRows_data();
+    void loadsAtMostTenRows();
+    void reloadAfterShorterRosterKeepsOldSlotsHidden();
+    void oddRowsReadAsEmptyNameAndZero();
+    void readsScale_data();
+    void readsScale();
+    void laysOutOccupiedSlots();
+    void zeroScaleLaysBarsFlatButKeepsTexts();
+    void clickChangesExactlyTheKthRow_data();
+    void clickChangesExactlyTheKthRow();
+    void threeClicksRaiseSlotTwoByThirty();
+    void failedWriteKeepsOldScore();
+    void vanishedRowIsReported();
+};
+
+void TestScoreboard::loadsRowsInIdOrder()
+{
+    ScoreboardFixture f({});
+    // Inserted out of id order, with names and scores that sort differently.
+    f.contest.execute(u"insert into 分数 (id, 选手, 分数) values (7, '甲', 10)"_s);
+    f.contest.execute(u"insert into 分数 (id, 选手, 分数) values (3, '丙', 30)"_s);
+    f.contest.execute(u"insert into 分数 (id, 选手, 分数) values (5, '乙', 20)"_s);
+    Scoreboard board(f.state, f.connection);
+    board.loadScores();
+
+    QCOMPARE(f.state.teamCount, 3);
+    QCOMPARE(f.state.spacing, 213);
+    QCOMPARE(f.state.contestantNames[0], u"丙"_s);
+    QCOMPARE(f.state.contestantNames[1], u"乙"_s);
+    QCOMPARE(f.state.contestantNames[2], u"甲"_s);
+    QCOMPARE(f.state.scores[0], 30);
+    QCOMPARE(f.state.scores[1], 20);
+    QCOMPARE(f.state.scores[2], 10);
+}
+
+void TestScoreboard::loadsAtMostTenRows_data()
+{
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<int>("teamCount");
+    QTest::addColumn<int>("spacing");
+
+    QTest::newRow("empty table") << 0 << 0 << 1024;
+    QTest::newRow("one") << 1 << 1 << 483;
+    QTest::newRow("ten") << 10 << 10 << 41;
+    QTest::newRow("twelve: the first ten") << 12 << 10 << 41;
+}
+
+void TestScoreboard::loadsAtMostTenRows()
+{
+    QFETCH(int, rows);
+    QFETCH(int, teamCount);
+    QFETCH(int, spacing);
+
+    QList<int> scores;
+    for (int i = 1; i <= rows; ++i)
+        scores.append(i * 10);
+    ScoreboardFixture f(scores);
+    Scoreboard board(f.state, f.connection);
+    board.readMaxScore();
+    board.loadScores();
+    const ChartLayout &layout = board.layoutChart();
+
+    QCOMPARE(f.state.teamCount, teamCount);
+    QCOMPARE(f.state.spacing, spacing);
+    for (int i = 0; i < 10; ++i) {
+        QCOMPARE(layout.bySlot[i].shown, i < teamCount);
+        if (i < teamCount) {
+            QCOMPARE(f.state.scores[i], (i + 1) * 10);
+            QCOMPARE(f.state.contestantNames[i], u"选手%1"_s.arg(i + 1));
+        }
+    }
+}
+
+void TestScoreboard::reloadAfterShorterRosterKeepsOldSlotsHidden()
+{
+    ScoreboardFixture f({10, 20, 30, 40, 50});
+    Scoreboard first(f.state, f.connection);
+    first.loadScores();
+    QVERIFY(f.contest.execute(u"delete from 分数 where 选手 in ('选手3', '选手4', '选手5')"_s));
+
+    // A new opening on the same program-wide state.
+    Scoreboard second(f.state, f.connection);
+    second.loadScores();
+    const ChartLayout &layout = second.layoutChart();
+
+    QCOMPARE(f.state.teamCount, 2);
+    QCOMPARE(f.state.spacing, 303);
+    QCOMPARE(f.state.scores[4], 50); // older slots stay in the state…
+    for (int i = 0; i < 10; ++i)     // …but are not shown
+        QCOMPARE(layout.bySlot[i].shown, i < 2);
+    QCOMPARE(layout.bySlot[1].bar.left(), 663);
+}
+
+void TestScoreboard::oddRowsReadAsEmptyNameAndZero()
+{
+    ScoreboardFixture f({});
+    QVERIFY(f.contest.execute(u"insert into 分数 (选手, 分数) values (NULL, NULL)"_s));
+    QVERIFY(f.contest.execute(u"insert into 分数 (选手, 分数) values ('', 20)"_s));
+    Scoreboard board(f.state, f.connection);
+    board.readMaxScore();
+    board.loadScores();
+    const ChartLayout &layout = board.layoutChart();
+
+    QCOMPARE(f.state.teamCount, 2);
+    QCOMPARE(layout.bySlot[0].name, QString());
+    QCOMPARE(layout.bySlot[0].score, u"0"_s);
+    QCOMPARE(layout.bySlot[0].bar, QRect(303, 553, 57, 0));
+    QCOMPARE(layout.bySlot[1].name, QString());
+    QCOMPARE(layout.bySlot[1].score, u"20"_s);
+}
+
+void TestScoreboard::readsScale_data()
+{
+    QTest::addColumn<QByteArray>("ini");
+    QTest::addColumn<int>("maxScore");
+
+    QTest::newRow("no settings file") << QByteArray() << 0;
+    QTest::newRow("key missing") << QByteArray("[myset]\nq=28\n") << 0;
+    QTest::newRow("number") << QByteArray("[myset]\nmax=300\n") << 300;
+    QTest::newRow("not a number") << QByteArray("[myset]\nmax=abc\n") << 0;
+}
+
+void TestScoreboard::readsScale()
+{
+    QFETCH(QByteArray, ini);
+    QFETCH(int, maxScore);
+
+    ScoreboardFixture f({100}, -1);
+    if (!ini.isEmpty())
+        f.contest.writeSettings(ini);
+    f.state.maxScore = 77; // a stale scale from an earlier opening
+    Scoreboard board(f.state, f.connection);
+    board.readMaxScore();
+    QCOMPARE(f.state.maxScore, maxScore);
+}
+
+void TestScoreboard::laysOutOccupiedSlots()
+{
+    ScoreboardFixture f({100, 50, -10});
+    Scoreboard board(f.state, f.connection);
+    board.readMaxScore();
+    board.loadScores();
+    const ChartLayout &layout = board.layoutChart();
+
+    const SlotLayout &full = layout.bySlot[0];
+    QVERIFY(full.shown);
+    QCOMPARE(full.bar, QRect(213, 153, 57, 400));
+    QCOMPARE(full.scoreLabel, QRect(213, 113, 57, 32));
+    QCOMPARE(full.nameLabel, QRect(213, 579, 57, 176));
+    QCOMPARE(full.plusButton, QRect(213, 556, 25, 20));
+    QCOMPARE(full.minusButton, QRect(245, 556, 25, 20));
+    QCOMPARE(full.name, u"选手1"_s);
+    QCOMPARE(full.score, u"100"_s);
+
+    QCOMPARE(layout.bySlot[1].bar, QRect(483, 353, 57, 200));
+    QCOMPARE(layout.bySlot[1].scoreLabel.top(), 313);
+
+    // Below zero: no bar, the label where the formula puts it.
+    const SlotLayout &negative = layout.bySlot[2];
+    QCOMPARE(negative.bar.height(), 0);
+    QCOMPARE(negative.scoreLabel.topLeft(), QPoint(753, 553));
+    QCOMPARE(negative.score, u"-10"_s);
+    QVERIFY(!layout.bySlot[3].shown);
+}
+
+void TestScoreboard::zeroScaleLaysBarsFlatButKeepsTexts()
+{
+    ScoreboardFixture f({120, -30}, -1);
+    Scoreboard board(f.state, f.connection);
+    board.readMaxScore();
+    board.loadScores();
+    const ChartLayout &layout = board.layoutChart();
+
+    for (int i = 0; i < 2; ++i) {
+        QVERIFY(layout.bySlot[i].shown);
+        QCOMPARE(layout.bySlot[i].bar.top(), 553);
+        QCOMPARE(layout.bySlot[i].bar.height(), 0);
+        QCOMPARE(layout.bySlot[i].scoreLabel.top(), 513);
+    }
+    QCOMPARE(layout.bySlot[0].score, u"120"_s);
+    QCOMPARE(layout.bySlot[1].score, u"-30"_s);
+}
+
+void TestScoreboard::clickChangesExactlyTheKthRow_data()
+{
+    QTest::addColumn<int>("slot");
+    QTest::addColumn<bool>("add");
+    QTest::addColumn<QList<int>>("stored");
+    QTest::addColumn<QString>("label");
+
+    // Roster 50, 0, 50, 20: equal scores and a zero, so a wrong row shows.
+    QTest::newRow("+ slot 1") << 1 << true << QList<int>{60, 0, 50, 20} << u"60"_s;
+    QTest::newRow("- slot 2 below zero") << 2 << false << QList<int>{50, -10, 50, 20} << u"-10"_s;
+    QTest::newRow("+ slot 3") << 3 << true << QList<int>{50, 0, 60, 20} << u"60"_s;
+    QTest::newRow("- slot 4, the last") << 4 << false << QList<int>{50, 0, 50, 10} << u"10"_s;
+}
+
+void TestScoreboard::clickChangesExactlyTheKthRow()
+{
+    QFETCH(int, slot);
+    QFETCH(bool, add);
+    QFETCH(QList<int>, stored);
+    QFETCH(QString, label);
+
+    ScoreboardFixture f({50, 0, 50, 20});
+    Scoreboard board(f.state, f.connection);
+    board.readMaxScore();
+    board.loadScores();
+    board.layoutChart();
+
+    const Outcome outcome = add ? board.addPoints(slot) : board.deductPoints(slot);
+    QVERIFY2(outcome.ok, qPrintable(outcome.error));
+    QCOMPARE(f.storedScores(), stored);
+    QCOMPARE(f.state.scores[slot - 1], stored[slot - 1]);
+    const SlotLayout &changed = board.layout().bySlot[slot - 1];
+    QCOMPARE(changed.score, label);
+    QCOMPARE(changed.bar.height(), std::max(0, stored[slot - 1] * 4));
+    QCOMPARE(changed.scoreLabel.top(), 553 - stored[slot - 1] * 4 - 40);
+}
+
+void TestScoreboard::threeClicksRaiseSlotTwoByThirty()
+{
+    ScoreboardFixture f({100, 100, 100, 100, 100});
+    Scoreboard board(f.state, f.connection);
+    board.readMaxScore();
+    board.loadScores();
+    board.layoutChart();
+
+    for (int click = 1; click <= 3; ++click) {
+        QVERIFY(board.addPoints(2).ok);
+        const int expected = 100 + 10 * click;
+        QCOMPARE(f.storedScores(), (QList<int>{100, expected, 100, 100, 100}));
+        // Past the scale the bar keeps growing out of its 400 pixels.
+        QCOMPARE(board.layout().bySlot[1].bar, QRect(303, 553 - expected * 4, 57, expected * 4));
+        QCOMPARE(board.layout().bySlot[1].score, QString::number(expected));
+    }
+}
+
+void TestScoreboard::failedWriteKeepsOldScore()
+{
+    ScoreboardFixture f({100, 100, 100});
+    QVERIFY(f.contest.execute(u"create trigger refuse before update on 分数 "
+                              u"begin select raise(abort, 'refused'); end"_s));
+    Scoreboard board(f.state, f.connection);
+    board.readMaxScore();
+    board.loadScores();
+    board.layoutChart();
+
+    const Outcome outcome = board.addPoints(2);
+    QVERIFY(!outcome.ok);
+    QVERIFY(outcome.error.contains(u"第2位"_s));
+    QVERIFY(outcome.error.contains(u"100"_s));
+    QCOMPARE(f.storedScores(), (QList<int>{100, 100, 100}));
+    QCOMPARE(f.state.scores[1], 100);
+    QCOMPARE(board.layout().bySlot[1].score, u"100"_s);
+    QCOMPARE(board.layout().bySlot[1].bar.height(), 400);
+
+    // Once the store takes writes again, the next click counts from the kept score.
+    QVERIFY(f.contest.execute(u"drop trigger refuse"_s));
+    QVERIFY(board.addPoints(2).ok);
+    QCOMPARE(f.storedScores(), (QList<int>{100, 110, 100}));
+}
+
+void TestScoreboard::vanishedRowIsReported()
+{
+    ScoreboardFixture f({10, 20, 30});
+    Scoreboard board(f.state, f.connection);
+    board.readMaxScore();
+    board.loadScores();
+    board.layoutChart();
+    // Another window cut the roster while the scoreboard was open.
+    QVERIFY(f.contest.execute(u"delete from 分数 where 选手 = '选手3'"_s));
+
+    const Outcome outcome = board.deductPoints(3);
+    QVERIFY(!outcome.ok);
+    QCOMPARE(f.storedScores(), (QList<int>{10, 20}));
+    QCOMPARE(f.state.scores[2], 30);
+}
+
+QTEST_GUILESS_MAIN(TestScoreboard)
+#include "tst_scoreboard.moc"

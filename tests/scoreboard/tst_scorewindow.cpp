@@ -1,0 +1,177 @@
+#include "MessageBox.h"
+#include "PictureBox.h"
+#include "ScoreWindow.h"
+#include "ScoreboardFixture.h"
+#include "TransparentLabel.h"
+#include "WindowPlacement.h"
+
+#include <QGuiApplication>
+#include <QPushButton>
+#include <QScreen>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+// The scoreboard window as the quiz master sees it: which controls show,
+// where they stand, and what a click does.
+class TestScoreWindow : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void cleanup();
+    void showsOccupiedSlots_data();
+    void showsOccupiedSlots();
+    void isBorderlessAtTopCentre();
+    void clickOnPlusStoresTheScore();
+    void failedWriteIsReported();
+    void keysCloseButNeverScore();
+};
+
+namespace {
+
+template<typename T>
+T *control(const ScoreWindow &window, const QString &name)
+{
+    auto *widget = window.findChild<T *>(name);
+    if (!widget)
+        qWarning("missing control %s", qPrintable(name));
+    return widget;
+}
+
+QList<int> roster(int count)
+{
+    QList<int> scores;
+    for (int i = 0; i < count; ++i)
+        scores.append(50);
+    return scores;
+}
+
+} // namespace
+
+void TestScoreWindow::cleanup()
+{
+    MessageBox::setHandlerForTesting({});
+}
+
+void TestScoreWindow::showsOccupiedSlots_data()
+{
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<QList<int>>("lefts");
+
+    QTest::newRow("none") << 0 << QList<int>{};
+    QTest::newRow("one") << 1 << QList<int>{483};
+    QTest::newRow("three") << 3 << QList<int>{213, 483, 753};
+    QTest::newRow("ten") << 10 << QList<int>{41, 139, 237, 335, 433, 531, 629, 727, 825, 923};
+    QTest::newRow("twelve") << 12 << QList<int>{41, 139, 237, 335, 433, 531, 629, 727, 825, 923};
+}
+
+void TestScoreWindow::showsOccupiedSlots()
+{
+    QFETCH(int, rows);
+    QFETCH(QList<int>, lefts);
+
+    ScoreboardFixture f(roster(rows));
+    ScoreWindow window(f.state, f.connection);
+    window.show();
+
+    for (int k = 1; k <= 10; ++k) {
+        auto *bar = control<PictureBox>(window, u"图片框%1"_s.arg(k));
+        auto *name = control<TransparentLabel>(window, u"透明标签%1"_s.arg(k));
+        auto *score = control<TransparentLabel>(window, u"透明标签%1"_s.arg(k + 10));
+        auto *plus = control<QPushButton>(window, u"按钮%1"_s.arg(k));
+        auto *minus = control<QPushButton>(window, u"按钮%1"_s.arg(k + 10));
+        QVERIFY(bar && name && score && plus && minus);
+        QCOMPARE(plus->text(), u"+"_s);
+        QCOMPARE(minus->text(), u"-"_s);
+
+        const bool occupied = k <= lefts.size();
+        for (QWidget *widget : {(QWidget *)bar, (QWidget *)name, (QWidget *)score,
+                                (QWidget *)plus, (QWidget *)minus})
+            QVERIFY2(widget->isVisible() == occupied, qPrintable(widget->objectName()));
+        if (!occupied)
+            continue;
+
+        const int x = lefts[k - 1];
+        QCOMPARE(bar->geometry(), QRect(x, 353, 57, 200));
+        QCOMPARE(name->geometry(), QRect(x, 579, 57, 176));
+        QCOMPARE(score->geometry(), QRect(x, 313, 57, 32));
+        QCOMPARE(plus->geometry(), QRect(x, 556, 25, 20));
+        QCOMPARE(minus->geometry(), QRect(x + 32, 556, 25, 20));
+        QCOMPARE(name->text(), u"选手%1"_s.arg(k));
+        QCOMPARE(score->text(), u"50"_s);
+    }
+}
+
+void TestScoreWindow::isBorderlessAtTopCentre()
+{
+    ScoreboardFixture f(roster(2));
+    ScoreWindow window(f.state, f.connection);
+    window.show();
+
+    QVERIFY(window.windowFlags().testFlag(Qt::FramelessWindowHint));
+    QCOMPARE(window.size(), QSize(1024, 768));
+    QCOMPARE(window.minimumSize(), window.maximumSize());
+    const int screenWidth = QGuiApplication::primaryScreen()->geometry().width();
+    QCOMPARE(window.pos(), QPoint(centredLeft(screenWidth), 0));
+
+    auto *name = control<TransparentLabel>(window, u"透明标签1"_s);
+    auto *score = control<TransparentLabel>(window, u"透明标签11"_s);
+    QCOMPARE(name->font().family(), u"黑体"_s);
+    QCOMPARE(name->font().pointSize(), 22);
+    QVERIFY(name->wordWrap());
+    QCOMPARE(score->font().family(), u"宋体"_s);
+    QCOMPARE(score->font().pointSize(), 22);
+    QVERIFY(!score->wordWrap());
+}
+
+void TestScoreWindow::clickOnPlusStoresTheScore()
+{
+    ScoreboardFixture f(roster(3));
+    ScoreWindow window(f.state, f.connection);
+    window.show();
+
+    QTest::mouseClick(control<QPushButton>(window, u"按钮2"_s), Qt::LeftButton);
+    QCOMPARE(f.storedScores(), (QList<int>{50, 60, 50}));
+    QCOMPARE(control<TransparentLabel>(window, u"透明标签12"_s)->text(), u"60"_s);
+    QCOMPARE(control<PictureBox>(window, u"图片框2"_s)->geometry(), QRect(483, 313, 57, 240));
+
+    QTest::mouseClick(control<QPushButton>(window, u"按钮13"_s), Qt::LeftButton);
+    QCOMPARE(f.storedScores(), (QList<int>{50, 60, 40}));
+}
+
+void TestScoreWindow::failedWriteIsReported()
+{
+    ScoreboardFixture f(roster(3));
+    QVERIFY(f.contest.execute(u"create trigger refuse before update on 分数 "
+                              u"begin select raise(abort, 'refused'); end"_s));
+    QStringList titles;
+    MessageBox::setHandlerForTesting([&](const QString &title, const QString &) {
+        titles.append(title);
+    });
+    ScoreWindow window(f.state, f.connection);
+    window.show();
+
+    QTest::mouseClick(control<QPushButton>(window, u"按钮2"_s), Qt::LeftButton);
+    QCOMPARE(titles, QStringList{u"错误"_s});
+    QCOMPARE(control<TransparentLabel>(window, u"透明标签12"_s)->text(), u"50"_s);
+    QCOMPARE(f.storedScores(), (QList<int>{50, 50, 50}));
+}
+
+void TestScoreWindow::keysCloseButNeverScore()
+{
+    ScoreboardFixture f(roster(2));
+    ScoreWindow window(f.state, f.connection);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    // A button clicked once keeps the focus; Enter must not score it again.
+    QTest::mouseClick(control<QPushButton>(window, u"按钮1"_s), Qt::LeftButton);
+    QTest::keyClick(&window, Qt::Key_Return);
+    QTest::keyClick(&window, Qt::Key_Enter);
+    QCOMPARE(f.storedScores(), (QList<int>{60, 50}));
+
+    QTest::keyClick(&window, Qt::Key_Escape);
+    QVERIFY(!window.isVisible());
+}
+
+QTEST_MAIN(TestScoreWindow)
+#include "tst_scorewindow.moc"
