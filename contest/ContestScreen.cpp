@@ -1,1 +1,265 @@
-// placeholder
+#include "ContestScreen.h"
+
+#include "ContestDatabase.h"
+#include "TextNumber.h"
+#include "UndrawnQuestions.h"
+
+#include <chrono>
+#include <random>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString compulsoryType = u"必答题"_s;
+const QString buzzerType = u"抢答题"_s;
+const QString riskType = u"风险题"_s;
+const QString errorTitle = u"错误"_s;
+const QString noneLeftMessage = u"无未抽过的该类型题，请添加！"_s;
+const QString stoppedCountdown = u"0"_s;
+constexpr int countdownStopped = 0;
+constexpr int countdownRunning = 1000;
+
+QString typeDescription(const QString &type)
+{
+    if (type == compulsoryType)
+        return u"当前题型为必答题，回答正确加分，回答错误不加分不扣分。"_s;
+    if (type == buzzerType)
+        return u"当前题型为抢答题，回答正确加分，回答错误扣分。"_s;
+    if (type == riskType)
+        return u"当前题型为风险题，回答正确加分，回答错误扣分。"_s;
+    return {};
+}
+
+QString countLine(int n)
+{
+    return u"题库中还有"_s + QString::number(n) + u"道该未抽过的该类型题"_s;
+}
+
+// Badge position of a risk value, or -1 for a value without a badge.
+int badgeIndex(int value)
+{
+    switch (value) {
+    case 10: return 0;
+    case 20: return 1;
+    case 30: return 2;
+    default: return -1;
+    }
+}
+
+// A fresh generator seeded from the clock for every draw, so a draw does not
+// depend on the ones before it.
+int clockSeededPick(int n)
+{
+    const auto ticks = std::chrono::high_resolution_clock::now().time_since_epoch().count();
+    std::seed_seq seed{quint32(quint64(ticks)), quint32(quint64(ticks) >> 32)};
+    std::mt19937 generator(seed);
+    return std::uniform_int_distribution<int>(0, n - 1)(generator);
+}
+
+} // namespace
+
+ContestScreen::ContestScreen(ContestState &state, QObject *parent)
+    : QObject(parent)
+    , m_state(state)
+    , m_randomPick(clockSeededPick)
+{
+    m_recordset.setConnection(&m_connection);
+}
+
+bool ContestScreen::openDatabase(const QString &folder)
+{
+    return m_connection.open(ContestDatabase::filePath(folder));
+}
+
+void ContestScreen::closeDatabase()
+{
+    m_recordset.close();
+    m_connection.close();
+}
+
+void ContestScreen::setRandomPick(RandomPick pick)
+{
+    m_randomPick = pick ? std::move(pick) : RandomPick(clockSeededPick);
+}
+
+void ContestScreen::setScreen(const ContestScreenState &screen)
+{
+    m_screen = screen;
+}
+
+void ContestScreen::selectQuestionType(const QString &chosen)
+{
+    // A copy: the message box below runs a nested event loop, and a hotkey
+    // handled there may change whatever the argument refers to.
+    const QString type = chosen;
+    m_screen.typeLine = typeDescription(type);
+    m_screen.answerTextVisible = false;
+    stopCountdown();
+    m_screen.questionText.clear();
+    m_screen.countdownText = stoppedCountdown;
+    m_screen.badgeVisible = {false, false, false};
+    m_screen.answerCardVisible = false;
+    countUndrawn(type, std::nullopt);
+    m_state.currentType = type;
+    Q_EMIT screenChanged();
+}
+
+void ContestScreen::selectRiskType()
+{
+    m_screen.typeLine = typeDescription(riskType);
+    m_screen.answerTextVisible = false;
+    m_screen.badgeVisible = {true, true, true};
+    stopCountdown();
+    m_screen.questionVisible = false;
+    m_screen.countdownText = stoppedCountdown;
+    m_screen.answerCardVisible = false;
+    countUndrawn(riskType, std::nullopt);
+    Q_EMIT screenChanged();
+}
+
+void ContestScreen::selectRiskValue(int value)
+{
+    const int badge = badgeIndex(value);
+    if (badge < 0)
+        return; // only 10, 20 and 30 have a badge and a count query
+    m_screen.badgeVisible = {false, false, false};
+    m_screen.badgeVisible[size_t(badge)] = true;
+    m_screen.answerCardVisible = false;
+    m_screen.answerTextVisible = false;
+    stopCountdown();
+    m_screen.questionVisible = false;
+    m_screen.countdownText = stoppedCountdown;
+    countUndrawn(riskType, value);
+    m_state.currentType = riskType;
+    m_state.currentValue = value;
+    Q_EMIT screenChanged();
+}
+
+void ContestScreen::drawQuestion()
+{
+    m_screen.answerTextVisible = false;
+    stopCountdown();
+    m_screen.badgeVisible = {false, false, false};
+    m_screen.questionVisible = true;
+    m_screen.answerCardVisible = false;
+
+    const QString type = m_state.currentType;
+    const std::optional<int> value =
+        type == riskType ? std::optional<int>(m_state.currentValue) : std::nullopt;
+
+    m_recordset.close();
+    m_recordset.setConnection(&m_connection);
+    const int n = UndrawnQuestions::count(m_recordset, type, value);
+    const std::optional<Question> drawn =
+        n > 0 ? UndrawnQuestions::fetch(m_recordset, type, value, pick(n)) : std::nullopt;
+    if (!drawn) {
+        showMessage(noneLeftMessage);
+        return;
+    }
+
+    // The mark is stored before anything shows the question: a question on
+    // screen is a question the bank knows as drawn.
+    const Outcome marked = UndrawnQuestions::markDrawn(m_connection, drawn->id);
+    if (!marked) {
+        showMessage(u"抽到的题目无法在题库中标记为已抽过，因此没有出题。"
+                    "题库文件可能正被其他程序占用、只读或已被移走。详细原因："_s
+                    + (marked.error.isEmpty() ? u"无法写入题库文件"_s : marked.error));
+        return;
+    }
+
+    m_screen.countLine = countLine(n - 1);
+    m_state.drawnQuestion = *drawn;
+    m_screen.answerText = drawn->answer;
+    m_screen.questionText = drawn->text;
+    m_screen.countdownText = drawn->timeLimit;
+    Q_EMIT screenChanged();
+}
+
+void ContestScreen::toggleAnswer()
+{
+    m_screen.answerCardVisible = !m_screen.answerCardVisible;
+    m_screen.badgeVisible = {false, false, false};
+    m_screen.answerTextVisible = !m_screen.answerTextVisible;
+    Q_EMIT screenChanged();
+}
+
+void ContestScreen::startCountdown()
+{
+    if (m_screen.countdownText == stoppedCountdown) {
+        stopCountdown();
+    } else {
+        m_screen.countdownInterval = countdownRunning;
+        Q_EMIT countdownTimerSet(countdownRunning);
+    }
+    Q_EMIT screenChanged();
+}
+
+void ContestScreen::countdownTick()
+{
+    m_screen.countdownText = shortestDecimal(textToNumber(m_screen.countdownText) - 1);
+    if (m_screen.countdownText == stoppedCountdown)
+        stopCountdown();
+    Q_EMIT screenChanged();
+}
+
+void ContestScreen::dispatchHotkey(int id, int secondValue)
+{
+    Q_UNUSED(secondValue);
+    if (id == 0)
+        return; // 0 is what an unregistered row holds
+    for (const int row : hotkeyDispatchOrder) {
+        const size_t index = size_t(row - 1);
+        if (m_state.hotkeyIds[index] == id)
+            runCommand(hotkeyTable[index].command);
+    }
+}
+
+void ContestScreen::runCommand(ContestCommand command)
+{
+    switch (command) {
+    case ContestCommand::RiskValue10: selectRiskValue(10); break;
+    case ContestCommand::RiskValue20: selectRiskValue(20); break;
+    case ContestCommand::RiskValue30: selectRiskValue(30); break;
+    case ContestCommand::Draw: drawQuestion(); break;
+    case ContestCommand::CoverScreen: Q_EMIT coverScreenRequested(); break;
+    case ContestCommand::ToggleAnswer: toggleAnswer(); break;
+    case ContestCommand::TypeCompulsory: selectQuestionType(compulsoryType); break;
+    case ContestCommand::TypeBuzzer: selectQuestionType(buzzerType); break;
+    case ContestCommand::TypeRisk: selectRiskType(); break;
+    case ContestCommand::StartCountdown: startCountdown(); break;
+    }
+}
+
+void ContestScreen::countUndrawn(const QString &type, std::optional<int> value)
+{
+    m_recordset.close();
+    m_recordset.setConnection(&m_connection);
+    const int n = UndrawnQuestions::count(m_recordset, type, value);
+    if (n == 0) {
+        m_screen.countLine.clear();
+        showMessage(noneLeftMessage);
+    } else {
+        m_screen.countLine = countLine(n);
+    }
+}
+
+void ContestScreen::stopCountdown()
+{
+    m_screen.countdownInterval = countdownStopped;
+    Q_EMIT countdownTimerSet(countdownStopped);
+}
+
+int ContestScreen::pick(int n)
+{
+    // An injected picker out of range must not reach the query as a position.
+    return std::clamp(m_randomPick(n), 0, n - 1);
+}
+
+void ContestScreen::showMessage(const QString &text)
+{
+    // The window repaints before the box blocks, so the box sits over the
+    // screen as the command left it so far.
+    Q_EMIT screenChanged();
+    Q_EMIT messageRequested(errorTitle, text);
+}

@@ -9,6 +9,7 @@
 #include <QObject>
 
 #include <functional>
+#include <optional>
 
 // The contest screen without its widgets: holds what the screen shows and the
 // contest state, and runs every contest command against the main connection.
@@ -31,7 +32,11 @@ public:
     void closeDatabase();
     DbConnection &connection() { return m_connection; }
 
+    // An empty pick restores the clock-seeded default.
     void setRandomPick(RandomPick pick);
+    // Puts the screen into a given state without running a command or touching
+    // the timer; for tests that start from a prepared screen.
+    void setScreen(const ContestScreenState &screen);
 
     void selectQuestionType(const QString &type);
     void selectRiskType();
@@ -52,6 +57,14 @@ Q_SIGNALS:
     void coverScreenRequested();
 
 private:
+    // The count line for the undrawn questions of a type (and risk value), or
+    // the empty line and the message when there are none.
+    void countUndrawn(const QString &type, std::optional<int> value);
+    void stopCountdown();
+    int pick(int n);
+    // Repaints first: the box blocks, and the screen behind it must be current.
+    void showMessage(const QString &text);
+
     ContestState &m_state;
     ContestScreenState m_screen;
     DbConnection m_connection;

@@ -1,0 +1,138 @@
+#include "ContestScreen.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QList<int> timerCalls(const QSignalSpy &spy)
+{
+    QList<int> calls;
+    for (const QList<QVariant> &call : spy)
+        calls << call.at(0).toInt();
+    return calls;
+}
+
+} // namespace
+
+// The countdown lives in its text: each tick reads it, takes one off and
+// writes it back; only the exact text "0" stands still.
+class TestCountdown : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void tickTakesOneOff_data();
+    void tickTakesOneOff();
+    void startRunsUnlessZero_data();
+    void startRunsUnlessZero();
+    void runsDownToZeroAndStops();
+
+private:
+    void prepare(ContestScreen &screen, const QString &countdownText, int interval);
+};
+
+void TestCountdown::prepare(ContestScreen &screen, const QString &countdownText, int interval)
+{
+    ContestScreenState s;
+    s.countdownText = countdownText;
+    s.countdownInterval = interval;
+    screen.setScreen(s);
+}
+
+void TestCountdown::tickTakesOneOff_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("next");
+    QTest::addColumn<bool>("stops");
+
+    QTest::newRow("30") << u"30"_s << u"29"_s << false;
+    QTest::newRow("1 stops at 0") << u"1"_s << u"0"_s << true;
+    QTest::newRow("fraction") << u"10.5"_s << u"9.5"_s << false;
+    QTest::newRow("fraction passes 0") << u"0.5"_s << u"-0.5"_s << false;
+    QTest::newRow("1.0 stops at 0") << u"1.0"_s << u"0"_s << true;
+    QTest::newRow("empty") << u""_s << u"-1"_s << false;
+    QTest::newRow("not a number") << u"abc"_s << u"-1"_s << false;
+    QTest::newRow("goes on below 0") << u"-1"_s << u"-2"_s << false;
+    QTest::newRow("number then letters") << u"28秒"_s << u"27"_s << false;
+    QTest::newRow("leading blank") << u" 5"_s << u"4"_s << false;
+}
+
+void TestCountdown::tickTakesOneOff()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, next);
+    QFETCH(bool, stops);
+
+    ContestState state;
+    ContestScreen screen(state);
+    prepare(screen, text, 1000);
+    QSignalSpy timer(&screen, &ContestScreen::countdownTimerSet);
+
+    screen.countdownTick();
+
+    QCOMPARE(screen.screen().countdownText, next);
+    QCOMPARE(screen.screen().countdownInterval, stops ? 0 : 1000);
+    QCOMPARE(timerCalls(timer), stops ? QList<int>{0} : QList<int>{});
+}
+
+void TestCountdown::startRunsUnlessZero_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("interval");
+
+    QTest::newRow("0") << u"0"_s << 0;
+    QTest::newRow("30") << u"30"_s << 1000;
+    QTest::newRow("empty") << u""_s << 1000;
+    QTest::newRow("not a number") << u"abc"_s << 1000;
+    QTest::newRow("0.0 is not the text 0") << u"0.0"_s << 1000;
+    QTest::newRow("0 with a blank") << u" 0"_s << 1000;
+    QTest::newRow("below 0") << u"-1"_s << 1000;
+}
+
+void TestCountdown::startRunsUnlessZero()
+{
+    QFETCH(QString, text);
+    QFETCH(int, interval);
+
+    // From standing still and from running alike: every start sets the timer
+    // again, which starts the current second over.
+    for (const int before : {0, 1000}) {
+        ContestState state;
+        ContestScreen screen(state);
+        prepare(screen, text, before);
+        QSignalSpy timer(&screen, &ContestScreen::countdownTimerSet);
+
+        screen.startCountdown();
+
+        QCOMPARE(screen.screen().countdownText, text);
+        QCOMPARE(screen.screen().countdownInterval, interval);
+        QCOMPARE(timerCalls(timer), QList<int>{interval});
+    }
+}
+
+void TestCountdown::runsDownToZeroAndStops()
+{
+    ContestState state;
+    ContestScreen screen(state);
+    prepare(screen, u"30"_s, 0);
+    QSignalSpy timer(&screen, &ContestScreen::countdownTimerSet);
+
+    screen.startCountdown();
+    screen.countdownTick();
+    QCOMPARE(screen.screen().countdownText, u"29"_s);
+    for (int i = 0; i < 29; ++i)
+        screen.countdownTick();
+    QCOMPARE(screen.screen().countdownText, u"0"_s);
+    QCOMPARE(screen.screen().countdownInterval, 0);
+    QCOMPARE(timerCalls(timer), (QList<int>{1000, 0}));
+
+    screen.startCountdown();
+    QCOMPARE(screen.screen().countdownInterval, 0);
+    QCOMPARE(screen.screen().countdownText, u"0"_s);
+}
+
+QTEST_GUILESS_MAIN(TestCountdown)
+#include "tst_countdown.moc"

@@ -1,0 +1,338 @@
+#include "ContestScreen.h"
+#include "ScreenTrace.h"
+#include "TempContest.h"
+
+#include <QSet>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString noneLeft = u"无未抽过的该类型题，请添加！"_s;
+
+QString countLine(int n)
+{
+    return u"题库中还有"_s + QString::number(n) + u"道该未抽过的该类型题"_s;
+}
+
+void runSelection(ContestScreen &screen, const QString &command)
+{
+    if (command == u"风险题")
+        screen.selectRiskType();
+    else if (command == u"10" || command == u"20" || command == u"30")
+        screen.selectRiskValue(command.toInt());
+    else
+        screen.selectQuestionType(command);
+}
+
+} // namespace
+
+// Which questions the counts and the draw see, and what a draw leaves in the bank.
+class TestQuestionDraw : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void onlyExactTextsAreCandidates_data();
+    void onlyExactTextsAreCandidates();
+    void riskValueDrawsOnlyThatValue();
+    void drawsUntilNoneLeft();
+    void pickTakesKthCandidateInKeyOrder_data();
+    void pickTakesKthCandidateInKeyOrder();
+    void noTypeChosenLooksForTheEmptyType();
+    void failedMarkShowsNoQuestion();
+    void missingFieldsDrawAsEmptyTexts();
+    void withoutDatabaseNothingIsFound();
+};
+
+void TestQuestionDraw::onlyExactTextsAreCandidates_data()
+{
+    QTest::addColumn<QVariant>("type");
+    QTest::addColumn<QVariant>("value");
+    QTest::addColumn<QVariant>("flag");
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<bool>("candidate");
+
+    const QVariant null;
+    const auto row = [](const char *name, const QVariant &type, const QVariant &value,
+                        const QVariant &flag, const QString &command, bool candidate) {
+        QTest::newRow(name) << type << value << flag << command << candidate;
+    };
+    const QVariant compulsory = u"必答题"_s;
+    const QVariant risk = u"风险题"_s;
+    const QVariant ten = u"10"_s;
+    const QVariant twenty = u"20"_s;
+
+    row("flag 0", compulsory, ten, u"0"_s, u"必答题"_s, true);
+    row("flag 1", compulsory, ten, u"1"_s, u"必答题"_s, false);
+    row("flag empty", compulsory, ten, u""_s, u"必答题"_s, false);
+    row("flag null", compulsory, ten, null, u"必答题"_s, false);
+    row("flag with a blank", compulsory, ten, u" 0"_s, u"必答题"_s, false);
+    row("flag 00", compulsory, ten, u"00"_s, u"必答题"_s, false);
+    row("type with a blank", u"必答题 "_s, ten, u"0"_s, u"必答题"_s, false);
+    row("other type", u"抢答题"_s, ten, u"0"_s, u"必答题"_s, false);
+    row("抢答题", u"抢答题"_s, ten, u"0"_s, u"抢答题"_s, true);
+    row("value 20", risk, twenty, u"0"_s, u"20"_s, true);
+    row("value 10 under 20", risk, ten, u"0"_s, u"20"_s, false);
+    row("value 20 with a blank", risk, u"20 "_s, u"0"_s, u"20"_s, false);
+    row("value 20.0", risk, u"20.0"_s, u"0"_s, u"20"_s, false);
+    row("value 020", risk, u"020"_s, u"0"_s, u"20"_s, false);
+    row("value 20 drawn", risk, twenty, u"1"_s, u"20"_s, false);
+    row("value 30", risk, u"30"_s, u"0"_s, u"30"_s, true);
+    row("必答题 under value 10", compulsory, ten, u"0"_s, u"10"_s, false);
+    // 风险题 alone counts every value, even one no value command selects.
+    row("any value under 风险题", risk, u"20 "_s, u"0"_s, u"风险题"_s, true);
+    row("value null under 风险题", risk, null, u"0"_s, u"风险题"_s, true);
+    row("drawn under 风险题", risk, twenty, u"1"_s, u"风险题"_s, false);
+}
+
+// One question in the bank: the count of the command and the draw after it
+// agree on whether it is a candidate.
+void TestQuestionDraw::onlyExactTextsAreCandidates()
+{
+    QFETCH(QVariant, type);
+    QFETCH(QVariant, value);
+    QFETCH(QVariant, flag);
+    QFETCH(QString, command);
+    QFETCH(bool, candidate);
+
+    TempContest contest;
+    QVERIFY2(contest.isValid(), qPrintable(contest.error()));
+    QVERIFY(contest.execute(
+        u"insert into 题库 (类型,题目,答案,限时,分值,是否抽过) values (?,'唯一的题','答案','30',?,?)"_s,
+        {type, value, flag}));
+
+    ContestState state;
+    ContestScreen screen(state);
+    QVERIFY(screen.openDatabase(contest.folder()));
+    ScreenTrace trace(screen);
+    runSelection(screen, command);
+    QCOMPARE(screen.screen().countLine, candidate ? countLine(1) : QString());
+    QCOMPARE(trace.entries.contains(u"message:错误:"_s + noneLeft), !candidate);
+
+    if (command == u"风险题")
+        return; // the type is not chosen until a value is
+    trace.entries.clear();
+    screen.drawQuestion();
+    QCOMPARE(state.drawnQuestion.text, candidate ? u"唯一的题"_s : QString());
+    QCOMPARE(trace.entries.contains(u"message:错误:"_s + noneLeft), !candidate);
+}
+
+void TestQuestionDraw::riskValueDrawsOnlyThatValue()
+{
+    TempContest contest;
+    QVERIFY2(contest.isValid(), qPrintable(contest.error()));
+    QSet<QString> twenties;
+    for (int i = 0; i < 4; ++i) {
+        contest.addQuestion(u"风险题"_s, u"十%1"_s.arg(i), u"答案"_s, u"30"_s, u"10"_s);
+        twenties << u"二十%1"_s.arg(i);
+        contest.addQuestion(u"风险题"_s, u"二十%1"_s.arg(i), u"答案"_s, u"30"_s, u"20"_s);
+        contest.addQuestion(u"风险题"_s, u"三十%1"_s.arg(i), u"答案"_s, u"30"_s, u"30"_s);
+    }
+    contest.addQuestion(u"风险题"_s, u"二十带空格"_s, u"答案"_s, u"30"_s, u"20 "_s);
+
+    ContestState state;
+    ContestScreen screen(state);
+    QVERIFY(screen.openDatabase(contest.folder()));
+    screen.selectRiskValue(20);
+    QSet<QString> drawn;
+    for (int i = 0; i < 4; ++i) {
+        screen.drawQuestion();
+        drawn << state.drawnQuestion.text;
+    }
+    QCOMPARE(drawn, twenties);
+
+    ScreenTrace trace(screen);
+    screen.drawQuestion();
+    QVERIFY(trace.entries.contains(u"message:错误:"_s + noneLeft));
+    for (const Question &q : contest.questions())
+        QCOMPARE(q.drawnFlag, q.value == u"20" ? u"1"_s : u"0"_s);
+}
+
+// Three 必答题 among other questions, drawn by the clock-seeded pick.
+void TestQuestionDraw::drawsUntilNoneLeft()
+{
+    TempContest contest;
+    QVERIFY2(contest.isValid(), qPrintable(contest.error()));
+    contest.addQuestion(u"抢答题"_s, u"抢答"_s);
+    const qint64 first = contest.addQuestion(u"必答题"_s, u"一"_s, u"答一"_s, u"10"_s);
+    contest.addQuestion(u"风险题"_s, u"风险"_s);
+    const qint64 second = contest.addQuestion(u"必答题"_s, u"二"_s, u"答二"_s, u"20"_s);
+    const qint64 third = contest.addQuestion(u"必答题"_s, u"三"_s, u"答三"_s, u"30"_s);
+    const QHash<QString, qint64> ids{{u"一"_s, first}, {u"二"_s, second}, {u"三"_s, third}};
+
+    ContestState state;
+    ContestScreen screen(state);
+    QVERIFY(screen.openDatabase(contest.folder()));
+    screen.selectQuestionType(u"必答题"_s);
+    QCOMPARE(screen.screen().countLine, countLine(3));
+
+    QSet<QString> shown;
+    for (int left = 2; left >= 0; --left) {
+        screen.drawQuestion();
+        const Question q = state.drawnQuestion;
+        QVERIFY(ids.contains(q.text));
+        QCOMPARE(q.id, ids.value(q.text));
+        QCOMPARE(screen.screen().questionText, q.text);
+        QCOMPARE(screen.screen().answerText, q.answer);
+        QCOMPARE(screen.screen().countdownText, q.timeLimit);
+        QCOMPARE(screen.screen().countLine, countLine(left));
+        // Committed while the screen's connection is still open: another
+        // connection, as after a restart, sees the mark.
+        QCOMPARE(contest.questionFlag(q.id), u"1"_s);
+        shown << q.text;
+    }
+    QCOMPARE(shown.size(), 3);
+
+    const ContestScreenState before = screen.screen();
+    const Question last = state.drawnQuestion;
+    ScreenTrace trace(screen);
+    screen.drawQuestion();
+    QCOMPARE(trace.entries.last(), u"message:错误:"_s + noneLeft);
+    QCOMPARE(screen.screen(), before);
+    QCOMPARE(state.drawnQuestion, last);
+
+    for (const Question &q : contest.questions())
+        QCOMPARE(q.drawnFlag, ids.contains(q.text) ? u"1"_s : u"0"_s);
+
+    // A new run on the same file still finds them drawn.
+    ContestState restarted;
+    ContestScreen again(restarted);
+    QVERIFY(again.openDatabase(contest.folder()));
+    again.selectQuestionType(u"必答题"_s);
+    QCOMPARE(again.screen().countLine, QString());
+}
+
+void TestQuestionDraw::pickTakesKthCandidateInKeyOrder_data()
+{
+    QTest::addColumn<int>("k");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("first") << 0 << u"甲"_s;
+    QTest::newRow("middle") << 1 << u"乙"_s;
+    QTest::newRow("last") << 2 << u"丙"_s;
+}
+
+void TestQuestionDraw::pickTakesKthCandidateInKeyOrder()
+{
+    QFETCH(int, k);
+    QFETCH(QString, expected);
+
+    // Candidates 甲, 乙, 丙 in 编号 order, with non-candidates between them.
+    TempContest contest;
+    QVERIFY2(contest.isValid(), qPrintable(contest.error()));
+    contest.addQuestion(u"必答题"_s, u"已抽"_s, u"答案"_s, u"30"_s, u"10"_s, u"1"_s);
+    contest.addQuestion(u"必答题"_s, u"甲"_s);
+    contest.addQuestion(u"抢答题"_s, u"抢答"_s);
+    contest.addQuestion(u"必答题"_s, u"乙"_s);
+    contest.addQuestion(u"必答题"_s, u"无标记"_s, u"答案"_s, u"30"_s, u"10"_s, u""_s);
+    contest.addQuestion(u"必答题"_s, u"丙"_s);
+
+    ContestState state;
+    state.currentType = u"必答题"_s;
+    ContestScreen screen(state);
+    QVERIFY(screen.openDatabase(contest.folder()));
+    QList<int> asked;
+    screen.setRandomPick([&asked, k](int n) {
+        asked << n;
+        return k;
+    });
+    screen.drawQuestion();
+    QCOMPARE(asked, QList<int>{3});
+    QCOMPARE(state.drawnQuestion.text, expected);
+    QCOMPARE(screen.screen().countLine, countLine(2));
+}
+
+// Before any type is chosen the draw asks for questions whose 类型 is the
+// empty text (not NULL, which no row equals).
+void TestQuestionDraw::noTypeChosenLooksForTheEmptyType()
+{
+    TempContest contest;
+    QVERIFY2(contest.isValid(), qPrintable(contest.error()));
+    contest.addQuestion(u"必答题"_s, u"必答"_s);
+    contest.addQuestion(u""_s, u"无类型"_s);
+
+    ContestState state;
+    ContestScreen screen(state);
+    QVERIFY(screen.openDatabase(contest.folder()));
+    screen.drawQuestion();
+    QCOMPARE(state.drawnQuestion.text, u"无类型"_s);
+    QCOMPARE(screen.screen().countLine, countLine(0));
+}
+
+// A bank that can be read but not written: the question is not shown as drawn.
+void TestQuestionDraw::failedMarkShowsNoQuestion()
+{
+    TempContest contest;
+    QVERIFY2(contest.isValid(), qPrintable(contest.error()));
+    const qint64 id = contest.addQuestion(u"必答题"_s, u"新题"_s);
+    QVERIFY(contest.execute(u"create trigger refuse before update on 题库 "
+                            "begin select raise(abort, 'disk I/O error'); end"_s));
+
+    ContestState state;
+    state.currentType = u"必答题"_s;
+    state.drawnQuestion = Question{7, {}, u"旧题"_s, u"旧答案"_s, u"17"_s, {}, {}};
+    ContestScreen screen(state);
+    QVERIFY(screen.openDatabase(contest.folder()));
+    ContestScreenState before;
+    before.countLine = countLine(4);
+    before.questionText = u"旧题"_s;
+    before.answerText = u"旧答案"_s;
+    before.answerCardVisible = true;
+    before.answerTextVisible = true;
+    before.countdownText = u"17"_s;
+    before.countdownInterval = 1000;
+    screen.setScreen(before);
+    ScreenTrace trace(screen);
+
+    screen.drawQuestion();
+
+    QCOMPARE(trace.entries.size(), 3);
+    QCOMPARE(trace.entries.at(0), u"timer:0"_s);
+    QCOMPARE(trace.entries.at(1), u"screen:"_s + countLine(4));
+    QVERIFY2(trace.entries.at(2).startsWith(u"message:错误:抽到的题目无法在题库中标记为已抽过"_s),
+             qPrintable(trace.entries.at(2)));
+    QVERIFY2(trace.entries.at(2).contains(u"disk I/O error"_s), qPrintable(trace.entries.at(2)));
+
+    ContestScreenState expected = before;
+    expected.answerCardVisible = false;
+    expected.answerTextVisible = false;
+    expected.countdownInterval = 0;
+    QCOMPARE(screen.screen(), expected);
+    QCOMPARE(state.drawnQuestion.text, u"旧题"_s);
+    QCOMPARE(contest.questionFlag(id), u"0"_s);
+}
+
+void TestQuestionDraw::missingFieldsDrawAsEmptyTexts()
+{
+    TempContest contest;
+    QVERIFY2(contest.isValid(), qPrintable(contest.error()));
+    QVERIFY(contest.execute(u"insert into 题库 (类型,是否抽过) values ('必答题','0')"_s));
+
+    ContestState state;
+    state.currentType = u"必答题"_s;
+    ContestScreen screen(state);
+    QVERIFY(screen.openDatabase(contest.folder()));
+    screen.drawQuestion();
+    QVERIFY(state.drawnQuestion.id > 0);
+    QCOMPARE(screen.screen().questionText, QString());
+    QCOMPARE(screen.screen().countdownText, QString());
+    QCOMPARE(screen.screen().countLine, countLine(0));
+    QCOMPARE(contest.questionFlag(state.drawnQuestion.id), u"1"_s);
+}
+
+// A database that failed to open: every count is 0 and every draw finds nothing.
+void TestQuestionDraw::withoutDatabaseNothingIsFound()
+{
+    ContestState state;
+    ContestScreen screen(state);
+    ScreenTrace trace(screen);
+    screen.selectQuestionType(u"必答题"_s);
+    screen.drawQuestion();
+    QCOMPARE(trace.entries.count(u"message:错误:"_s + noneLeft), 2);
+    QCOMPARE(screen.screen().countLine, QString());
+    QCOMPARE(state.drawnQuestion, Question());
+}
+
+QTEST_GUILESS_MAIN(TestQuestionDraw)
+#include "tst_questiondraw.moc"
