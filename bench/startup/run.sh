@@ -1,0 +1,121 @@
+#!/usr/bin/env bash
+# Start-up benchmark: the cold start of quizhost to its first painted frame
+# with a 10,000-question bank, against a minimal Qt window started the same
+# way, plus the peak resident memory of both. Runs under its own Xvfb.
+#
+#   bench/startup/run.sh [build-dir] [repetitions]
+#
+# The build dir should be a Release build without sanitizers, e.g.
+#   cmake -S . -B build-rel -DCMAKE_BUILD_TYPE=Release -DQUIZHOST_SANITIZE=OFF
+#   cmake --build build-rel --target quizhost quizhost_make_sample \
+#       bench_minimal_window bench_startup_probe
+#
+# Each repetition starts a fresh process of each program, alternating, so any
+# drift of the machine falls on both alike; one run of each comes first as a
+# warm-up (disk and font caches) and is left out. How the first frame is
+# detected, and the error margin, is described in StartupProbe.cpp.
+# Targets: quizhost's median at most 3x the minimal window's, peak memory at
+# most 60 MB.
+set -euo pipefail
+
+here=$(cd "$(dirname "$0")" && pwd)
+source_dir=$(cd "$here/../.." && pwd)
+build=$(cd "${1:-$source_dir/build-rel}" && pwd)
+repetitions=${2:-9}
+questions=10000
+
+program=$build/contest/quizhost
+maker=$build/sample/tool/quizhost_make_sample
+probe=$build/bench/startup/bench_startup_probe
+window=$build/bench/startup/bench_minimal_window
+for file in "$program" "$maker" "$probe" "$window"; do
+    if [ ! -x "$file" ]; then
+        echo "missing $file: build the targets named at the top of $0" >&2
+        exit 1
+    fi
+done
+command -v Xvfb >/dev/null || { echo "Xvfb is needed (scripts/install-deps.sh --tests)" >&2; exit 1; }
+
+work=$(mktemp -d)
+xvfb_pid=
+cleanup() {
+    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+# A contest folder with the program, a 10,000-question bank and the sample
+# settings and pictures.
+contest=$work/contest
+mkdir -p "$contest"
+cp "$program" "$contest/"
+awk -v n="$questions" 'BEGIN {
+    split("必答题 抢答题 风险题", types, " ")
+    split("10 20 30", values, " ")
+    for (i = 1; i <= n; i++) {
+        type = types[(i - 1) % 3 + 1]
+        value = type == "风险题" ? values[int((i - 1) / 3) % 3 + 1] : "10"
+        printf "%s\t第%d题：这是一道用来测量程序启动时间的题目，它有一点长度。\t答案%d\t30\t%s\n", type, i, i, value
+    }
+}' > "$work/bank.tsv"
+QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR=$work "$maker" --bank "$work/bank.tsv" --roster "$source_dir/sample/roster.txt" \
+    --settings "$source_dir/sample/font.ini" "$contest" >/dev/null
+
+# Our own X server: black screen (-br) at the contest screen's size; it picks
+# a free display number and writes it once it accepts clients. -noreset: a
+# server that resets when its last client leaves refuses the next program for
+# a moment.
+Xvfb -displayfd 3 -screen 0 1024x768x24 -br -noreset -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+xvfb_pid=$!
+for _ in $(seq 100); do
+    [ -s "$work/display" ] && break
+    sleep 0.1
+done
+[ -s "$work/display" ] || { echo "Xvfb did not start:" >&2; cat "$work/xvfb.log" >&2; exit 1; }
+export DISPLAY=:$(head -n1 "$work/display")
+unset QT_QPA_PLATFORM WAYLAND_DISPLAY
+export XDG_RUNTIME_DIR=$work/runtime
+mkdir -m 700 "$XDG_RUNTIME_DIR"
+
+# One measurement: "<ms> <kB>". quizhost runs from its folder, which holds data.mdb.
+measure() {
+    local line
+    if [ "$1" = quizhost ]; then
+        line=$(cd "$contest" && "$probe" "$contest/quizhost")
+    else
+        line=$("$probe" "$window")
+    fi
+    sed -E 's/startup_ms=([0-9.]+) peak_kb=([0-9-]+)/\1 \2/' <<<"$line"
+}
+
+median() {
+    sort -n | awk '{ v[NR] = $1 } END { if (NR % 2) print v[(NR + 1) / 2]; else print (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
+}
+
+measure window >/dev/null
+measure quizhost >/dev/null
+: >"$work/window.txt"
+: >"$work/quizhost.txt"
+for i in $(seq "$repetitions"); do
+    measure window >>"$work/window.txt"
+    measure quizhost >>"$work/quizhost.txt"
+done
+
+window_ms=$(cut -d' ' -f1 "$work/window.txt" | median)
+window_kb=$(cut -d' ' -f2 "$work/window.txt" | median)
+program_ms=$(cut -d' ' -f1 "$work/quizhost.txt" | median)
+program_kb=$(cut -d' ' -f2 "$work/quizhost.txt" | median)
+max_kb=$(cut -d' ' -f2 "$work/quizhost.txt" | sort -n | tail -n1)
+
+echo "start-up to first frame, median of $repetitions runs, bank of $questions questions:"
+printf '  minimal window  %8.1f ms   peak %6.1f MB   (runs: %s)\n' "$window_ms" \
+    "$(awk -v k="$window_kb" 'BEGIN { print k / 1024 }')" "$(cut -d' ' -f1 "$work/window.txt" | paste -sd' ')"
+printf '  quizhost        %8.1f ms   peak %6.1f MB   (runs: %s)\n' "$program_ms" \
+    "$(awk -v k="$program_kb" 'BEGIN { print k / 1024 }')" "$(cut -d' ' -f1 "$work/quizhost.txt" | paste -sd' ')"
+awk -v p="$program_ms" -v w="$window_ms" -v kb="$max_kb" 'BEGIN {
+    ratio = p / w
+    mb = kb / 1024
+    printf "  ratio %.2fx (target at most 3x): %s\n", ratio, ratio <= 3 ? "met" : "NOT met"
+    printf "  quizhost highest peak %.1f MB (target at most 60 MB): %s\n", mb, mb <= 60 ? "met" : "NOT met"
+    exit (ratio <= 3 && mb <= 60) ? 0 : 1
+}'
