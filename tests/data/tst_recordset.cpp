@@ -60,7 +60,7 @@ void TestRecordset::filterNarrowsCountAndPositions()
     m_contest->addQuestion(u"必答题"_s, u"丁"_s, {}, u"30"_s, u"20"_s, u"0"_s);
     m_contest->addQuestion(u"风险题"_s, u"戊"_s, {}, u"30"_s, u"20"_s, u"0"_s);
 
-    QVERIFY(m_rows->open(u"select * from 题库 where 类型='风险题'"_s));
+    QVERIFY(m_rows->open(u"select * from 题库 where 类型='风险题' order by 编号"_s));
     QCOMPARE(m_rows->recordCount(), 4);
     QCOMPARE(m_rows->fieldCount(), 7);
 
@@ -122,7 +122,7 @@ void TestRecordset::filterMatchesExactTextOnly()
         u"select * from 题库 where 类型='风险题' and 是否抽过='0' and 分值='20'"_s));
     QCOMPARE(m_rows->recordCount(), expected);
 
-    QVERIFY(m_rows->open(u"select * from 题库 where 类型='风险题'"_s));
+    QVERIFY(m_rows->open(u"select * from 题库 where 类型='风险题' order by 编号"_s));
     m_rows->moveFirst();
     QVERIFY(m_rows->setFilter(u"是否抽过=0 and 分值=20"_s));
     QCOMPARE(m_rows->recordCount(), expected);

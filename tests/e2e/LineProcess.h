@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QByteArray>
+#include <QObject>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStringList>
+
+// A child process whose standard output is read line by line, with bounded
+// waits for a line to appear. It is ended when destroyed, and it is killed by
+// the system if the test process dies first.
+class LineProcess final : public QObject
+{
+    Q_DISABLE_COPY_MOVE(LineProcess)
+public:
+    explicit LineProcess(const QString &name, QObject *parent = nullptr);
+    ~LineProcess() override;
+
+    QString name() const { return m_name; }
+
+    bool start(const QString &program, const QStringList &arguments, const QProcessEnvironment &environment,
+        const QString &workingDirectory = {});
+
+    QStringList lines() const { return m_lines; }
+    // Index of the first line at or after `from` that matches, or -1.
+    int indexOf(const QRegularExpression &pattern, int from = 0) const;
+    int count(const QRegularExpression &pattern) const;
+    // Waits until such a line has arrived; its index, or -1 after the timeout or when the process ended first.
+    int waitForLine(const QRegularExpression &pattern, int timeoutMs = 20000, int from = 0);
+    // Waits until at least n lines match; false after the timeout.
+    bool waitForCount(const QRegularExpression &pattern, int n, int timeoutMs = 20000);
+    // The first capture of the first matching line, or an empty text.
+    QString captured(const QRegularExpression &pattern, int from = 0) const;
+
+    void write(const QByteArray &data);
+    void closeInput();
+
+    bool isRunning() const;
+    bool waitForExit(int timeoutMs = 20000);
+    int exitCode() const { return m_process.exitCode(); }
+    QProcess::ExitStatus exitStatus() const { return m_process.exitStatus(); }
+    // Terminates, then kills what is still running after a grace period.
+    void stop();
+
+    // What the process wrote to its error output, and its last lines, for failure reports.
+    QString report() const;
+
+private:
+    void readOutput();
+
+    QString m_name;
+    QProcess m_process;
+    QStringList m_lines;
+    QByteArray m_partialLine;
+    QByteArray m_errorOutput;
+};

@@ -1,0 +1,178 @@
+// The whole program under its own X server: the quiz master's hotkeys, pressed while
+// another application has the focus, draw questions and mark them in data.mdb.
+
+#include "E2eHarness.h"
+#include "TempContest.h"
+
+#include <QDir>
+#include <QFile>
+#include <QPoint>
+#include <QSet>
+#include <QTest>
+
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString errorTitle = u"^错误$"_s;
+
+// Centres of the buttons 超级按钮1 必答题 (30, 337, 180 × 68) and 超级按钮8 随机出题 (402, 675, 210 × 60).
+constexpr QPoint compulsoryButton(120, 371);
+constexpr QPoint drawButton(507, 705);
+
+QRegularExpression focusPress(const QString &keysym)
+{
+    return QRegularExpression(u"^press "_s + keysym + u" 0x[0-9a-f]+$"_s);
+}
+
+} // namespace
+
+class tst_ContestE2e : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void drawsFromAnotherApplicationUntilTheBankIsEmpty();
+    void combinationHeldElsewhereIsDeadTheRestAlive();
+
+private:
+    // Copies the program into the contest folder (its program folder and working
+    // directory) and starts it; waits for the contest window.
+    bool startContest();
+    int drawnCount() const;
+    bool waitForDrawn(int n) const;
+    // Waits for the message box "错误", dismisses it with Return and waits until it is gone.
+    bool dismissErrorMessage() const;
+
+    QString m_program;
+    std::unique_ptr<E2eHarness> m_x;
+    std::unique_ptr<TempContest> m_contest;
+    LineProcess *m_app = nullptr;
+};
+
+void tst_ContestE2e::initTestCase()
+{
+    if (!E2eHarness::missingTools().isEmpty())
+        QSKIP(qPrintable(u"not installed: "_s + E2eHarness::missingTools().join(u", "_s)));
+    m_program = qEnvironmentVariable("QUIZHOST_PROGRAM");
+    QVERIFY2(QFile::exists(m_program), "QUIZHOST_PROGRAM names no program");
+}
+
+void tst_ContestE2e::init()
+{
+    m_x = std::make_unique<E2eHarness>();
+    QString why;
+    QVERIFY2(m_x->start(&why), qPrintable(why));
+
+    m_contest = std::make_unique<TempContest>();
+    QVERIFY2(m_contest->isValid(), qPrintable(m_contest->error()));
+    m_contest->addQuestion(u"必答题"_s, u"第一题"_s, u"答案一"_s, u"30"_s, u"10"_s);
+    m_contest->addQuestion(u"必答题"_s, u"第二题"_s, u"答案二"_s, u"30"_s, u"10"_s);
+    m_contest->addQuestion(u"必答题"_s, u"第三题"_s, u"答案三"_s, u"30"_s, u"10"_s);
+    m_contest->writeSettings("[myset]\nq=28\na=28\nmax=200\n");
+}
+
+void tst_ContestE2e::cleanup()
+{
+    m_x.reset(); // ends the program and the X server first: it still has the database open
+    m_contest.reset();
+    m_app = nullptr;
+}
+
+bool tst_ContestE2e::startContest()
+{
+    const QString copy = m_contest->filePath(u"quizhost"_s);
+    if (!QFile::copy(m_program, copy))
+        return false;
+    m_app = m_x->startProgram(copy, {}, m_contest->folder());
+    if (!m_app || m_x->waitForWindow(u"^quizhost$"_s, E2eHarness::ByClass).isEmpty())
+        return false;
+    // The bank opened without complaint.
+    return m_x->findWindows(errorTitle).isEmpty();
+}
+
+int tst_ContestE2e::drawnCount() const
+{
+    int drawn = 0;
+    for (const Question &question : m_contest->questions())
+        drawn += question.drawnFlag == u"1"_s ? 1 : 0;
+    return drawn;
+}
+
+bool tst_ContestE2e::waitForDrawn(int n) const
+{
+    return QTest::qWaitFor([&] { return drawnCount() >= n; }, 20000) && drawnCount() == n;
+}
+
+bool tst_ContestE2e::dismissErrorMessage() const
+{
+    const QString box = m_x->waitForWindow(errorTitle);
+    return !box.isEmpty() && m_x->focusWindow(box) && m_x->key(u"Return"_s) && m_x->waitForNoWindow(errorTitle);
+}
+
+// F1 then Ctrl+C three times on a bank of three undrawn compulsory questions, with
+// another application in front: three different questions are marked drawn, the
+// fourth Ctrl+C reports that none is left.
+void tst_ContestE2e::drawsFromAnotherApplicationUntilTheBankIsEmpty()
+{
+    QVERIFY(startContest());
+    LineProcess *other = m_x->startFocusClient();
+    QVERIFY(other);
+
+    QVERIFY(m_x->key(u"F1"_s));
+    QVERIFY(m_x->key(u"ctrl+c"_s));
+    QVERIFY(waitForDrawn(1));
+    QVERIFY(m_x->key(u"ctrl+c"_s));
+    QVERIFY(waitForDrawn(2));
+    // Num Lock on changes nothing.
+    QVERIFY(m_x->setLock(E2eHarness::NumLock, true));
+    QVERIFY(m_x->key(u"ctrl+c"_s));
+    QVERIFY(waitForDrawn(3));
+    QVERIFY(m_x->setLock(E2eHarness::NumLock, false));
+    QVERIFY(m_x->findWindows(errorTitle).isEmpty());
+
+    // Every key so far went to the program, none to the application in front.
+    QVERIFY(m_x->key(u"a"_s));
+    QVERIFY(other->waitForLine(focusPress(u"0x61"_s)) >= 0);
+    QCOMPARE(other->indexOf(focusPress(u"0x63"_s)), -1);
+    QCOMPARE(other->indexOf(focusPress(u"0xffbe"_s)), -1);
+
+    QVERIFY(m_x->key(u"ctrl+c"_s));
+    QVERIFY(dismissErrorMessage());
+    QCOMPARE(drawnCount(), 3);
+    QVERIFY(m_app->isRunning());
+}
+
+// Another application took Ctrl+C before the program started: Ctrl+C goes to it and
+// draws nothing, the other hotkeys still work, and the draw button still draws.
+void tst_ContestE2e::combinationHeldElsewhereIsDeadTheRestAlive()
+{
+    LineProcess *holder = m_x->startGrabClient({ u"ctrl+c"_s });
+    QVERIFY(holder);
+    QVERIFY(startContest());
+    const QString window = m_x->waitForWindow(u"^quizhost$"_s, E2eHarness::ByClass);
+    QVERIFY(m_x->startFocusClient());
+
+    QVERIFY(m_x->key(u"F1"_s));
+    QVERIFY(m_x->key(u"ctrl+c"_s));
+    QVERIFY(holder->waitForLine(focusPress(u"0x63"_s)) >= 0);
+    // F2 on a bank without buzzer questions answers with the message: the program is
+    // listening, and it has handled every key before F2.
+    QVERIFY(m_x->key(u"F2"_s));
+    QVERIFY(dismissErrorMessage());
+    QCOMPARE(drawnCount(), 0);
+
+    // Clicks, not F1: a click and a hotkey take different paths and may be handled out of order.
+    QVERIFY(m_x->click(window, compulsoryButton.x(), compulsoryButton.y()));
+    QVERIFY(m_x->click(window, drawButton.x(), drawButton.y()));
+    QVERIFY(waitForDrawn(1));
+}
+
+QTEST_GUILESS_MAIN(tst_ContestE2e)
+#include "tst_contest_e2e.moc"
