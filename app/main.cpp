@@ -5,8 +5,34 @@
 
 #include <QApplication>
 
+#include <cstdio>
+
+namespace {
+
+// Without any display the toolkit would abort with a terse message of its own.
+bool hasDisplay()
+{
+    return !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") || !qEnvironmentVariableIsEmpty("DISPLAY")
+        || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+}
+
+// The system-wide hotkeys are X11 key grabs: in a Wayland session with
+// XWayland the program runs as an X11 client unless told otherwise.
+void preferX11WhereAvailable()
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && !qEnvironmentVariableIsEmpty("DISPLAY"))
+        qputenv("QT_QPA_PLATFORM", "xcb");
+}
+
+} // namespace
+
 int main(int argc, char *argv[])
 {
+    if (!hasDisplay()) {
+        std::fputs("没有可用的图形显示（DISPLAY 未设置），无法打开比赛屏幕。请在桌面会话中启动本程序。\n", stderr);
+        return 1;
+    }
+    preferX11WhereAvailable();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("quizhost"));
     FontSetup::install();

@@ -22,6 +22,7 @@ private Q_SLOTS:
     void cleanup();
     void firstState_data();
     void firstState();
+    void overlappingControlsStackInOrder();
     void fontSizesComeFromSettings();
     void missingFontSizesFallBackToDefault();
     void missingDatabaseIsReportedAtStart();
@@ -134,6 +135,20 @@ void TestMainWindow::firstState()
         QVERIFY(id != 0);
 }
 
+void TestMainWindow::overlappingControlsStackInOrder()
+{
+    auto window = makeWindow();
+    // Siblings later in the child list are drawn over the earlier ones.
+    const QObjectList children = window->children();
+    auto depth = [&](const QString &name) { return children.indexOf(window->findChild<QWidget *>(name)); };
+    const QStringList topDown{u"透明标签7"_s, u"透明标签5"_s, u"答案背景"_s, u"分值按钮3"_s, u"分值按钮2"_s,
+                              u"分值按钮1"_s, u"问题背景"_s};
+    for (qsizetype i = 1; i < topDown.size(); ++i)
+        QVERIFY2(depth(topDown[i - 1]) > depth(topDown[i]), qPrintable(topDown[i - 1] + u" over "_s + topDown[i]));
+    QCOMPARE(window->findChild<QWidget *>(u"透明标签2"_s)->parentWidget()->objectName(), u"问题背景"_s);
+    QCOMPARE(window->findChild<QWidget *>(u"透明标签3"_s)->parentWidget()->objectName(), u"图片框4"_s);
+}
+
 void TestMainWindow::fontSizesComeFromSettings()
 {
     auto window = makeWindow();
@@ -143,6 +158,12 @@ void TestMainWindow::fontSizesComeFromSettings()
     QCOMPARE(answer.pixelSize(), 40 * 96 / 72);
     QVERIFY(question.bold());
     QCOMPARE(question.family(), u"宋体"_s);
+
+    const QLabel *countdown = window->findChild<QLabel *>(u"透明标签3"_s);
+    QCOMPARE(countdown->font().family(), u"Arial Black"_s);
+    QCOMPARE(countdown->font().pixelSize(), 80);
+    QCOMPARE(countdown->alignment(), Qt::AlignCenter);
+    QCOMPARE(window->findChild<QLabel *>(u"透明标签7"_s)->font().pixelSize(), 20);
 }
 
 void TestMainWindow::missingFontSizesFallBackToDefault()
