@@ -62,12 +62,15 @@ Outcome ContestDatabase::createSchema(DbConnection &connection)
             step = connection.execute(
                 u"CREATE TABLE IF NOT EXISTS 分数 (id INTEGER PRIMARY KEY AUTOINCREMENT, "
                 "选手 TEXT, 分数 INTEGER)"_s);
-        // Counts and draws select by type and flag, and risk questions also by
-        // value; with the value in the index a risk draw never reads the rows
-        // it passes over.
+        // Counts and draws select by type and flag, risk questions also by
+        // value. Each index keeps its candidates in 编号 order, so a draw steps
+        // to the k-th one without reading or sorting the others.
         if (step)
             step = connection.execute(
-                u"CREATE INDEX IF NOT EXISTS 题库_类型_是否抽过 ON 题库 (类型, 是否抽过, 分值)"_s);
+                u"CREATE INDEX IF NOT EXISTS 题库_类型_是否抽过 ON 题库 (类型, 是否抽过)"_s);
+        if (step)
+            step = connection.execute(
+                u"CREATE INDEX IF NOT EXISTS 题库_类型_是否抽过_分值 ON 题库 (类型, 是否抽过, 分值)"_s);
         return step;
     });
     if (!outcome)
