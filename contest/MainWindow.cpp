@@ -39,6 +39,29 @@ int pointsToPixels(int points)
     return points * 96 / 72;
 }
 
+constexpr Qt::Alignment textAlignment = Qt::AlignLeft | Qt::AlignTop;
+
+PictureBox *addPictureBox(QWidget *parent, const QString &name, const QRect &place, const QString &artwork = {})
+{
+    auto *box = new PictureBox(parent);
+    box->setObjectName(name);
+    box->setGeometry(place);
+    if (!artwork.isEmpty())
+        box->setArtwork(artwork);
+    return box;
+}
+
+TransparentLabel *addTextLabel(
+    QWidget *parent, const QString &name, const QRect &place, Qt::Alignment alignment, bool wrap = false)
+{
+    auto *label = new TransparentLabel(parent);
+    label->setObjectName(name);
+    label->setGeometry(place);
+    label->setAlignment(alignment);
+    label->setWordWrap(wrap);
+    return label;
+}
+
 int textSizeFromSetting(const QString &key)
 {
     const int points = textToInteger(readSetting(key));
@@ -84,65 +107,31 @@ MainWindow::~MainWindow()
 void MainWindow::createControls()
 {
     // Created bottom-up, so the later ones lie on top where controls overlap.
-    m_banner = new PictureBox(this);
-    m_banner->setObjectName(u"图片框7"_s);
-    m_banner->setGeometry(0, 0, 1024, 125);
+    m_banner = addPictureBox(this, u"图片框7"_s, { 0, 0, 1024, 125 });
+    m_questionCard = addPictureBox(this, u"问题背景"_s, { 253, 183, 752, 472 }, u"question-card"_s);
+    m_questionText = addTextLabel(m_questionCard, u"透明标签2"_s, { 47, 49, 679, 384 }, textAlignment, true);
 
-    m_questionCard = new PictureBox(this);
-    m_questionCard->setObjectName(u"问题背景"_s);
-    m_questionCard->setArtwork(u"question-card"_s);
-    m_questionCard->setGeometry(253, 183, 752, 472);
-
-    m_questionText = new TransparentLabel(m_questionCard);
-    m_questionText->setObjectName(u"透明标签2"_s);
-    m_questionText->setGeometry(47, 49, 679, 384);
-    m_questionText->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    m_questionText->setWordWrap(true);
-
-    const std::array<QRect, 3> badgePlaces{QRect(312, 321, 204, 191), QRect(529, 321, 204, 191),
-                                           QRect(747, 321, 204, 191)};
+    const std::array<int, 3> badgeLefts { 312, 529, 747 };
     for (int i = 0; i < 3; ++i) {
         const int value = (i + 1) * 10;
         m_badges[i] = new ImageButton(u"badge-%1"_s.arg(value), QString::number(value), this);
         m_badges[i]->setObjectName(u"分值按钮%1"_s.arg(i + 1));
-        m_badges[i]->setGeometry(badgePlaces[i]);
+        m_badges[i]->setGeometry(badgeLefts[i], 321, 204, 191);
     }
 
-    m_answerCard = new PictureBox(this);
-    m_answerCard->setObjectName(u"答案背景"_s);
-    m_answerCard->setArtwork(u"answer-card"_s);
-    m_answerCard->setGeometry(254, 185, 752, 472);
-
-    m_answerText = new TransparentLabel(this);
-    m_answerText->setObjectName(u"透明标签5"_s);
-    m_answerText->setGeometry(302, 234, 679, 384);
-    m_answerText->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    m_answerText->setWordWrap(true);
-
-    m_typeLine = new TransparentLabel(this);
-    m_typeLine->setObjectName(u"透明标签7"_s);
-    m_typeLine->setGeometry(280, 157, 552, 32);
+    m_answerCard = addPictureBox(this, u"答案背景"_s, { 254, 185, 752, 472 }, u"answer-card"_s);
+    m_answerText = addTextLabel(this, u"透明标签5"_s, { 302, 234, 679, 384 }, textAlignment, true);
+    m_typeLine = addTextLabel(this, u"透明标签7"_s, { 280, 157, 552, 32 }, Qt::AlignLeft | Qt::AlignVCenter);
     m_typeLine->setFont(fontOf(font().family(), 20, false));
-    m_typeLine->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
 
-    m_countdownPlate = new PictureBox(this);
-    m_countdownPlate->setObjectName(u"图片框4"_s);
-    m_countdownPlate->setArtwork(u"countdown-plate"_s);
-    m_countdownPlate->setGeometry(9, 165, 224, 127);
-
-    m_countdown = new TransparentLabel(m_countdownPlate);
-    m_countdown->setObjectName(u"透明标签3"_s);
-    m_countdown->setGeometry(15, 18, 192, 80);
+    m_countdownPlate = addPictureBox(this, u"图片框4"_s, { 9, 165, 224, 127 }, u"countdown-plate"_s);
+    m_countdown = addTextLabel(m_countdownPlate, u"透明标签3"_s, { 15, 18, 192, 80 }, Qt::AlignCenter);
     m_countdown->setFont(fontOf(u"Arial Black"_s, 80, true));
-    m_countdown->setAlignment(Qt::AlignCenter);
     QPalette red = m_countdown->palette();
     red.setColor(QPalette::WindowText, QColor(0xd0, 0x10, 0x10));
     m_countdown->setPalette(red);
 
-    m_countLine = new TransparentLabel(this);
-    m_countLine->setObjectName(u"透明标签6"_s);
-    m_countLine->setGeometry(16, 736, 208, 16);
-    m_countLine->setAlignment(Qt::AlignCenter);
+    m_countLine = addTextLabel(this, u"透明标签6"_s, { 16, 736, 208, 16 }, Qt::AlignCenter);
 
     m_hotkeyTarget = new QLabel(this);
     m_hotkeyTarget->setObjectName(u"标签20"_s);
@@ -186,57 +175,45 @@ void MainWindow::hideAnswerAndBadges()
 
 void MainWindow::connectCommands()
 {
-    struct Binding
+    auto command = [this](ContestCommand c) { return [this, c] { m_screen.runCommand(c); }; };
+    auto missing = [this](const QString &what) { return [this, what] { reportMissingWindow(what); }; };
+    struct Button
     {
         const char16_t *name;
         QRect place;
         const char16_t *artwork;
         const char16_t *words;
-        ContestCommand command;
+        std::function<void()> action;
     };
-    const Binding commandButtons[] = {
-        {u"超级按钮1", {30, 337, 180, 68}, u"button-compulsory", u"必答题", ContestCommand::TypeCompulsory},
-        {u"超级按钮3", {30, 431, 180, 68}, u"button-buzzer", u"抢答题", ContestCommand::TypeBuzzer},
-        {u"超级按钮2", {30, 523, 180, 68}, u"button-risk", u"风险题", ContestCommand::TypeRisk},
-        {u"超级按钮4", {23, 630, 90, 40}, u"button-countdown", u"计时", ContestCommand::StartCountdown},
-        {u"超级按钮8", {402, 675, 210, 60}, u"button-draw", u"随机出题", ContestCommand::Draw},
-        {u"超级按钮9", {658, 675, 210, 60}, u"button-answer", u"显隐答案", ContestCommand::ToggleAnswer},
+    const Button buttons[] = {
+        { u"超级按钮1", { 30, 337, 180, 68 }, u"button-compulsory", u"必答题",
+            command(ContestCommand::TypeCompulsory) },
+        { u"超级按钮3", { 30, 431, 180, 68 }, u"button-buzzer", u"抢答题", command(ContestCommand::TypeBuzzer) },
+        { u"超级按钮2", { 30, 523, 180, 68 }, u"button-risk", u"风险题", command(ContestCommand::TypeRisk) },
+        { u"超级按钮4", { 23, 630, 90, 40 }, u"button-countdown", u"计时", command(ContestCommand::StartCountdown) },
+        { u"超级按钮5", { 127, 630, 90, 40 }, u"button-scores", u"录分", [this] { openScoreboard(); } },
+        { u"超级按钮6", { 23, 684, 90, 40 }, u"button-bank", u"题库", missing(u"题库维护"_s) },
+        { u"超级按钮7", { 127, 684, 90, 40 }, u"button-settings", u"设置", missing(u"设置"_s) },
+        { u"超级按钮8", { 402, 675, 210, 60 }, u"button-draw", u"随机出题", command(ContestCommand::Draw) },
+        { u"超级按钮9", { 658, 675, 210, 60 }, u"button-answer", u"显隐答案", command(ContestCommand::ToggleAnswer) },
     };
-    for (const Binding &b : commandButtons) {
+    for (const Button &b : buttons) {
         auto *button = new ImageButton(QString::fromUtf16(b.artwork), QString::fromUtf16(b.words), this);
         button->setObjectName(QString::fromUtf16(b.name));
         button->setGeometry(b.place);
-        const ContestCommand command = b.command;
-        connect(button, &ImageButton::clicked, this, [this, command] { m_screen.runCommand(command); });
+        connect(button, &ImageButton::clicked, this, b.action);
     }
 
-    const std::array<ContestCommand, 3> valueCommands{ContestCommand::RiskValue10, ContestCommand::RiskValue20,
-                                                      ContestCommand::RiskValue30};
-    for (int i = 0; i < 3; ++i) {
-        const ContestCommand command = valueCommands[i];
-        connect(m_badges[i], &ImageButton::clicked, this, [this, command] { m_screen.runCommand(command); });
-    }
-
-    auto *scores = new ImageButton(u"button-scores"_s, u"录分"_s, this);
-    scores->setObjectName(u"超级按钮5"_s);
-    scores->setGeometry(127, 630, 90, 40);
-    connect(scores, &ImageButton::clicked, this, &MainWindow::openScoreboard);
-
-    auto *bank = new ImageButton(u"button-bank"_s, u"题库"_s, this);
-    bank->setObjectName(u"超级按钮6"_s);
-    bank->setGeometry(23, 684, 90, 40);
-    connect(bank, &ImageButton::clicked, this, [this] { reportMissingWindow(u"题库维护"_s); });
-
-    auto *settings = new ImageButton(u"button-settings"_s, u"设置"_s, this);
-    settings->setObjectName(u"超级按钮7"_s);
-    settings->setGeometry(127, 684, 90, 40);
-    connect(settings, &ImageButton::clicked, this, [this] { reportMissingWindow(u"设置"_s); });
-    connect(m_banner, &PictureBox::doubleClicked, this, [this] { reportMissingWindow(u"设置"_s); });
+    const std::array<ContestCommand, 3> valueCommands { ContestCommand::RiskValue10, ContestCommand::RiskValue20,
+        ContestCommand::RiskValue30 };
+    for (std::size_t i = 0; i < m_badges.size(); ++i)
+        connect(m_badges[i], &ImageButton::clicked, this, command(valueCommands[i]));
+    connect(m_banner, &PictureBox::doubleClicked, this, missing(u"设置"_s));
 
     connect(&m_screen, &ContestScreen::screenChanged, this, &MainWindow::showScreenState);
     connect(&m_screen, &ContestScreen::messageRequested, this, &MainWindow::showMessage);
     connect(&m_screen, &ContestScreen::countdownTimerSet, this, &MainWindow::setCountdownTimer);
-    connect(&m_screen, &ContestScreen::coverScreenRequested, this, [this] { reportMissingWindow(u"封面"_s); });
+    connect(&m_screen, &ContestScreen::coverScreenRequested, this, missing(u"封面"_s));
     connect(m_clock, &QTimer::timeout, &m_screen, &ContestScreen::countdownTick);
 }
 

@@ -51,18 +51,18 @@ private:
     ScoreboardState &m_scoreboard;
     ContestScreen m_screen;
     GlobalHotkeys *m_hotkeys = nullptr;
-    QTimer *m_clock = nullptr;                   // 时钟1
+    QTimer *m_clock = nullptr; // 时钟1
     bool m_messageShowing = false;
 
-    PictureBox *m_banner = nullptr;              // 图片框7
-    TransparentLabel *m_typeLine = nullptr;      // 透明标签7
-    PictureBox *m_questionCard = nullptr;        // 问题背景
-    TransparentLabel *m_questionText = nullptr;  // 透明标签2
-    PictureBox *m_answerCard = nullptr;          // 答案背景
-    TransparentLabel *m_answerText = nullptr;    // 透明标签5
-    std::array<ImageButton *, 3> m_badges{};     // 分值按钮1..3
-    PictureBox *m_countdownPlate = nullptr;      // 图片框4
-    TransparentLabel *m_countdown = nullptr;     // 透明标签3
-    TransparentLabel *m_countLine = nullptr;     // 透明标签6
-    QLabel *m_hotkeyTarget = nullptr;            // 标签20
+    PictureBox *m_banner = nullptr; // 图片框7
+    TransparentLabel *m_typeLine = nullptr; // 透明标签7
+    PictureBox *m_questionCard = nullptr; // 问题背景
+    TransparentLabel *m_questionText = nullptr; // 透明标签2
+    PictureBox *m_answerCard = nullptr; // 答案背景
+    TransparentLabel *m_answerText = nullptr; // 透明标签5
+    std::array<ImageButton *, 3> m_badges {}; // 分值按钮1..3
+    PictureBox *m_countdownPlate = nullptr; // 图片框4
+    TransparentLabel *m_countdown = nullptr; // 透明标签3
+    TransparentLabel *m_countLine = nullptr; // 透明标签6
+    QLabel *m_hotkeyTarget = nullptr; // 标签20
 };

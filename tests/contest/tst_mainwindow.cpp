@@ -141,8 +141,8 @@ void TestMainWindow::overlappingControlsStackInOrder()
     // Siblings later in the child list are drawn over the earlier ones.
     const QObjectList children = window->children();
     auto depth = [&](const QString &name) { return children.indexOf(window->findChild<QWidget *>(name)); };
-    const QStringList topDown{u"透明标签7"_s, u"透明标签5"_s, u"答案背景"_s, u"分值按钮3"_s, u"分值按钮2"_s,
-                              u"分值按钮1"_s, u"问题背景"_s};
+    const QStringList topDown { u"透明标签7"_s, u"透明标签5"_s, u"答案背景"_s, u"分值按钮3"_s, u"分值按钮2"_s,
+        u"分值按钮1"_s, u"问题背景"_s };
     for (qsizetype i = 1; i < topDown.size(); ++i)
         QVERIFY2(depth(topDown[i - 1]) > depth(topDown[i]), qPrintable(topDown[i - 1] + u" over "_s + topDown[i]));
     QCOMPARE(window->findChild<QWidget *>(u"透明标签2"_s)->parentWidget()->objectName(), u"问题背景"_s);
@@ -179,7 +179,7 @@ void TestMainWindow::missingDatabaseIsReportedAtStart()
 {
     m_contest->removeFile(u"data.mdb"_s);
     auto window = makeWindow();
-    QCOMPARE(m_messages.titles, QStringList{u"错误"_s});
+    QCOMPARE(m_messages.titles, QStringList { u"错误"_s });
     QVERIFY2(m_messages.texts.first().contains(m_contest->databasePath()), qPrintable(m_messages.texts.first()));
     QVERIFY2(!QFile::exists(m_contest->databasePath()), "a missing bank must not be created");
 }
@@ -188,7 +188,7 @@ void TestMainWindow::databaseWithoutTablesIsReportedAtStart()
 {
     m_contest->execute(u"drop table 分数"_s);
     auto window = makeWindow();
-    QCOMPARE(m_messages.titles, QStringList{u"错误"_s});
+    QCOMPARE(m_messages.titles, QStringList { u"错误"_s });
     QVERIFY2(m_messages.texts.first().contains(u"分数"_s), qPrintable(m_messages.texts.first()));
 }
 
