@@ -40,10 +40,14 @@ QString countLine(int n)
 int badgeIndex(int value)
 {
     switch (value) {
-    case 10: return 0;
-    case 20: return 1;
-    case 30: return 2;
-    default: return -1;
+    case 10:
+        return 0;
+    case 20:
+        return 1;
+    case 30:
+        return 2;
+    default:
+        return -1;
     }
 }
 
@@ -52,7 +56,7 @@ int badgeIndex(int value)
 int clockSeededPick(int n)
 {
     const auto ticks = std::chrono::high_resolution_clock::now().time_since_epoch().count();
-    std::seed_seq seed{quint32(quint64(ticks)), quint32(quint64(ticks) >> 32)};
+    std::seed_seq seed { quint32(quint64(ticks)), quint32(quint64(ticks) >> 32) };
     std::mt19937 generator(seed);
     return std::uniform_int_distribution<int>(0, n - 1)(generator);
 }
@@ -98,7 +102,7 @@ void ContestScreen::selectQuestionType(const QString &chosen)
     stopCountdown();
     m_screen.questionText.clear();
     m_screen.countdownText = stoppedCountdown;
-    m_screen.badgeVisible = {false, false, false};
+    m_screen.badgeVisible = { false, false, false };
     m_screen.answerCardVisible = false;
     countUndrawn(type, std::nullopt);
     m_state.currentType = type;
@@ -109,7 +113,7 @@ void ContestScreen::selectRiskType()
 {
     m_screen.typeLine = typeDescription(riskType);
     m_screen.answerTextVisible = false;
-    m_screen.badgeVisible = {true, true, true};
+    m_screen.badgeVisible = { true, true, true };
     stopCountdown();
     m_screen.questionVisible = false;
     m_screen.countdownText = stoppedCountdown;
@@ -123,7 +127,7 @@ void ContestScreen::selectRiskValue(int value)
     const int badge = badgeIndex(value);
     if (badge < 0)
         return; // only 10, 20 and 30 have a badge and a count query
-    m_screen.badgeVisible = {false, false, false};
+    m_screen.badgeVisible = { false, false, false };
     m_screen.badgeVisible[size_t(badge)] = true;
     m_screen.answerCardVisible = false;
     m_screen.answerTextVisible = false;
@@ -140,19 +144,18 @@ void ContestScreen::drawQuestion()
 {
     m_screen.answerTextVisible = false;
     stopCountdown();
-    m_screen.badgeVisible = {false, false, false};
+    m_screen.badgeVisible = { false, false, false };
     m_screen.questionVisible = true;
     m_screen.answerCardVisible = false;
 
     const QString type = m_state.currentType;
-    const std::optional<int> value =
-        type == riskType ? std::optional<int>(m_state.currentValue) : std::nullopt;
+    const std::optional<int> value = type == riskType ? std::optional<int>(m_state.currentValue) : std::nullopt;
 
     m_recordset.close();
     m_recordset.setConnection(&m_connection);
     const int n = UndrawnQuestions::count(m_recordset, type, value);
-    const std::optional<Question> drawn =
-        n > 0 ? UndrawnQuestions::fetch(m_recordset, type, value, pick(n)) : std::nullopt;
+    const std::optional<Question> drawn
+        = n > 0 ? UndrawnQuestions::fetch(m_recordset, type, value, pick(n)) : std::nullopt;
     if (!drawn) {
         showMessage(noneLeftMessage);
         return;
@@ -164,7 +167,7 @@ void ContestScreen::drawQuestion()
     if (!marked) {
         showMessage(u"抽到的题目无法在题库中标记为已抽过，因此没有出题。"
                     "题库文件可能正被其他程序占用、只读或已被移走。详细原因："_s
-                    + (marked.error.isEmpty() ? u"无法写入题库文件"_s : marked.error));
+            + (marked.error.isEmpty() ? u"无法写入题库文件"_s : marked.error));
         return;
     }
 
@@ -179,7 +182,7 @@ void ContestScreen::drawQuestion()
 void ContestScreen::toggleAnswer()
 {
     m_screen.answerCardVisible = !m_screen.answerCardVisible;
-    m_screen.badgeVisible = {false, false, false};
+    m_screen.badgeVisible = { false, false, false };
     m_screen.answerTextVisible = !m_screen.answerTextVisible;
     Q_EMIT screenChanged();
 }
@@ -218,16 +221,36 @@ void ContestScreen::dispatchHotkey(int id, int secondValue)
 void ContestScreen::runCommand(ContestCommand command)
 {
     switch (command) {
-    case ContestCommand::RiskValue10: selectRiskValue(10); break;
-    case ContestCommand::RiskValue20: selectRiskValue(20); break;
-    case ContestCommand::RiskValue30: selectRiskValue(30); break;
-    case ContestCommand::Draw: drawQuestion(); break;
-    case ContestCommand::CoverScreen: Q_EMIT coverScreenRequested(); break;
-    case ContestCommand::ToggleAnswer: toggleAnswer(); break;
-    case ContestCommand::TypeCompulsory: selectQuestionType(compulsoryType); break;
-    case ContestCommand::TypeBuzzer: selectQuestionType(buzzerType); break;
-    case ContestCommand::TypeRisk: selectRiskType(); break;
-    case ContestCommand::StartCountdown: startCountdown(); break;
+    case ContestCommand::RiskValue10:
+        selectRiskValue(10);
+        break;
+    case ContestCommand::RiskValue20:
+        selectRiskValue(20);
+        break;
+    case ContestCommand::RiskValue30:
+        selectRiskValue(30);
+        break;
+    case ContestCommand::Draw:
+        drawQuestion();
+        break;
+    case ContestCommand::CoverScreen:
+        Q_EMIT coverScreenRequested();
+        break;
+    case ContestCommand::ToggleAnswer:
+        toggleAnswer();
+        break;
+    case ContestCommand::TypeCompulsory:
+        selectQuestionType(compulsoryType);
+        break;
+    case ContestCommand::TypeBuzzer:
+        selectQuestionType(buzzerType);
+        break;
+    case ContestCommand::TypeRisk:
+        selectRiskType();
+        break;
+    case ContestCommand::StartCountdown:
+        startCountdown();
+        break;
     }
 }
 

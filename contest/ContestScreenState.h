@@ -7,16 +7,16 @@
 // What the contest screen shows; the window paints exactly this.
 struct ContestScreenState
 {
-    QString typeLine;                  // 透明标签7
-    QString countLine;                 // 透明标签6
-    QString questionText;              // 透明标签2
+    QString typeLine; // 透明标签7
+    QString countLine; // 透明标签6
+    QString questionText; // 透明标签2
     bool questionVisible = true;
-    QString answerText;                // 透明标签5
+    QString answerText; // 透明标签5
     bool answerTextVisible = false;
-    bool answerCardVisible = false;    // 答案背景
-    std::array<bool, 3> badgeVisible{}; // 分值按钮1..3
+    bool answerCardVisible = false; // 答案背景
+    std::array<bool, 3> badgeVisible {}; // 分值按钮1..3
     QString countdownText = QStringLiteral("0"); // 透明标签3
-    int countdownInterval = 0;         // 时钟1: 0 stopped, 1000 running
+    int countdownInterval = 0; // 时钟1: 0 stopped, 1000 running
 
     bool operator==(const ContestScreenState &) const = default;
 };

@@ -22,8 +22,7 @@ int count(Recordset &recordset, const QString &type, std::optional<int> value);
 // The candidate at 0-based position k in 编号 order, with 编号, 题目, 答案 and
 // 限时 filled in; nothing when there is no such candidate. The recordset stays
 // open on it.
-std::optional<Question> fetch(Recordset &recordset, const QString &type,
-                              std::optional<int> value, int k);
+std::optional<Question> fetch(Recordset &recordset, const QString &type, std::optional<int> value, int k);
 
 // Stores 是否抽过 = "1" for the question at once (its own committed statement).
 Outcome markDrawn(DbConnection &connection, qint64 id);

@@ -14,14 +14,13 @@ using namespace Qt::StringLiterals;
 namespace {
 
 // The columns each table must have for the program's statements to work.
-const QStringList questionColumns = {u"编号"_s, u"类型"_s, u"题目"_s, u"答案"_s,
-                                     u"限时"_s, u"分值"_s, u"是否抽过"_s};
-const QStringList scoreColumns = {u"id"_s, u"选手"_s, u"分数"_s};
+const QStringList questionColumns = { u"编号"_s, u"类型"_s, u"题目"_s, u"答案"_s, u"限时"_s, u"分值"_s, u"是否抽过"_s };
+const QStringList scoreColumns = { u"id"_s, u"选手"_s, u"分数"_s };
 
 QStringList columnsOf(DbConnection &connection, const QString &table)
 {
     QStringList names;
-    SqlStatement statement(connection.handle(), u"SELECT name FROM pragma_table_info(?)"_s, {table});
+    SqlStatement statement(connection.handle(), u"SELECT name FROM pragma_table_info(?)"_s, { table });
     while (statement.step() == SqlStatement::Step::Row)
         names << statement.value(0).toString();
     return names;
@@ -55,19 +54,16 @@ Outcome ContestDatabase::createSchema(DbConnection &connection)
     const Outcome outcome = connection.inTransaction([&connection] {
         // The six question columns are text on purpose: flags and values are
         // compared as exact texts ("0", "10"), never as numbers.
-        Outcome step = connection.execute(
-            u"CREATE TABLE IF NOT EXISTS 题库 (编号 INTEGER PRIMARY KEY AUTOINCREMENT, "
-            "类型 TEXT, 题目 TEXT, 答案 TEXT, 限时 TEXT, 分值 TEXT, 是否抽过 TEXT)"_s);
+        Outcome step = connection.execute(u"CREATE TABLE IF NOT EXISTS 题库 (编号 INTEGER PRIMARY KEY AUTOINCREMENT, "
+                                          "类型 TEXT, 题目 TEXT, 答案 TEXT, 限时 TEXT, 分值 TEXT, 是否抽过 TEXT)"_s);
         if (step)
-            step = connection.execute(
-                u"CREATE TABLE IF NOT EXISTS 分数 (id INTEGER PRIMARY KEY AUTOINCREMENT, "
-                "选手 TEXT, 分数 INTEGER)"_s);
+            step = connection.execute(u"CREATE TABLE IF NOT EXISTS 分数 (id INTEGER PRIMARY KEY AUTOINCREMENT, "
+                                      "选手 TEXT, 分数 INTEGER)"_s);
         // Counts and draws select by type and flag, risk questions also by
         // value. Each index keeps its candidates in 编号 order, so a draw steps
         // to the k-th one without reading or sorting the others.
         if (step)
-            step = connection.execute(
-                u"CREATE INDEX IF NOT EXISTS 题库_类型_是否抽过 ON 题库 (类型, 是否抽过)"_s);
+            step = connection.execute(u"CREATE INDEX IF NOT EXISTS 题库_类型_是否抽过 ON 题库 (类型, 是否抽过)"_s);
         if (step)
             step = connection.execute(
                 u"CREATE INDEX IF NOT EXISTS 题库_类型_是否抽过_分值 ON 题库 (类型, 是否抽过, 分值)"_s);
@@ -93,32 +89,28 @@ Outcome ContestDatabase::check(const QString &path)
     if (sqlite3_db_readonly(connection.handle(), "main") == 1)
         return Outcome::failure(u"数据库文件“%1”是只读的，无法保存抽题记录和分数。"_s.arg(fullPath));
 
-    const QList<QPair<QString, QStringList>> tables = {{u"题库"_s, questionColumns},
-                                                       {u"分数"_s, scoreColumns}};
+    const QList<QPair<QString, QStringList>> tables = { { u"题库"_s, questionColumns }, { u"分数"_s, scoreColumns } };
     for (const auto &[table, columns] : tables) {
         const QStringList present = columnsOf(connection, table);
         if (present.isEmpty())
             return Outcome::failure(u"数据库文件“%1”中缺少表“%2”。"_s.arg(fullPath, table));
         for (const QString &column : columns) {
             if (!present.contains(column, Qt::CaseInsensitive))
-                return Outcome::failure(
-                    u"数据库文件“%1”中的表“%2”缺少列“%3”。"_s.arg(fullPath, table, column));
+                return Outcome::failure(u"数据库文件“%1”中的表“%2”缺少列“%3”。"_s.arg(fullPath, table, column));
         }
     }
     return Outcome::success();
 }
 
-Outcome ContestDatabase::replaceQuestions(DbConnection &connection,
-                                          const QList<Question> &questions)
+Outcome ContestDatabase::replaceQuestions(DbConnection &connection, const QList<Question> &questions)
 {
     const Outcome outcome = connection.inTransaction([&connection, &questions] {
         Outcome step = connection.execute(u"delete from 题库"_s);
         for (const Question &q : questions) {
             if (!step)
                 break;
-            step = connection.execute(
-                u"insert into 题库 (类型,题目,答案,限时,分值,是否抽过) values (?,?,?,?,?,?)"_s,
-                {q.type, q.text, q.answer, q.timeLimit, q.value, q.drawnFlag});
+            step = connection.execute(u"insert into 题库 (类型,题目,答案,限时,分值,是否抽过) values (?,?,?,?,?,?)"_s,
+                { q.type, q.text, q.answer, q.timeLimit, q.value, q.drawnFlag });
         }
         return step;
     });
@@ -127,16 +119,14 @@ Outcome ContestDatabase::replaceQuestions(DbConnection &connection,
     return outcome;
 }
 
-Outcome ContestDatabase::replaceRoster(DbConnection &connection, const QStringList &names,
-                                       int startScore)
+Outcome ContestDatabase::replaceRoster(DbConnection &connection, const QStringList &names, int startScore)
 {
     const Outcome outcome = connection.inTransaction([&connection, &names, startScore] {
         Outcome step = connection.execute(u"delete from 分数 "_s);
         for (const QString &name : names) {
             if (!step)
                 break;
-            step = connection.execute(u"insert into 分数 (选手,分数) values (?,?)"_s,
-                                      {name, startScore});
+            step = connection.execute(u"insert into 分数 (选手,分数) values (?,?)"_s, { name, startScore });
         }
         return step;
     });

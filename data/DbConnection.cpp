@@ -50,8 +50,7 @@ bool DbConnection::open(const QString &path, const QString &password)
     const Outcome setup = execute(u"PRAGMA synchronous = FULL"_s);
     SqlStatement schema(m_db, u"SELECT count(*) FROM sqlite_master"_s);
     if (!setup || schema.step() != SqlStatement::Step::Row) {
-        m_lastError = u"文件“%1”不是可用的数据库：%2"_s.arg(
-            path, setup ? schema.error() : setup.error);
+        m_lastError = u"文件“%1”不是可用的数据库：%2"_s.arg(path, setup ? schema.error() : setup.error);
         close();
         return false;
     }

@@ -9,6 +9,6 @@ struct Outcome
     QString error; // why it failed, in Chinese, fit to show the quiz master
 
     static Outcome success() { return {}; }
-    static Outcome failure(const QString &why) { return {false, why}; }
+    static Outcome failure(const QString &why) { return { false, why }; }
     explicit operator bool() const { return ok; }
 };

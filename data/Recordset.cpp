@@ -82,8 +82,7 @@ bool Recordset::open(const QString &sql, const QVariantList &values, int mode)
         m_origins << (table.isEmpty() ? QString() : statement.columnOrigin(c));
         if (table.isEmpty())
             continue;
-        const QString schema =
-            QString::fromUtf8(sqlite3_column_database_name(statement.handle(), c));
+        const QString schema = QString::fromUtf8(sqlite3_column_database_name(statement.handle(), c));
         if (m_table.isEmpty()) {
             m_table = table;
             m_schema = schema;
@@ -135,17 +134,15 @@ void Recordset::findKeyColumn()
         const QByteArray column = m_origins.at(c).toUtf8();
         const char *type = nullptr;
         int primaryKey = 0;
-        if (sqlite3_table_column_metadata(db, schema.constData(), table.constData(),
-                                          column.constData(), &type, nullptr, nullptr,
-                                          &primaryKey, nullptr)
+        if (sqlite3_table_column_metadata(db, schema.constData(), table.constData(), column.constData(), &type, nullptr,
+                nullptr, &primaryKey, nullptr)
             != SQLITE_OK)
             continue;
         // Only a lone INTEGER PRIMARY KEY names the row for good (it is the rowid).
         if (!primaryKey || QString::fromUtf8(type).compare(u"INTEGER"_s, Qt::CaseInsensitive) != 0)
             continue;
-        SqlStatement keyColumns(db,
-                                u"SELECT count(*) FROM pragma_table_info(?, ?) WHERE pk > 0"_s,
-                                {m_table, m_schema});
+        SqlStatement keyColumns(
+            db, u"SELECT count(*) FROM pragma_table_info(?, ?) WHERE pk > 0"_s, { m_table, m_schema });
         if (keyColumns.step() == SqlStatement::Step::Row && keyColumns.value(0).toLongLong() == 1) {
             m_keyColumn = c;
             return;
@@ -186,8 +183,7 @@ void Recordset::moveNext()
 
 void Recordset::moveTo(int position)
 {
-    m_position = (position >= 0 && position < int(m_visible.size())) ? position
-                                                                      : int(m_visible.size());
+    m_position = (position >= 0 && position < int(m_visible.size())) ? position : int(m_visible.size());
 }
 
 bool Recordset::atEnd() const
@@ -201,8 +197,7 @@ bool Recordset::setFilter(const QString &expression)
     m_filterUnreadable = false;
     const QString text = expression.trimmed();
     if (!text.isEmpty()) {
-        static const QRegularExpression andWord(u"\\s+and\\s+"_s,
-                                                QRegularExpression::CaseInsensitiveOption);
+        static const QRegularExpression andWord(u"\\s+and\\s+"_s, QRegularExpression::CaseInsensitiveOption);
         for (const QString &term : text.split(andWord)) {
             const qsizetype equals = term.indexOf(u'=');
             QString column = term.left(equals).trimmed();
@@ -214,7 +209,7 @@ bool Recordset::setFilter(const QString &expression)
                 m_filterUnreadable = true;
                 break;
             }
-            m_filter.append({column, value});
+            m_filter.append({ column, value });
         }
     }
     applyFilter();
@@ -231,7 +226,7 @@ void Recordset::applyFilter()
         return;
     QList<QPair<int, QString>> terms;
     for (const auto &[column, value] : std::as_const(m_filter))
-        terms.append({columnIndex(column), value});
+        terms.append({ columnIndex(column), value });
     for (int r = 0; r < int(m_rows.size()); ++r) {
         const Row &row = m_rows[r];
         // Exact text: "10.0", " 10" and "" are not 10.

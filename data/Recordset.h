@@ -61,7 +61,7 @@ private:
         QVariantList values;
         qint64 rowId = 0;
         bool hasRowId = false; // rowId is known (from the key column or a lookup)
-        bool isNew = false;    // made by addNew() and not stored yet
+        bool isNew = false; // made by addNew() and not stored yet
         QList<int> written; // column positions written since the last update
     };
 
@@ -78,15 +78,15 @@ private:
 
     DbConnection *m_connection = nullptr;
     bool m_open = false;
-    QString m_schema;             // the database ("main") that holds m_table
-    QString m_table;              // the one table a query reads, for update()
-    QStringList m_origins;        // the table column behind each result column; empty for an expression
-    int m_keyColumn = -1;         // result column holding the table's INTEGER PRIMARY KEY
+    QString m_schema; // the database ("main") that holds m_table
+    QString m_table; // the one table a query reads, for update()
+    QStringList m_origins; // the table column behind each result column; empty for an expression
+    int m_keyColumn = -1; // result column holding the table's INTEGER PRIMARY KEY
     bool m_filterUnreadable = false; // an unreadable filter shows no rows
     QStringList m_columns;
     std::vector<Row> m_rows;
-    std::vector<int> m_visible;   // indexes into m_rows after the filter
+    std::vector<int> m_visible; // indexes into m_rows after the filter
     QList<QPair<QString, QString>> m_filter;
-    int m_position = 0;           // index into m_visible
+    int m_position = 0; // index into m_visible
     QString m_lastError;
 };

@@ -26,7 +26,7 @@ QString settingsPath()
 
 struct Line
 {
-    QByteArray text;   // without the line break
+    QByteArray text; // without the line break
     QByteArray ending; // "\n", "\r\n" or empty on the last line
 };
 
@@ -37,13 +37,13 @@ QList<Line> splitLines(const QByteArray &bytes)
     while (start < bytes.size()) {
         const qsizetype newline = bytes.indexOf('\n', start);
         if (newline < 0) {
-            lines.append({bytes.mid(start), {}});
+            lines.append({ bytes.mid(start), {} });
             break;
         }
         qsizetype end = newline;
         if (end > start && bytes.at(end - 1) == '\r')
             --end;
-        lines.append({bytes.mid(start, end - start), bytes.mid(end, newline + 1 - end)});
+        lines.append({ bytes.mid(start, end - start), bytes.mid(end, newline + 1 - end) });
         start = newline + 1;
     }
     return lines;
@@ -77,8 +77,7 @@ std::optional<QString> sectionOf(const Line &line)
 bool isKeyLine(const Line &line, const QString &key)
 {
     const qsizetype equals = line.text.indexOf('=');
-    return equals >= 0
-        && blanksTrimmed(line.text.left(equals)).compare(key, Qt::CaseInsensitive) == 0;
+    return equals >= 0 && blanksTrimmed(line.text.left(equals)).compare(key, Qt::CaseInsensitive) == 0;
 }
 
 // Where the section's lines lie: [first, end) after its header. The first
@@ -114,8 +113,7 @@ QString valueOf(const Line &line)
 {
     QString value = blanksTrimmed(line.text.mid(line.text.indexOf('=') + 1));
     // The platform's reader drops one pair of quotes around a value.
-    if (value.size() >= 2 && (value.front() == u'"' || value.front() == u'\'')
-        && value.back() == value.front())
+    if (value.size() >= 2 && (value.front() == u'"' || value.front() == u'\'') && value.back() == value.front())
         value = value.mid(1, value.size() - 2);
     return value;
 }
@@ -153,11 +151,9 @@ bool writeSettingTo(const QString &iniPath, const QString &key, const QString &v
 {
     const QString name = key.trimmed();
     // A line break would split the setting; a name with "=" or "[" would not read back.
-    auto breaksLine = [](const QString &text) {
-        return text.contains(u'\n') || text.contains(u'\r');
-    };
-    if (name.isEmpty() || name.contains(u'=') || name.startsWith(u'[') || name.startsWith(u';')
-        || breaksLine(name) || breaksLine(value))
+    auto breaksLine = [](const QString &text) { return text.contains(u'\n') || text.contains(u'\r'); };
+    if (name.isEmpty() || name.contains(u'=') || name.startsWith(u'[') || name.startsWith(u';') || breaksLine(name)
+        || breaksLine(value))
         return false;
 
     QByteArray bytes;
@@ -169,9 +165,8 @@ bool writeSettingTo(const QString &iniPath, const QString &key, const QString &v
         existing.close();
     }
     QList<Line> lines = splitLines(bytes);
-    const QByteArray newline = bytes.contains("\r\n") ? QByteArrayLiteral("\r\n")
-                                                      : QByteArrayLiteral("\n");
-    auto newLine = [&newline](const QString &text) { return Line{text.toUtf8(), newline}; };
+    const QByteArray newline = bytes.contains("\r\n") ? QByteArrayLiteral("\r\n") : QByteArrayLiteral("\n");
+    auto newLine = [&newline](const QString &text) { return Line { text.toUtf8(), newline }; };
     // Anything added after a last line without a break needs one first.
     auto endLastLine = [&lines, &newline] {
         if (!lines.isEmpty() && lines.last().ending.isEmpty())

@@ -92,15 +92,14 @@ bool SqlStatement::bind(int index, const QVariant &value)
         return sqlite3_bind_double(m_stmt, index, value.toDouble()) == SQLITE_OK;
     case QMetaType::QByteArray: {
         const QByteArray bytes = value.toByteArray();
-        return sqlite3_bind_blob64(m_stmt, index, bytes.constData(), sqlite3_uint64(bytes.size()),
-                                   SQLITE_TRANSIENT)
+        return sqlite3_bind_blob64(m_stmt, index, bytes.constData(), sqlite3_uint64(bytes.size()), SQLITE_TRANSIENT)
             == SQLITE_OK;
     }
     default: {
         // An empty text is still text, never NULL: a null pointer would bind NULL.
         const QByteArray text = value.toString().toUtf8();
-        return sqlite3_bind_text64(m_stmt, index, text.isEmpty() ? "" : text.constData(),
-                                   sqlite3_uint64(text.size()), SQLITE_TRANSIENT, SQLITE_UTF8)
+        return sqlite3_bind_text64(m_stmt, index, text.isEmpty() ? "" : text.constData(), sqlite3_uint64(text.size()),
+                   SQLITE_TRANSIENT, SQLITE_UTF8)
             == SQLITE_OK;
     }
     }

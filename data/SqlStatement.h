@@ -29,9 +29,9 @@ public:
 
     int columnCount() const;
     QString columnName(int column) const;
-    QString columnTable(int column) const;       // empty for an expression
-    QString columnOrigin(int column) const;      // the table column it reads
-    QVariant value(int column) const;            // null, qint64, double, QString or QByteArray
+    QString columnTable(int column) const; // empty for an expression
+    QString columnOrigin(int column) const; // the table column it reads
+    QVariant value(int column) const; // null, qint64, double, QString or QByteArray
 
     sqlite3_stmt *handle() const { return m_stmt; }
 

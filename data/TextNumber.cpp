@@ -46,8 +46,7 @@ double textToNumber(const QString &text)
     const double value = QLocale::c().toDouble(number, &ok);
     // Only a number past the double range fails here; it reads as that range's end.
     if (!ok)
-        return number.startsWith(u'-') ? -std::numeric_limits<double>::max()
-                                       : std::numeric_limits<double>::max();
+        return number.startsWith(u'-') ? -std::numeric_limits<double>::max() : std::numeric_limits<double>::max();
     return value;
 }
 

@@ -7,15 +7,15 @@ namespace ChartGeometry {
 
 inline constexpr int windowWidth = 1024;
 inline constexpr int slotCount = 10;
-inline constexpr int slotWidth = 57;      // bar and both labels
+inline constexpr int slotWidth = 57; // bar and both labels
 inline constexpr int fullBarHeight = 400; // bar of a score equal to the scale
-inline constexpr int baseline = 553;      // foot of every bar
-inline constexpr int scoreLift = 40;      // score label top above the bar top
+inline constexpr int baseline = 553; // foot of every bar
+inline constexpr int scoreLift = 40; // score label top above the bar top
 inline constexpr int scoreHeight = 32;
 inline constexpr int buttonTop = 556;
 inline constexpr int buttonWidth = 25;
 inline constexpr int buttonHeight = 20;
-inline constexpr int minusOffset = 32;    // "-" button left, from the "+" button left
+inline constexpr int minusOffset = 32; // "-" button left, from the "+" button left
 inline constexpr int nameTop = 579;
 inline constexpr int nameHeight = 176;
 

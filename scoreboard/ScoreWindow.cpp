@@ -16,7 +16,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr int namePointSize = 22;  // 29-pixel characters
+constexpr int namePointSize = 22; // 29-pixel characters
 constexpr int scorePointSize = 22;
 constexpr int buttonPixelSize = 20;
 
@@ -28,8 +28,8 @@ QFont labelFont(const QString &family, int pointSize)
     return font;
 }
 
-TransparentLabel *createLabel(QWidget *parent, const QString &objectName, const QFont &font,
-                              Qt::Alignment alignment, bool wrap)
+TransparentLabel *createLabel(
+    QWidget *parent, const QString &objectName, const QFont &font, Qt::Alignment alignment, bool wrap)
 {
     auto *label = new TransparentLabel(parent);
     label->setObjectName(objectName);
@@ -88,11 +88,9 @@ void ScoreWindow::createControls()
         controls.bar->resize(ChartGeometry::slotWidth, 0);
         controls.bar->hide();
 
-        controls.name = createLabel(this, u"透明标签%1"_s.arg(slot), nameFont,
-                                    Qt::AlignHCenter | Qt::AlignTop, true);
+        controls.name = createLabel(this, u"透明标签%1"_s.arg(slot), nameFont, Qt::AlignHCenter | Qt::AlignTop, true);
         controls.name->resize(ChartGeometry::slotWidth, ChartGeometry::nameHeight);
-        controls.score = createLabel(this, u"透明标签%1"_s.arg(slot + 10), scoreFont,
-                                     Qt::AlignCenter, false);
+        controls.score = createLabel(this, u"透明标签%1"_s.arg(slot + 10), scoreFont, Qt::AlignCenter, false);
         controls.score->resize(ChartGeometry::slotWidth, ChartGeometry::scoreHeight);
 
         controls.plus = createButton(u"按钮%1"_s.arg(slot), u"+"_s);

@@ -26,11 +26,11 @@ protected:
 private:
     struct SlotControls
     {
-        PictureBox *bar = nullptr;           // 图片框k
-        TransparentLabel *name = nullptr;    // 透明标签k
-        TransparentLabel *score = nullptr;   // 透明标签(10+k)
-        QPushButton *plus = nullptr;         // 按钮k
-        QPushButton *minus = nullptr;        // 按钮(10+k)
+        PictureBox *bar = nullptr; // 图片框k
+        TransparentLabel *name = nullptr; // 透明标签k
+        TransparentLabel *score = nullptr; // 透明标签(10+k)
+        QPushButton *plus = nullptr; // 按钮k
+        QPushButton *minus = nullptr; // 按钮(10+k)
     };
 
     void createControls();

@@ -18,8 +18,7 @@ constexpr int pointsPerClick = 10;
 
 int clampToInt(qint64 value)
 {
-    return int(std::clamp<qint64>(value, std::numeric_limits<int>::min(),
-                                  std::numeric_limits<int>::max()));
+    return int(std::clamp<qint64>(value, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 }
 
 } // namespace
@@ -59,8 +58,8 @@ const ChartLayout &Scoreboard::layoutChart()
 
     // Bars follow the scores as they stand before the reload: after a click
     // that is the value just stored.
-    std::array<int, slotCount> barTops{};
-    std::array<int, slotCount> barHeights{};
+    std::array<int, slotCount> barTops {};
+    std::array<int, slotCount> barHeights {};
     for (int i = 0; i < slotCount; ++i) {
         barTops[i] = this->barTop(m_state.scores[i]);
         barHeights[i] = this->barHeight(m_state.scores[i]);
@@ -75,8 +74,7 @@ const ChartLayout &Scoreboard::layoutChart()
         out.shown = slot <= m_state.teamCount;
         out.bar = QRect(left, barTops[i], slotWidth, std::max(barHeights[i], 0));
         out.nameLabel = QRect(left, nameTop, slotWidth, nameHeight);
-        out.scoreLabel = QRect(left, scoreLabelTop(m_state.scores[i], m_state.maxScore),
-                               slotWidth, scoreHeight);
+        out.scoreLabel = QRect(left, scoreLabelTop(m_state.scores[i], m_state.maxScore), slotWidth, scoreHeight);
         out.plusButton = QRect(left, buttonTop, buttonWidth, buttonHeight);
         out.minusButton = QRect(left + minusOffset, buttonTop, buttonWidth, buttonHeight);
         out.name = m_state.contestantNames[i];
@@ -126,10 +124,8 @@ Outcome Scoreboard::changeScore(int slot, int points)
     if (why.isNull())
         return Outcome::success();
     const QString name = m_state.contestantNames[slot - 1];
-    const QString who = name.isEmpty() ? u"第%1位选手"_s.arg(slot)
-                                       : u"第%1位选手“%2”"_s.arg(slot).arg(name);
-    return Outcome::failure(
-        u"%1的分数没能存入数据库，仍为%2分。\n原因：%3"_s.arg(who).arg(oldScore).arg(why));
+    const QString who = name.isEmpty() ? u"第%1位选手"_s.arg(slot) : u"第%1位选手“%2”"_s.arg(slot).arg(name);
+    return Outcome::failure(u"%1的分数没能存入数据库，仍为%2分。\n原因：%3"_s.arg(who).arg(oldScore).arg(why));
 }
 
 QString Scoreboard::storeScore(int slot, int score)

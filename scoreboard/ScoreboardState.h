@@ -8,7 +8,7 @@
 // outliving every scoreboard window. Slot k (1..10) is index k - 1.
 struct ScoreboardState
 {
-    std::array<int, 10> scores{};
+    std::array<int, 10> scores {};
     std::array<QString, 10> contestantNames;
     int teamCount = 0;
     int spacing = 0;

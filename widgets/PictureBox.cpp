@@ -41,8 +41,8 @@ void PictureBox::paintEvent(QPaintEvent *)
         // repainted whenever anything moves over it.
         const qreal ratio = devicePixelRatio();
         if (m_scaledImage.isNull() || m_scaledImage.deviceIndependentSize() != QSizeF(size())) {
-            m_scaledImage = QPixmap::fromImage(
-                m_image.scaled(size() * ratio, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+            m_scaledImage
+                = QPixmap::fromImage(m_image.scaled(size() * ratio, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
             m_scaledImage.setDevicePixelRatio(ratio);
         }
         painter.drawPixmap(rect(), m_scaledImage);

@@ -39,14 +39,14 @@ struct Kind
     QString label() const { return value ? type + QString::number(value) : type; }
 };
 
-const QList<Kind> kinds{{u"必答题"_s, 0}, {u"抢答题"_s, 0}, {u"风险题"_s, 20}};
+const QList<Kind> kinds { { u"必答题"_s, 0 }, { u"抢答题"_s, 0 }, { u"风险题"_s, 20 } };
 
 struct Variant
 {
     QString label;
     QStringList connectionPragmas; // run on each connection after it opens
-    QString journalMode;           // set on the file before the variant runs
-    bool valueIndex = false;       // an index that also holds 分值, beside the bank's own
+    QString journalMode; // set on the file before the variant runs
+    bool valueIndex = false; // an index that also holds 分值, beside the bank's own
 };
 
 bool initiallyDrawn(int i)
@@ -82,11 +82,10 @@ double percentile(const std::vector<double> &sorted, double p)
 void report(const QString &label, std::vector<double> ms)
 {
     std::sort(ms.begin(), ms.end());
-    QTextStream(stdout) << u"  "_s << label.leftJustified(30) << u" n="_s << ms.size()
-                        << u"  min="_s << QString::number(ms.front(), 'f', 3)
-                        << u"  median="_s << QString::number(percentile(ms, 0.5), 'f', 3)
-                        << u"  p95="_s << QString::number(percentile(ms, 0.95), 'f', 3)
-                        << u" ms"_s << Qt::endl;
+    QTextStream(stdout) << u"  "_s << label.leftJustified(30) << u" n="_s << ms.size() << u"  min="_s
+                        << QString::number(ms.front(), 'f', 3) << u"  median="_s
+                        << QString::number(percentile(ms, 0.5), 'f', 3) << u"  p95="_s
+                        << QString::number(percentile(ms, 0.95), 'f', 3) << u" ms"_s << Qt::endl;
 }
 
 double msSince(const QElapsedTimer &clock)
@@ -101,17 +100,15 @@ void prepareFile(const QString &path, const Variant &variant)
     if (!connection.open(path))
         qFatal("%s", qPrintable(connection.lastError()));
     connection.execute(u"PRAGMA journal_mode = "_s + variant.journalMode);
-    connection.execute(variant.valueIndex
-                           ? u"create index if not exists bench_value on 题库 (类型, 是否抽过, 分值)"_s
-                           : u"drop index if exists bench_value"_s);
-    const Outcome reset = connection.execute(
-        u"update 题库 set 是否抽过 = case when ((编号 - 1) / 7) % 10 = 0 then '1' else '0' end"_s);
+    connection.execute(variant.valueIndex ? u"create index if not exists bench_value on 题库 (类型, 是否抽过, 分值)"_s
+                                          : u"drop index if exists bench_value"_s);
+    const Outcome reset
+        = connection.execute(u"update 题库 set 是否抽过 = case when ((编号 - 1) / 7) % 10 = 0 then '1' else '0' end"_s);
     if (!reset)
         qFatal("%s", qPrintable(reset.error));
 }
 
-std::vector<double> timeScreenDraws(const QString &folder, const Variant &variant,
-                                    const Kind &kind, int draws)
+std::vector<double> timeScreenDraws(const QString &folder, const Variant &variant, const Kind &kind, int draws)
 {
     ContestState state;
     ContestScreen screen(state);
@@ -171,8 +168,7 @@ public:
         sqlite3_reset(m_count);
         if (n == 0)
             return false;
-        std::mt19937 generator(
-            unsigned(std::chrono::high_resolution_clock::now().time_since_epoch().count()));
+        std::mt19937 generator(unsigned(std::chrono::high_resolution_clock::now().time_since_epoch().count()));
         const int k = std::uniform_int_distribution<int>(0, n - 1)(generator);
         bindKind(m_fetch, type, kind.value ? &value : nullptr);
         sqlite3_bind_int(m_fetch, 3, k);
@@ -261,18 +257,17 @@ int main(int argc, char **argv)
         clock.start();
         if (const Outcome filled = ContestDatabase::replaceQuestions(connection, makeBank()); !filled)
             qFatal("%s", qPrintable(filled.error));
-        QTextStream(stdout) << u"bank of "_s << bankSize << u" questions written in "_s
-                            << clock.elapsed() << u" ms ("_s << folder << u"), "_s << draws
-                            << u" draws per kind"_s << Qt::endl;
+        QTextStream(stdout) << u"bank of "_s << bankSize << u" questions written in "_s << clock.elapsed() << u" ms ("_s
+                            << folder << u"), "_s << draws << u" draws per kind"_s << Qt::endl;
     }
 
-    const QList<Variant> variants{
-        {u"as the program runs (rollback journal, synchronous FULL):"_s, {}, u"DELETE"_s},
-        {u"without any disk sync (synchronous OFF; the draw's own work):"_s,
-         {u"PRAGMA synchronous = OFF"_s}, u"DELETE"_s},
-        {u"without disk sync, with an index on (类型, 是否抽过, 分值):"_s,
-         {u"PRAGMA synchronous = OFF"_s}, u"DELETE"_s, true},
-        {u"write-ahead log (journal_mode WAL, synchronous FULL):"_s, {}, u"WAL"_s},
+    const QList<Variant> variants {
+        { u"as the program runs (rollback journal, synchronous FULL):"_s, {}, u"DELETE"_s },
+        { u"without any disk sync (synchronous OFF; the draw's own work):"_s, { u"PRAGMA synchronous = OFF"_s },
+            u"DELETE"_s },
+        { u"without disk sync, with an index on (类型, 是否抽过, 分值):"_s, { u"PRAGMA synchronous = OFF"_s },
+            u"DELETE"_s, true },
+        { u"write-ahead log (journal_mode WAL, synchronous FULL):"_s, {}, u"WAL"_s },
     };
     for (const Variant &variant : variants)
         runVariant(folder, variant, draws);

@@ -65,14 +65,13 @@ struct Options
 std::vector<uint8_t> readPatch(xcb_connection_t *connection, xcb_window_t root, const Patch &patch)
 {
     const xcb_get_image_cookie_t cookie = xcb_get_image(
-        connection, XCB_IMAGE_FORMAT_Z_PIXMAP, root, int16_t(patch.x), int16_t(patch.y),
-        patchSize, patchSize, ~0u);
+        connection, XCB_IMAGE_FORMAT_Z_PIXMAP, root, int16_t(patch.x), int16_t(patch.y), patchSize, patchSize, ~0u);
     std::unique_ptr<xcb_get_image_reply_t, decltype(&std::free)> reply(
         xcb_get_image_reply(connection, cookie, nullptr), &std::free);
     if (!reply)
         return {};
     const uint8_t *data = xcb_get_image_data(reply.get());
-    return {data, data + xcb_get_image_data_length(reply.get())};
+    return { data, data + xcb_get_image_data_length(reply.get()) };
 }
 
 // Nine patches at 1/6, 3/6 and 5/6 of the window's width and height.
@@ -93,8 +92,7 @@ std::vector<Patch> placePatches(int screenWidth)
 
 // The window's area as a binary PPM, read in strips to keep each reply small.
 // Assumes the usual 24-bit TrueColor screen with 32-bit pixels (Xvfb's).
-void saveSnapshot(xcb_connection_t *connection, xcb_window_t root, int screenWidth,
-                  const std::string &path)
+void saveSnapshot(xcb_connection_t *connection, xcb_window_t root, int screenWidth, const std::string &path)
 {
     const int left = (screenWidth - windowWidth) / 2;
     std::ofstream out(path, std::ios::binary);
@@ -102,15 +100,14 @@ void saveSnapshot(xcb_connection_t *connection, xcb_window_t root, int screenWid
     constexpr int strip = 64;
     for (int top = 0; top < windowHeight; top += strip) {
         const xcb_get_image_cookie_t cookie = xcb_get_image(
-            connection, XCB_IMAGE_FORMAT_Z_PIXMAP, root, int16_t(left), int16_t(top),
-            windowWidth, strip, ~0u);
+            connection, XCB_IMAGE_FORMAT_Z_PIXMAP, root, int16_t(left), int16_t(top), windowWidth, strip, ~0u);
         std::unique_ptr<xcb_get_image_reply_t, decltype(&std::free)> reply(
             xcb_get_image_reply(connection, cookie, nullptr), &std::free);
         if (!reply)
             return;
         const uint8_t *pixel = xcb_get_image_data(reply.get());
         for (int i = 0; i < windowWidth * strip; ++i, pixel += 4) {
-            const char rgb[3] = {char(pixel[2]), char(pixel[1]), char(pixel[0])};
+            const char rgb[3] = { char(pixel[2]), char(pixel[1]), char(pixel[0]) };
             out.write(rgb, 3);
         }
     }
@@ -160,8 +157,8 @@ int main(int argc, char *argv[])
 {
     Options options;
     if (!parseOptions(argc, argv, options)) {
-        std::fprintf(stderr, "usage: %s [--settle-ms N] [--timeout-ms N] [--snapshot file.ppm] program [arguments...]\n",
-                     argv[0]);
+        std::fprintf(stderr,
+            "usage: %s [--settle-ms N] [--timeout-ms N] [--snapshot file.ppm] program [arguments...]\n", argv[0]);
         return 2;
     }
 

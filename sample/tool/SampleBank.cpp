@@ -33,8 +33,8 @@ bool isWholePositive(const QString &text)
 // Why the question cannot go into a contest, or empty when it can.
 QString problemWith(const Question &question)
 {
-    static const QStringList types{u"必答题"_s, u"抢答题"_s, u"风险题"_s};
-    static const QStringList riskValues{u"10"_s, u"20"_s, u"30"_s};
+    static const QStringList types { u"必答题"_s, u"抢答题"_s, u"风险题"_s };
+    static const QStringList riskValues { u"10"_s, u"20"_s, u"30"_s };
     if (!types.contains(question.type))
         return u"类型必须是必答题、抢答题或风险题"_s;
     if (question.text.trimmed().isEmpty() || question.answer.trimmed().isEmpty())
@@ -42,8 +42,7 @@ QString problemWith(const Question &question)
     if (!isWholePositive(question.timeLimit))
         return u"限时必须是正整数"_s;
     // The contest screen draws risk questions by these exact texts.
-    if (question.type == u"风险题"_s ? !riskValues.contains(question.value)
-                                      : !isWholePositive(question.value))
+    if (question.type == u"风险题"_s ? !riskValues.contains(question.value) : !isWholePositive(question.value))
         return u"分值不正确"_s;
     return {};
 }

@@ -17,8 +17,7 @@ namespace {
 
 constexpr int jpegQuality = 90;
 
-Outcome fillDatabase(const QString &path, const QList<Question> &questions,
-                     const QStringList &teams, int startScore)
+Outcome fillDatabase(const QString &path, const QList<Question> &questions, const QStringList &teams, int startScore)
 {
     // The connection opens existing files only: start from an empty one,
     // which the engine takes as an empty database.
@@ -39,7 +38,7 @@ Outcome fillDatabase(const QString &path, const QList<Question> &questions,
 
 Outcome fillSettings(const QString &path, const QString &samplePath)
 {
-    for (const QString &key : {u"q"_s, u"a"_s, u"max"_s}) {
+    for (const QString &key : { u"q"_s, u"a"_s, u"max"_s }) {
         const QString value = readSettingFrom(samplePath, key);
         if (value.isEmpty())
             return Outcome::failure(samplePath + u" 中缺少 "_s + key);
@@ -76,28 +75,21 @@ SampleContest::SampleContest(const QString &folder)
 {
 }
 
-Outcome SampleContest::createDatabase(const QList<Question> &questions, const QStringList &teams,
-                                      int startScore)
+Outcome SampleContest::createDatabase(const QList<Question> &questions, const QStringList &teams, int startScore)
 {
     return createMissing(QString::fromLatin1(ContestDatabase::fileName),
-                         [&](const QString &partPath) {
-                             return fillDatabase(partPath, questions, teams, startScore);
-                         });
+        [&](const QString &partPath) { return fillDatabase(partPath, questions, teams, startScore); });
 }
 
 Outcome SampleContest::createSettings(const QString &sampleSettingsPath)
 {
-    return createMissing(u"font.ini"_s, [&](const QString &partPath) {
-        return fillSettings(partPath, sampleSettingsPath);
-    });
+    return createMissing(
+        u"font.ini"_s, [&](const QString &partPath) { return fillSettings(partPath, sampleSettingsPath); });
 }
 
-Outcome SampleContest::createPicture(const QString &fileName, const QString &artworkName,
-                                     const QSize &size)
+Outcome SampleContest::createPicture(const QString &fileName, const QString &artworkName, const QSize &size)
 {
-    return createMissing(fileName, [&](const QString &partPath) {
-        return renderPicture(partPath, artworkName, size);
-    });
+    return createMissing(fileName, [&](const QString &partPath) { return renderPicture(partPath, artworkName, size); });
 }
 
 // The file is built under another name and renamed into place at the end, so

@@ -19,8 +19,7 @@ public:
 
     // data.mdb with both tables and the draw index, holding the bank and the
     // roster, every team at the starting score.
-    Outcome createDatabase(const QList<Question> &questions, const QStringList &teams,
-                           int startScore);
+    Outcome createDatabase(const QList<Question> &questions, const QStringList &teams, int startScore);
     // font.ini with the keys q, a and max of section myset taken from the
     // sample settings file.
     Outcome createSettings(const QString &sampleSettingsPath);

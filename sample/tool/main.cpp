@@ -33,7 +33,7 @@ int main(int argc, char *argv[])
     const QCommandLineOption bankOption(u"bank"_s, u"示例题库（制表符分隔的文本）"_s, u"file"_s);
     const QCommandLineOption rosterOption(u"roster"_s, u"示例名单（每行一队）"_s, u"file"_s);
     const QCommandLineOption settingsOption(u"settings"_s, u"示例 font.ini"_s, u"file"_s);
-    parser.addOptions({bankOption, rosterOption, settingsOption});
+    parser.addOptions({ bankOption, rosterOption, settingsOption });
     parser.addPositionalArgument(u"folder"_s, u"比赛文件夹"_s);
     parser.process(app);
 

@@ -55,7 +55,7 @@ ContestScreenState badgesShown()
     s.questionText = u"旧题"_s;
     s.questionVisible = false;
     s.answerText = u"旧答案"_s;
-    s.badgeVisible = {true, true, true};
+    s.badgeVisible = { true, true, true };
     return s;
 }
 
@@ -64,14 +64,14 @@ ContestState contestState(const QString &type, int value)
     ContestState s;
     s.currentType = type;
     s.currentValue = value;
-    s.hotkeyIds = {11, 12, 13, 14, 15, 16, 17, 18, 19, 20};
-    s.drawnQuestion = Question{99, {}, u"旧题"_s, u"旧答案"_s, u"17"_s, {}, {}};
+    s.hotkeyIds = { 11, 12, 13, 14, 15, 16, 17, 18, 19, 20 };
+    s.drawnQuestion = Question { 99, {}, u"旧题"_s, u"旧答案"_s, u"17"_s, {}, {} };
     return s;
 }
 
 Question drawnFromBank(const QString &text, const QString &answer, const QString &timeLimit)
 {
-    return Question{idFromBank, {}, text, answer, timeLimit, {}, {}};
+    return Question { idFromBank, {}, text, answer, timeLimit, {}, {} };
 }
 
 } // namespace
@@ -175,18 +175,18 @@ void TestContestCommands::commandLeavesScreen_data()
         after.countdownInterval = 0;
         ContestState state = risk20;
         state.currentType = u"必答题"_s;
-        QTest::newRow("必答题 clears a shown question") << questionShown() << risk20 << u"必答题"_s
-            << after << state << QStringList{u"timer:0"_s, traceScreen(countLine(2))};
+        QTest::newRow("必答题 clears a shown question") << questionShown() << risk20 << u"必答题"_s << after << state
+                                                        << QStringList { u"timer:0"_s, traceScreen(countLine(2)) };
     }
     {
         ContestScreenState after = badgesShown();
         after.typeLine = compulsoryLine;
         after.countLine = countLine(2);
         after.questionText.clear();
-        after.badgeVisible = {false, false, false};
-        QTest::newRow("必答题 keeps a hidden question hidden") << badgesShown() << empty << u"必答题"_s
-            << after << contestState(u"必答题"_s, 0)
-            << QStringList{u"timer:0"_s, traceScreen(countLine(2))};
+        after.badgeVisible = { false, false, false };
+        QTest::newRow("必答题 keeps a hidden question hidden")
+            << badgesShown() << empty << u"必答题"_s << after << contestState(u"必答题"_s, 0)
+            << QStringList { u"timer:0"_s, traceScreen(countLine(2)) };
     }
     {
         ContestScreenState after = questionShown();
@@ -199,7 +199,7 @@ void TestContestCommands::commandLeavesScreen_data()
         after.countdownInterval = 0;
         QTest::newRow("抢答题 with none left empties the count line")
             << questionShown() << compulsory << u"抢答题"_s << after << contestState(u"抢答题"_s, 30)
-            << QStringList{u"timer:0"_s, traceScreen({}), noneLeft, traceScreen({})};
+            << QStringList { u"timer:0"_s, traceScreen({}), noneLeft, traceScreen({}) };
     }
     {
         ContestScreenState after = questionShown();
@@ -208,20 +208,21 @@ void TestContestCommands::commandLeavesScreen_data()
         after.questionVisible = false;
         after.answerTextVisible = false;
         after.answerCardVisible = false;
-        after.badgeVisible = {true, true, true};
+        after.badgeVisible = { true, true, true };
         after.countdownText = u"0"_s;
         after.countdownInterval = 0;
         QTest::newRow("风险题 counts every value, state unchanged")
             << questionShown() << compulsory << u"风险题"_s << after << compulsory
-            << QStringList{u"timer:0"_s, traceScreen(countLine(5))};
+            << QStringList { u"timer:0"_s, traceScreen(countLine(5)) };
     }
     {
         ContestScreenState after = first;
         after.countLine = countLine(1);
         after.questionVisible = false;
-        after.badgeVisible = {true, false, false};
-        QTest::newRow("value 10 on the first screen") << first << empty << u"10"_s << after
-            << contestState(u"风险题"_s, 10) << QStringList{u"timer:0"_s, traceScreen(countLine(1))};
+        after.badgeVisible = { true, false, false };
+        QTest::newRow("value 10 on the first screen")
+            << first << empty << u"10"_s << after << contestState(u"风险题"_s, 10)
+            << QStringList { u"timer:0"_s, traceScreen(countLine(1)) };
     }
     {
         ContestScreenState after = questionShown();
@@ -229,20 +230,20 @@ void TestContestCommands::commandLeavesScreen_data()
         after.questionVisible = false;
         after.answerTextVisible = false;
         after.answerCardVisible = false;
-        after.badgeVisible = {false, true, false};
+        after.badgeVisible = { false, true, false };
         after.countdownText = u"0"_s;
         after.countdownInterval = 0;
-        QTest::newRow("value 20 hides a shown answer") << questionShown() << compulsory << u"20"_s
-            << after << contestState(u"风险题"_s, 20)
-            << QStringList{u"timer:0"_s, traceScreen(countLine(3))};
+        QTest::newRow("value 20 hides a shown answer")
+            << questionShown() << compulsory << u"20"_s << after << contestState(u"风险题"_s, 20)
+            << QStringList { u"timer:0"_s, traceScreen(countLine(3)) };
     }
     {
         ContestScreenState after = badgesShown();
         after.countLine.clear();
-        after.badgeVisible = {false, false, true};
+        after.badgeVisible = { false, false, true };
         QTest::newRow("value 30 with none left still takes effect")
             << badgesShown() << empty << u"30"_s << after << contestState(u"风险题"_s, 30)
-            << QStringList{u"timer:0"_s, traceScreen({}), noneLeft, traceScreen({})};
+            << QStringList { u"timer:0"_s, traceScreen({}), noneLeft, traceScreen({}) };
     }
 
     // The draw.
@@ -259,22 +260,23 @@ void TestContestCommands::commandLeavesScreen_data()
         state.drawnQuestion = drawnFromBank(u"必答一"_s, u"答案一"_s, u"30"_s);
         QTest::newRow("draw over a shown answer and a running countdown")
             << questionShown() << compulsory << u"draw"_s << after << state
-            << QStringList{u"timer:0"_s, traceScreen(countLine(1))};
+            << QStringList { u"timer:0"_s, traceScreen(countLine(1)) };
     }
     {
         ContestScreenState before = badgesShown();
-        before.badgeVisible = {false, true, false};
+        before.badgeVisible = { false, true, false };
         ContestScreenState after = before;
         after.countLine = countLine(2);
         after.questionText = u"风险二十甲"_s;
         after.questionVisible = true;
         after.answerText = u"答案甲"_s;
-        after.badgeVisible = {false, false, false};
+        after.badgeVisible = { false, false, false };
         after.countdownText = u"60"_s;
         ContestState state = risk20;
         state.drawnQuestion = drawnFromBank(u"风险二十甲"_s, u"答案甲"_s, u"60"_s);
-        QTest::newRow("draw value 20 shows the hidden question") << before << risk20 << u"draw"_s
-            << after << state << QStringList{u"timer:0"_s, traceScreen(countLine(2))};
+        QTest::newRow("draw value 20 shows the hidden question")
+            << before << risk20 << u"draw"_s << after << state
+            << QStringList { u"timer:0"_s, traceScreen(countLine(2)) };
     }
     {
         // 风险题 chosen after 必答题 without a value: the type is still 必答题.
@@ -283,13 +285,13 @@ void TestContestCommands::commandLeavesScreen_data()
         after.questionText = u"必答一"_s;
         after.questionVisible = true;
         after.answerText = u"答案一"_s;
-        after.badgeVisible = {false, false, false};
+        after.badgeVisible = { false, false, false };
         after.countdownText = u"30"_s;
         ContestState state = compulsory;
         state.drawnQuestion = drawnFromBank(u"必答一"_s, u"答案一"_s, u"30"_s);
         QTest::newRow("draw after 风险题 without a value draws 必答题")
             << badgesShown() << compulsory << u"draw"_s << after << state
-            << QStringList{u"timer:0"_s, traceScreen(countLine(1))};
+            << QStringList { u"timer:0"_s, traceScreen(countLine(1)) };
     }
     {
         ContestScreenState after = questionShown();
@@ -298,11 +300,11 @@ void TestContestCommands::commandLeavesScreen_data()
         after.countdownInterval = 0;
         QTest::newRow("draw with none left keeps the old question")
             << questionShown() << buzzer << u"draw"_s << after << buzzer
-            << QStringList{u"timer:0"_s, traceScreen(countLine(5)), noneLeft};
+            << QStringList { u"timer:0"_s, traceScreen(countLine(5)), noneLeft };
     }
     {
-        QTest::newRow("draw before any type finds nothing") << first << empty << u"draw"_s << first
-            << empty << QStringList{u"timer:0"_s, traceScreen({}), noneLeft};
+        QTest::newRow("draw before any type finds nothing")
+            << first << empty << u"draw"_s << first << empty << QStringList { u"timer:0"_s, traceScreen({}), noneLeft };
     }
 
     // The answer and the countdown.
@@ -311,7 +313,7 @@ void TestContestCommands::commandLeavesScreen_data()
         after.answerCardVisible = true;
         after.answerTextVisible = true;
         QTest::newRow("toggle before any draw shows an empty answer")
-            << first << empty << u"toggle"_s << after << empty << QStringList{traceScreen({})};
+            << first << empty << u"toggle"_s << after << empty << QStringList { traceScreen({}) };
     }
     {
         ContestScreenState after = questionShown();
@@ -319,37 +321,37 @@ void TestContestCommands::commandLeavesScreen_data()
         after.answerTextVisible = false;
         QTest::newRow("toggle hides the answer, the countdown runs on")
             << questionShown() << compulsory << u"toggle"_s << after << compulsory
-            << QStringList{traceScreen(countLine(5))};
+            << QStringList { traceScreen(countLine(5)) };
     }
     {
         ContestScreenState after = badgesShown();
-        after.badgeVisible = {false, false, false};
+        after.badgeVisible = { false, false, false };
         after.answerCardVisible = true;
         after.answerTextVisible = true;
-        QTest::newRow("toggle hides the badges") << badgesShown() << empty << u"toggle"_s << after
-            << empty << QStringList{traceScreen(countLine(5))};
+        QTest::newRow("toggle hides the badges")
+            << badgesShown() << empty << u"toggle"_s << after << empty << QStringList { traceScreen(countLine(5)) };
     }
     {
         ContestScreenState before = questionShown();
         before.countdownInterval = 0;
-        QTest::newRow("start runs a standing countdown") << before << compulsory << u"start"_s
-            << questionShown() << compulsory
-            << QStringList{u"timer:1000"_s, traceScreen(countLine(5))};
+        QTest::newRow("start runs a standing countdown")
+            << before << compulsory << u"start"_s << questionShown() << compulsory
+            << QStringList { u"timer:1000"_s, traceScreen(countLine(5)) };
     }
     {
         QTest::newRow("start while running starts the second over")
             << questionShown() << compulsory << u"start"_s << questionShown() << compulsory
-            << QStringList{u"timer:1000"_s, traceScreen(countLine(5))};
+            << QStringList { u"timer:1000"_s, traceScreen(countLine(5)) };
     }
     {
-        QTest::newRow("start on 0 stays still") << first << empty << u"start"_s << first << empty
-            << QStringList{u"timer:0"_s, traceScreen({})};
+        QTest::newRow("start on 0 stays still")
+            << first << empty << u"start"_s << first << empty << QStringList { u"timer:0"_s, traceScreen({}) };
     }
     {
         ContestScreenState after = questionShown();
         after.countdownText = u"16"_s;
-        QTest::newRow("tick counts one down") << questionShown() << compulsory << u"tick"_s << after
-            << compulsory << QStringList{traceScreen(countLine(5))};
+        QTest::newRow("tick counts one down") << questionShown() << compulsory << u"tick"_s << after << compulsory
+                                              << QStringList { traceScreen(countLine(5)) };
     }
 }
 

@@ -75,7 +75,7 @@ void TestCountdown::tickTakesOneOff()
 
     QCOMPARE(screen.screen().countdownText, next);
     QCOMPARE(screen.screen().countdownInterval, stops ? 0 : 1000);
-    QCOMPARE(timerCalls(timer), stops ? QList<int>{0} : QList<int>{});
+    QCOMPARE(timerCalls(timer), stops ? QList<int> { 0 } : QList<int> {});
 }
 
 void TestCountdown::startRunsUnlessZero_data()
@@ -99,7 +99,7 @@ void TestCountdown::startRunsUnlessZero()
 
     // From standing still and from running alike: every start sets the timer
     // again, which starts the current second over.
-    for (const int before : {0, 1000}) {
+    for (const int before : { 0, 1000 }) {
         ContestState state;
         ContestScreen screen(state);
         prepare(screen, text, before);
@@ -109,7 +109,7 @@ void TestCountdown::startRunsUnlessZero()
 
         QCOMPARE(screen.screen().countdownText, text);
         QCOMPARE(screen.screen().countdownInterval, interval);
-        QCOMPARE(timerCalls(timer), QList<int>{interval});
+        QCOMPARE(timerCalls(timer), QList<int> { interval });
     }
 }
 
@@ -127,7 +127,7 @@ void TestCountdown::runsDownToZeroAndStops()
         screen.countdownTick();
     QCOMPARE(screen.screen().countdownText, u"0"_s);
     QCOMPARE(screen.screen().countdownInterval, 0);
-    QCOMPARE(timerCalls(timer), (QList<int>{1000, 0}));
+    QCOMPARE(timerCalls(timer), (QList<int> { 1000, 0 }));
 
     screen.startCountdown();
     QCOMPARE(screen.screen().countdownInterval, 0);

@@ -10,7 +10,7 @@ namespace {
 
 using Ids = std::array<int, 10>;
 
-constexpr Ids registered{101, 102, 103, 104, 105, 106, 107, 108, 109, 110};
+constexpr Ids registered { 101, 102, 103, 104, 105, 106, 107, 108, 109, 110 };
 
 QString countedScreen(int n)
 {
@@ -50,33 +50,32 @@ void TestHotkeyDispatch::matchingRowsRunInDispatchOrder_data()
     const QString stop = u"timer:0"_s;
     const QString unchanged = u"screen:start"_s;
 
-    QTest::newRow("row 1 value 10") << registered << 101 << QStringList{stop, countedScreen(1)};
-    QTest::newRow("row 2 value 20") << registered << 102 << QStringList{stop, countedScreen(2)};
-    QTest::newRow("row 3 value 30") << registered << 103 << QStringList{stop, countedScreen(3)};
-    QTest::newRow("row 4 draw") << registered << 104 << QStringList{stop, countedScreen(7)};
-    QTest::newRow("row 5 cover") << registered << 105 << QStringList{u"cover"_s};
-    QTest::newRow("row 6 toggle") << registered << 106 << QStringList{unchanged};
-    QTest::newRow("row 7 必答题") << registered << 107 << QStringList{stop, countedScreen(8)};
-    QTest::newRow("row 8 抢答题") << registered << 108 << QStringList{stop, countedScreen(5)};
-    QTest::newRow("row 9 风险题") << registered << 109 << QStringList{stop, countedScreen(6)};
-    QTest::newRow("row 10 start") << registered << 110 << QStringList{u"timer:1000"_s, unchanged};
+    QTest::newRow("row 1 value 10") << registered << 101 << QStringList { stop, countedScreen(1) };
+    QTest::newRow("row 2 value 20") << registered << 102 << QStringList { stop, countedScreen(2) };
+    QTest::newRow("row 3 value 30") << registered << 103 << QStringList { stop, countedScreen(3) };
+    QTest::newRow("row 4 draw") << registered << 104 << QStringList { stop, countedScreen(7) };
+    QTest::newRow("row 5 cover") << registered << 105 << QStringList { u"cover"_s };
+    QTest::newRow("row 6 toggle") << registered << 106 << QStringList { unchanged };
+    QTest::newRow("row 7 必答题") << registered << 107 << QStringList { stop, countedScreen(8) };
+    QTest::newRow("row 8 抢答题") << registered << 108 << QStringList { stop, countedScreen(5) };
+    QTest::newRow("row 9 风险题") << registered << 109 << QStringList { stop, countedScreen(6) };
+    QTest::newRow("row 10 start") << registered << 110 << QStringList { u"timer:1000"_s, unchanged };
 
     // Row 7 comes before row 6: the type is chosen first, then the answer shown.
-    QTest::newRow("rows 6 and 7 share an id") << sharedId({6, 7}, 500) << 500
-        << QStringList{stop, countedScreen(8), countedScreen(8)};
-    QTest::newRow("rows 5, 6, 7 share an id") << sharedId({5, 6, 7}, 500) << 500
-        << QStringList{u"cover"_s, stop, countedScreen(8), countedScreen(8)};
+    QTest::newRow("rows 6 and 7 share an id")
+        << sharedId({ 6, 7 }, 500) << 500 << QStringList { stop, countedScreen(8), countedScreen(8) };
+    QTest::newRow("rows 5, 6, 7 share an id")
+        << sharedId({ 5, 6, 7 }, 500) << 500 << QStringList { u"cover"_s, stop, countedScreen(8), countedScreen(8) };
     // The draw after value 30 takes a value-30 question (3 left 2, and 风险题
     // then counts 5); the start after 风险题 finds "0" and stands still.
     QTest::newRow("all rows share an id")
-        << sharedId({1, 2, 3, 4, 5, 6, 7, 8, 9, 10}, 500) << 500
-        << QStringList{stop, countedScreen(1), stop, countedScreen(2), stop, countedScreen(3),
-                       stop, countedScreen(2), u"cover"_s, stop, countedScreen(8),
-                       countedScreen(8), stop, countedScreen(5), stop, countedScreen(5),
-                       stop, countedScreen(5)};
+        << sharedId({ 1, 2, 3, 4, 5, 6, 7, 8, 9, 10 }, 500) << 500
+        << QStringList { stop, countedScreen(1), stop, countedScreen(2), stop, countedScreen(3), stop, countedScreen(2),
+               u"cover"_s, stop, countedScreen(8), countedScreen(8), stop, countedScreen(5), stop, countedScreen(5),
+               stop, countedScreen(5) };
 
-    QTest::newRow("unknown id") << registered << 999 << QStringList{};
-    QTest::newRow("id 0 with unregistered rows") << sharedId({4, 5}, 0) << 0 << QStringList{};
+    QTest::newRow("unknown id") << registered << 999 << QStringList {};
+    QTest::newRow("id 0 with unregistered rows") << sharedId({ 4, 5 }, 0) << 0 << QStringList {};
 }
 
 void TestHotkeyDispatch::matchingRowsRunInDispatchOrder()
@@ -91,10 +90,9 @@ void TestHotkeyDispatch::matchingRowsRunInDispatchOrder()
         contest.addQuestion(u"必答题"_s, u"必答%1"_s.arg(i));
     for (int i = 0; i < 5; ++i)
         contest.addQuestion(u"抢答题"_s, u"抢答%1"_s.arg(i));
-    for (const int value : {10, 20, 30}) {
+    for (const int value : { 10, 20, 30 }) {
         for (int i = 0; i < value / 10; ++i)
-            contest.addQuestion(u"风险题"_s, u"风险%1"_s.arg(value), u"答案"_s, u"30"_s,
-                                QString::number(value));
+            contest.addQuestion(u"风险题"_s, u"风险%1"_s.arg(value), u"答案"_s, u"30"_s, QString::number(value));
     }
 
     ContestState state;

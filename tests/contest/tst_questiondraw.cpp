@@ -55,10 +55,9 @@ void TestQuestionDraw::onlyExactTextsAreCandidates_data()
     QTest::addColumn<bool>("candidate");
 
     const QVariant null;
-    const auto row = [](const char *name, const QVariant &type, const QVariant &value,
-                        const QVariant &flag, const QString &command, bool candidate) {
-        QTest::newRow(name) << type << value << flag << command << candidate;
-    };
+    const auto row = [](const char *name, const QVariant &type, const QVariant &value, const QVariant &flag,
+                         const QString &command,
+                         bool candidate) { QTest::newRow(name) << type << value << flag << command << candidate; };
     const QVariant compulsory = u"必答题"_s;
     const QVariant risk = u"风险题"_s;
     const QVariant ten = u"10"_s;
@@ -99,9 +98,9 @@ void TestQuestionDraw::onlyExactTextsAreCandidates()
 
     TempContest contest;
     QVERIFY2(contest.isValid(), qPrintable(contest.error()));
-    QVERIFY(contest.execute(
-        u"insert into 题库 (类型,题目,答案,限时,分值,是否抽过) values (?,'唯一的题','答案','30',?,?)"_s,
-        {type, value, flag}));
+    QVERIFY(
+        contest.execute(u"insert into 题库 (类型,题目,答案,限时,分值,是否抽过) values (?,'唯一的题','答案','30',?,?)"_s,
+            { type, value, flag }));
 
     ContestState state;
     ContestScreen screen(state);
@@ -160,7 +159,7 @@ void TestQuestionDraw::drawsUntilNoneLeft()
     contest.addQuestion(u"风险题"_s, u"风险"_s);
     const qint64 second = contest.addQuestion(u"必答题"_s, u"二"_s, u"答二"_s, u"20"_s);
     const qint64 third = contest.addQuestion(u"必答题"_s, u"三"_s, u"答三"_s, u"30"_s);
-    const QHash<QString, qint64> ids{{u"一"_s, first}, {u"二"_s, second}, {u"三"_s, third}};
+    const QHash<QString, qint64> ids { { u"一"_s, first }, { u"二"_s, second }, { u"三"_s, third } };
 
     ContestState state;
     ContestScreen screen(state);
@@ -238,7 +237,7 @@ void TestQuestionDraw::pickTakesKthCandidateInKeyOrder()
         return k;
     });
     screen.drawQuestion();
-    QCOMPARE(asked, QList<int>{3});
+    QCOMPARE(asked, QList<int> { 3 });
     QCOMPARE(state.drawnQuestion.text, expected);
     QCOMPARE(screen.screen().countLine, countLine(2));
 }
@@ -271,7 +270,7 @@ void TestQuestionDraw::failedMarkShowsNoQuestion()
 
     ContestState state;
     state.currentType = u"必答题"_s;
-    state.drawnQuestion = Question{7, {}, u"旧题"_s, u"旧答案"_s, u"17"_s, {}, {}};
+    state.drawnQuestion = Question { 7, {}, u"旧题"_s, u"旧答案"_s, u"17"_s, {}, {} };
     ContestScreen screen(state);
     QVERIFY(screen.openDatabase(contest.folder()));
     ContestScreenState before;
@@ -291,7 +290,7 @@ void TestQuestionDraw::failedMarkShowsNoQuestion()
     QCOMPARE(trace.entries.at(0), u"timer:0"_s);
     QCOMPARE(trace.entries.at(1), u"screen:"_s + countLine(4));
     QVERIFY2(trace.entries.at(2).startsWith(u"message:错误:抽到的题目无法在题库中标记为已抽过"_s),
-             qPrintable(trace.entries.at(2)));
+        qPrintable(trace.entries.at(2)));
     QVERIFY2(trace.entries.at(2).contains(u"disk I/O error"_s), qPrintable(trace.entries.at(2)));
 
     ContestScreenState expected = before;

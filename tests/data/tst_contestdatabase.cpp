@@ -96,9 +96,8 @@ void TestContestDatabase::replaceQuestionsKeepsOrderAndText()
     DbConnection connection;
     QVERIFY(connection.open(contest.databasePath()));
 
-    QList<Question> bank = {question(u"风险题"_s, u"It's a \"trap\"; --"_s, u"30"_s),
-                            question(u"必答题"_s, u"第二题\n两行"_s),
-                            question(u"抢答题"_s, u"'); delete from 题库; --"_s)};
+    QList<Question> bank = { question(u"风险题"_s, u"It's a \"trap\"; --"_s, u"30"_s),
+        question(u"必答题"_s, u"第二题\n两行"_s), question(u"抢答题"_s, u"'); delete from 题库; --"_s) };
     bank[1].drawnFlag = u"1"_s;
     bank[2].value = QString(); // an empty cell stays an empty text
     QVERIFY(ContestDatabase::replaceQuestions(connection, bank));
@@ -124,7 +123,7 @@ void TestContestDatabase::rosterComesBackInWrittenOrder()
     TempContest contest;
     DbConnection connection;
     QVERIFY(connection.open(contest.databasePath()));
-    const QStringList names = {u"丙队"_s, u"甲队"_s, u"乙队"_s};
+    const QStringList names = { u"丙队"_s, u"甲队"_s, u"乙队"_s };
     for (int round = 0; round < 3; ++round) {
         QVERIFY(ContestDatabase::replaceRoster(connection, names, 100 + round));
         const QList<ScoreRow> rows = contest.scores();
@@ -153,25 +152,23 @@ void TestContestDatabase::failedReplaceLeavesOldRows()
     contest.addScore(u"旧队"_s, 70);
     const QList<Question> oldBank = contest.questions();
     const QList<ScoreRow> oldRoster = contest.scores();
-    QVERIFY(contest.execute(roster
-        ? u"create trigger reject before insert on 分数 when new.选手 = '坏' "
-          "begin select raise(abort, 'rejected'); end"_s
-        : u"create trigger reject before insert on 题库 when new.题目 = '坏' "
-          "begin select raise(abort, 'rejected'); end"_s));
+    QVERIFY(contest.execute(roster ? u"create trigger reject before insert on 分数 when new.选手 = '坏' "
+                                     "begin select raise(abort, 'rejected'); end"_s
+                                   : u"create trigger reject before insert on 题库 when new.题目 = '坏' "
+                                     "begin select raise(abort, 'rejected'); end"_s));
 
     DbConnection connection;
     QVERIFY(connection.open(contest.databasePath()));
-    const Outcome outcome = roster
-        ? ContestDatabase::replaceRoster(connection, {u"好"_s, u"坏"_s}, 0)
-        : ContestDatabase::replaceQuestions(
-              connection, {question(u"必答题"_s, u"好"_s), question(u"必答题"_s, u"坏"_s)});
+    const Outcome outcome = roster ? ContestDatabase::replaceRoster(connection, { u"好"_s, u"坏"_s }, 0)
+                                   : ContestDatabase::replaceQuestions(
+                                       connection, { question(u"必答题"_s, u"好"_s), question(u"必答题"_s, u"坏"_s) });
     QVERIFY(!outcome);
     QVERIFY2(outcome.error.contains(roster ? u"名单"_s : u"题库"_s), qPrintable(outcome.error));
     QCOMPARE(contest.questions(), oldBank);
     QCOMPARE(contest.scores(), oldRoster);
 
     // The connection has no transaction left open: the next write goes through.
-    QVERIFY(ContestDatabase::replaceRoster(connection, {u"新队"_s}, 5));
+    QVERIFY(ContestDatabase::replaceRoster(connection, { u"新队"_s }, 5));
     QCOMPARE(contest.scores().size(), 1);
 }
 

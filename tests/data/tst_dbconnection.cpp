@@ -46,10 +46,8 @@ void TestDbConnection::boundValuesKeepTheirKind()
     TempContest contest;
     DbConnection connection;
     QVERIFY(connection.open(contest.databasePath()));
-    QVERIFY(connection.execute(u"insert into 分数 (选手, 分数) values (?, ?)"_s,
-                               {QString(), 42}));
-    QVERIFY(connection.execute(u"insert into 分数 (选手, 分数) values (?, ?)"_s,
-                               {QVariant(), QVariant()}));
+    QVERIFY(connection.execute(u"insert into 分数 (选手, 分数) values (?, ?)"_s, { QString(), 42 }));
+    QVERIFY(connection.execute(u"insert into 分数 (选手, 分数) values (?, ?)"_s, { QVariant(), QVariant() }));
     Recordset rows;
     rows.setConnection(&connection);
     QVERIFY(rows.open(u"select typeof(选手), typeof(分数) from 分数 order by id"_s));
@@ -75,7 +73,7 @@ void TestDbConnection::secondConnectionSeesCommittedWrite()
     // The settings window writes the roster through its own connection while
     // the main connection stays open; the scoreboard then reads through main.
     QVERIFY(settings.open(contest.databasePath()));
-    QVERIFY(ContestDatabase::replaceRoster(settings, {u"一队"_s, u"二队"_s}, 100));
+    QVERIFY(ContestDatabase::replaceRoster(settings, { u"一队"_s, u"二队"_s }, 100));
 
     QVERIFY(scores.open(u"select * from 分数 order by id"_s));
     QCOMPARE(scores.recordCount(), 2);
@@ -88,7 +86,7 @@ void TestDbConnection::secondConnectionSeesCommittedWrite()
     QVERIFY(scores.update());
     Recordset check;
     check.setConnection(&settings);
-    QVERIFY(check.open(u"select 分数 from 分数 where 选手=?"_s, {u"二队"_s}));
+    QVERIFY(check.open(u"select 分数 from 分数 where 选手=?"_s, { u"二队"_s }));
     QCOMPARE(check.readInteger(u"分数"_s), 110);
 }
 
@@ -109,9 +107,7 @@ void TestDbConnection::failedTransactionLeavesOldRows()
     QCOMPARE(contest.scores().constFirst().name, u"旧"_s);
 
     // The connection is usable afterwards: no transaction is left hanging.
-    QVERIFY(connection.inTransaction([&connection] {
-        return connection.execute(u"delete from 分数"_s);
-    }));
+    QVERIFY(connection.inTransaction([&connection] { return connection.execute(u"delete from 分数"_s); }));
     QVERIFY(contest.scores().isEmpty());
 }
 

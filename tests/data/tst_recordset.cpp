@@ -115,11 +115,10 @@ void TestRecordset::filterMatchesExactTextOnly()
     QFETCH(bool, matches);
     QVERIFY(m_contest->execute(
         u"insert into 题库 (类型,题目,答案,限时,分值,是否抽过) values ('风险题','题','答','30',?,?)"_s,
-        {value, flag}));
+        { value, flag }));
     const int expected = matches ? 1 : 0;
 
-    QVERIFY(m_rows->open(
-        u"select * from 题库 where 类型='风险题' and 是否抽过='0' and 分值='20'"_s));
+    QVERIFY(m_rows->open(u"select * from 题库 where 类型='风险题' and 是否抽过='0' and 分值='20'"_s));
     QCOMPARE(m_rows->recordCount(), expected);
 
     QVERIFY(m_rows->open(u"select * from 题库 where 类型='风险题' order by 编号"_s));
@@ -202,7 +201,7 @@ void TestRecordset::addNewInsertsInOrderAndLearnsItsKey()
     m_contest->addScore(u"旧队"_s, 5);
     QVERIFY(m_connection->execute(u"delete from 分数 "_s));
     QVERIFY(m_rows->open(u"select * from 分数 order by id desc"_s));
-    const QStringList names = {u"红队"_s, u"蓝队"_s, u"红队"_s};
+    const QStringList names = { u"红队"_s, u"蓝队"_s, u"红队"_s };
     QList<qint64> ids;
     for (const QString &name : names) {
         m_rows->addNew();
@@ -250,7 +249,7 @@ void TestRecordset::awkwardTextRoundTrips()
     m_rows->writeText(u"答案"_s, u"原"_s);
     QVERIFY(m_rows->update());
     // ... and through an update of a row that was read back.
-    QVERIFY(m_rows->open(u"select * from 题库 where 题目=?"_s, {text}));
+    QVERIFY(m_rows->open(u"select * from 题库 where 题目=?"_s, { text }));
     QCOMPARE(m_rows->recordCount(), 1);
     QCOMPARE(m_rows->readText(u"题目"_s), text);
     m_rows->writeText(u"答案"_s, text);
@@ -322,7 +321,7 @@ void TestRecordset::statementsAndFailuresReadNothing()
     QCOMPARE(m_rows->recordCount(), 0);
     QVERIFY(m_contest->scores().isEmpty());
 
-    QVERIFY(m_rows->open(u"insert into 分数 (选手,分数) values (?,?)"_s, {u"丙'"_s, 3}));
+    QVERIFY(m_rows->open(u"insert into 分数 (选手,分数) values (?,?)"_s, { u"丙'"_s, 3 }));
     QCOMPARE(m_contest->scores().size(), 1);
 
     // A failed query behaves as an empty result.

@@ -34,23 +34,17 @@ void TestSettings::read_data()
     QTest::newRow("q without a") << QByteArray("[myset]\nq=28\n") << u"a"_s << QString();
     QTest::newRow("key case") << normal << u"MAX"_s << u"200"_s;
     QTest::newRow("section case") << QByteArray("[MySet]\nQ=30\n") << u"q"_s << u"30"_s;
-    QTest::newRow("blanks around") << QByteArray("  [ myset ]  \n\t q  = 28 pt \t\n") << u"q"_s
-                                   << u"28 pt"_s;
+    QTest::newRow("blanks around") << QByteArray("  [ myset ]  \n\t q  = 28 pt \t\n") << u"q"_s << u"28 pt"_s;
     QTest::newRow("letters") << QByteArray("[myset]\nq=abc\n") << u"q"_s << u"abc"_s;
     QTest::newRow("empty value") << QByteArray("[myset]\nq=\n") << u"q"_s << QString();
     QTest::newRow("quotes dropped") << QByteArray("[myset]\nq=\"28\"\n") << u"q"_s << u"28"_s;
-    QTest::newRow("other section's key") << QByteArray("[other]\nmax=9\n[myset]\nq=1\n")
-                                         << u"max"_s << QString();
-    QTest::newRow("first section counts") << QByteArray("[myset]\nq=1\n[myset]\nq=2\n")
-                                          << u"q"_s << u"1"_s;
+    QTest::newRow("other section's key") << QByteArray("[other]\nmax=9\n[myset]\nq=1\n") << u"max"_s << QString();
+    QTest::newRow("first section counts") << QByteArray("[myset]\nq=1\n[myset]\nq=2\n") << u"q"_s << u"1"_s;
     QTest::newRow("comment is no key") << QByteArray("[myset]\n;q=1\n") << u"q"_s << QString();
-    QTest::newRow("windows lines") << QByteArray("[myset]\r\nq=28\r\na=20\r\n") << u"q"_s
-                                   << u"28"_s;
-    QTest::newRow("byte-order mark") << QByteArray("\xEF\xBB\xBF[myset]\nq=28\n") << u"q"_s
-                                     << u"28"_s;
+    QTest::newRow("windows lines") << QByteArray("[myset]\r\nq=28\r\na=20\r\n") << u"q"_s << u"28"_s;
+    QTest::newRow("byte-order mark") << QByteArray("\xEF\xBB\xBF[myset]\nq=28\n") << u"q"_s << u"28"_s;
     QTest::newRow("chinese") << QByteArray("[myset]\nq=二十八\n") << u"q"_s << u"二十八"_s;
-    QTest::newRow("no final line break") << QByteArray("[myset]\nmax=150") << u"max"_s
-                                         << u"150"_s;
+    QTest::newRow("no final line break") << QByteArray("[myset]\nmax=150") << u"max"_s << u"150"_s;
 }
 
 void TestSettings::read()
@@ -112,12 +106,10 @@ void TestSettings::writeAddsWhatIsMissing_data()
     QTest::newRow("no section, no final break")
         << QByteArray("[other]\nx=1") << QByteArray("[other]\nx=1\n[myset]\nq=28\n");
     QTest::newRow("no key: after the section's last line")
-        << QByteArray("[myset]\nmax=200\n\n[other]\nx=1\n")
-        << QByteArray("[myset]\nmax=200\nq=28\n\n[other]\nx=1\n");
-    QTest::newRow("empty section at the end without break")
-        << QByteArray("[myset]") << QByteArray("[myset]\nq=28\n");
-    QTest::newRow("windows lines kept")
-        << QByteArray("[myset]\r\nmax=200\r\n") << QByteArray("[myset]\r\nmax=200\r\nq=28\r\n");
+        << QByteArray("[myset]\nmax=200\n\n[other]\nx=1\n") << QByteArray("[myset]\nmax=200\nq=28\n\n[other]\nx=1\n");
+    QTest::newRow("empty section at the end without break") << QByteArray("[myset]") << QByteArray("[myset]\nq=28\n");
+    QTest::newRow("windows lines kept") << QByteArray("[myset]\r\nmax=200\r\n")
+                                        << QByteArray("[myset]\r\nmax=200\r\nq=28\r\n");
 }
 
 void TestSettings::writeAddsWhatIsMissing()

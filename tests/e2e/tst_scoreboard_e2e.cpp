@@ -62,7 +62,7 @@ void tst_ScoreboardE2e::plusStoresTheScore()
 {
     TempContest contest;
     QVERIFY2(contest.isValid(), qPrintable(contest.error()));
-    for (const QString &name : {u"一队"_s, u"二队"_s, u"三队"_s, u"四队"_s, u"五队"_s})
+    for (const QString &name : { u"一队"_s, u"二队"_s, u"三队"_s, u"四队"_s, u"五队"_s })
         contest.addScore(name, 100);
 
     const QString program = qEnvironmentVariable("QUIZHOST_PROGRAM");
@@ -73,24 +73,25 @@ void tst_ScoreboardE2e::plusStoresTheScore()
 
     QVERIFY(m_x->click(mainWindow, scoresButton.x(), scoresButton.y()));
     QString scoreWindow;
-    QVERIFY2(QTest::qWaitFor([&] {
-                 const QStringList windows = m_x->findWindows(programClass, E2eHarness::ByClass);
-                 for (const QString &window : windows) {
-                     if (window != mainWindow)
-                         scoreWindow = window;
-                 }
-                 return !scoreWindow.isEmpty();
-             }, 20000),
-             "the scoreboard did not open");
+    QVERIFY2(QTest::qWaitFor(
+                 [&] {
+                     const QStringList windows = m_x->findWindows(programClass, E2eHarness::ByClass);
+                     for (const QString &window : windows) {
+                         if (window != mainWindow)
+                             scoreWindow = window;
+                     }
+                     return !scoreWindow.isEmpty();
+                 },
+                 20000),
+        "the scoreboard did not open");
 
     QVERIFY(m_x->click(scoreWindow, slotTwoPlus.x(), slotTwoPlus.y()));
-    QTRY_COMPARE_WITH_TIMEOUT(storedScores(contest), (QList<int>{100, 110, 100, 100, 100}), 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(storedScores(contest), (QList<int> { 100, 110, 100, 100, 100 }), 20000);
 
     // Esc closes the scoreboard and leaves the contest screen open.
     QVERIFY(m_x->focusWindow(scoreWindow));
     QVERIFY(m_x->key(u"Escape"_s));
-    QTRY_COMPARE_WITH_TIMEOUT(m_x->findWindows(programClass, E2eHarness::ByClass),
-                              QStringList{mainWindow}, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(m_x->findWindows(programClass, E2eHarness::ByClass), QStringList { mainWindow }, 20000);
 }
 
 QTEST_GUILESS_MAIN(tst_ScoreboardE2e)

@@ -37,8 +37,8 @@ int runMaker(const QString &folder, const QString &bankPath = sampleDir + u"/que
     QProcess maker;
     maker.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     maker.start(QString::fromUtf8(QUIZHOST_MAKE_SAMPLE),
-                {u"--bank"_s, bankPath, u"--roster"_s, sampleDir + u"/roster.txt"_s,
-                 u"--settings"_s, sampleDir + u"/font.ini"_s, folder});
+        { u"--bank"_s, bankPath, u"--roster"_s, sampleDir + u"/roster.txt"_s, u"--settings"_s,
+            sampleDir + u"/font.ini"_s, folder });
     if (!maker.waitForFinished(60000) || maker.exitStatus() != QProcess::NormalExit)
         return -1;
     return maker.exitCode();
@@ -93,10 +93,9 @@ void tst_SampleContest::undrawnCounts_data()
     QTest::addColumn<int>("atLeast");
     QTest::newRow("必答题") << u"select * from 题库 where 类型='必答题' and 是否抽过='0'"_s << 10;
     QTest::newRow("抢答题") << u"select * from 题库 where 类型='抢答题' and 是否抽过='0' "_s << 10;
-    for (const QString &value : {u"10"_s, u"20"_s, u"30"_s}) {
+    for (const QString &value : { u"10"_s, u"20"_s, u"30"_s }) {
         QTest::addRow("风险题 %s", qPrintable(value))
-            << u"select * from 题库 where 类型='风险题' and 是否抽过='0' and 分值='"_s + value + u"'"_s
-            << 4;
+            << u"select * from 题库 where 类型='风险题' and 是否抽过='0' and 分值='"_s + value + u"'"_s << 4;
     }
 }
 
@@ -120,8 +119,7 @@ void tst_SampleContest::everyQuestionIsPlayable()
     bool someQuote = false;
     for (records.moveFirst(); !records.atEnd(); records.moveNext()) {
         const QString text = records.readText(1);
-        QVERIFY2(!text.trimmed().isEmpty() && !records.readText(2).trimmed().isEmpty(),
-                 qPrintable(text));
+        QVERIFY2(!text.trimmed().isEmpty() && !records.readText(2).trimmed().isEmpty(), qPrintable(text));
         QVERIFY2(wholePositive.match(records.readText(3)).hasMatch(), qPrintable(text));
         QCOMPARE(records.readText(5), u"0"_s);
         if (records.readText(0) != u"风险题"_s)
@@ -199,7 +197,7 @@ void tst_SampleContest::pictures()
     QCOMPARE(image.size(), size);
     // Rendered artwork, not an empty canvas.
     QVERIFY(image.pixel(0, 0) != image.pixel(size.width() / 2, size.height() / 2)
-            || image.pixel(0, 0) != image.pixel(size.width() - 1, size.height() - 1));
+        || image.pixel(0, 0) != image.pixel(size.width() - 1, size.height() - 1));
 }
 
 // A rebuild keeps the user's bank, settings and replaced picture, and only
@@ -209,14 +207,14 @@ void tst_SampleContest::rerunCreatesOnlyMissingFiles()
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     QCOMPARE(runMaker(dir.path()), 0);
-    for (const QString &name : {u"data.mdb"_s, u"font.ini"_s, u"banner.jpg"_s, u"screen.jpg"_s})
+    for (const QString &name : { u"data.mdb"_s, u"font.ini"_s, u"banner.jpg"_s, u"screen.jpg"_s })
         QVERIFY2(QFile::exists(dir.filePath(name)), qPrintable(name));
 
     {
         DbConnection connection;
         QVERIFY(connection.open(dir.filePath(u"data.mdb"_s)));
-        QVERIFY(connection.execute(u"delete from 题库 where 类型=?"_s, {u"必答题"_s}).ok);
-        QVERIFY(connection.execute(u"update 分数 set 分数=?"_s, {150}).ok);
+        QVERIFY(connection.execute(u"delete from 题库 where 类型=?"_s, { u"必答题"_s }).ok);
+        QVERIFY(connection.execute(u"update 分数 set 分数=?"_s, { 150 }).ok);
     }
     QVERIFY(writeSettingTo(dir.filePath(u"font.ini"_s), u"q"_s, u"18"_s));
     QFile banner(dir.filePath(u"banner.jpg"_s));

@@ -21,18 +21,17 @@ void TestChartGeometry::spacingAndLefts_data()
     QTest::addColumn<QList<int>>("lefts");
     QTest::addColumn<int>("rightMargin");
 
-    QTest::newRow("0") << 0 << 1024 << QList<int>{} << 0;
-    QTest::newRow("1") << 1 << 483 << QList<int>{483} << 484;
-    QTest::newRow("2") << 2 << 303 << QList<int>{303, 663} << 304;
-    QTest::newRow("3") << 3 << 213 << QList<int>{213, 483, 753} << 214;
-    QTest::newRow("4") << 4 << 159 << QList<int>{159, 375, 591, 807} << 160;
-    QTest::newRow("5") << 5 << 123 << QList<int>{123, 303, 483, 663, 843} << 124;
-    QTest::newRow("6") << 6 << 97 << QList<int>{97, 251, 405, 559, 713, 867} << 100;
-    QTest::newRow("7") << 7 << 78 << QList<int>{78, 213, 348, 483, 618, 753, 888} << 79;
-    QTest::newRow("8") << 8 << 63 << QList<int>{63, 183, 303, 423, 543, 663, 783, 903} << 64;
-    QTest::newRow("9") << 9 << 51 << QList<int>{51, 159, 267, 375, 483, 591, 699, 807, 915} << 52;
-    QTest::newRow("10") << 10 << 41
-                        << QList<int>{41, 139, 237, 335, 433, 531, 629, 727, 825, 923} << 44;
+    QTest::newRow("0") << 0 << 1024 << QList<int> {} << 0;
+    QTest::newRow("1") << 1 << 483 << QList<int> { 483 } << 484;
+    QTest::newRow("2") << 2 << 303 << QList<int> { 303, 663 } << 304;
+    QTest::newRow("3") << 3 << 213 << QList<int> { 213, 483, 753 } << 214;
+    QTest::newRow("4") << 4 << 159 << QList<int> { 159, 375, 591, 807 } << 160;
+    QTest::newRow("5") << 5 << 123 << QList<int> { 123, 303, 483, 663, 843 } << 124;
+    QTest::newRow("6") << 6 << 97 << QList<int> { 97, 251, 405, 559, 713, 867 } << 100;
+    QTest::newRow("7") << 7 << 78 << QList<int> { 78, 213, 348, 483, 618, 753, 888 } << 79;
+    QTest::newRow("8") << 8 << 63 << QList<int> { 63, 183, 303, 423, 543, 663, 783, 903 } << 64;
+    QTest::newRow("9") << 9 << 51 << QList<int> { 51, 159, 267, 375, 483, 591, 699, 807, 915 } << 52;
+    QTest::newRow("10") << 10 << 41 << QList<int> { 41, 139, 237, 335, 433, 531, 629, 727, 825, 923 } << 44;
 }
 
 void TestChartGeometry::spacingAndLefts()
@@ -68,8 +67,8 @@ void TestChartGeometry::bars_data()
     QTest::newRow("negative truncates toward zero") << -10 << 300 << -13 << 566 << 526;
     QTest::newRow("no scale lays bars flat") << 250 << 0 << 0 << 553 << 513;
     QTest::newRow("absurd score stays in range")
-        << std::numeric_limits<int>::max() << 1 << std::numeric_limits<int>::max()
-        << std::numeric_limits<int>::min() << std::numeric_limits<int>::min();
+        << std::numeric_limits<int>::max() << 1 << std::numeric_limits<int>::max() << std::numeric_limits<int>::min()
+        << std::numeric_limits<int>::min();
 }
 
 void TestChartGeometry::bars()

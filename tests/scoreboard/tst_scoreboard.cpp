@@ -87,7 +87,7 @@ void TestScoreboard::loadsAtMostTenRows()
 
 void TestScoreboard::reloadAfterShorterRosterKeepsOldSlotsHidden()
 {
-    ScoreboardFixture f({10, 20, 30, 40, 50});
+    ScoreboardFixture f({ 10, 20, 30, 40, 50 });
     Scoreboard first(f.state, f.connection);
     first.loadScores();
     QVERIFY(f.contest.execute(u"delete from 分数 where 选手 in ('选手3', '选手4', '选手5')"_s));
@@ -100,7 +100,7 @@ void TestScoreboard::reloadAfterShorterRosterKeepsOldSlotsHidden()
     QCOMPARE(f.state.teamCount, 2);
     QCOMPARE(f.state.spacing, 303);
     QCOMPARE(f.state.scores[4], 50); // older slots stay in the state…
-    for (int i = 0; i < 10; ++i)     // …but are not shown
+    for (int i = 0; i < 10; ++i) // …but are not shown
         QCOMPARE(layout.bySlot[i].shown, i < 2);
     QCOMPARE(layout.bySlot[1].bar.left(), 663);
 }
@@ -139,7 +139,7 @@ void TestScoreboard::readsScale()
     QFETCH(QByteArray, ini);
     QFETCH(int, maxScore);
 
-    ScoreboardFixture f({100}, -1);
+    ScoreboardFixture f({ 100 }, -1);
     if (!ini.isEmpty())
         f.contest.writeSettings(ini);
     f.state.maxScore = 77; // a stale scale from an earlier opening
@@ -150,7 +150,7 @@ void TestScoreboard::readsScale()
 
 void TestScoreboard::laysOutOccupiedSlots()
 {
-    ScoreboardFixture f({100, 50, -10});
+    ScoreboardFixture f({ 100, 50, -10 });
     Scoreboard board(f.state, f.connection);
     board.readMaxScore();
     board.loadScores();
@@ -179,7 +179,7 @@ void TestScoreboard::laysOutOccupiedSlots()
 
 void TestScoreboard::zeroScaleLaysBarsFlatButKeepsTexts()
 {
-    ScoreboardFixture f({120, -30}, -1);
+    ScoreboardFixture f({ 120, -30 }, -1);
     Scoreboard board(f.state, f.connection);
     board.readMaxScore();
     board.loadScores();
@@ -203,10 +203,10 @@ void TestScoreboard::clickChangesExactlyTheKthRow_data()
     QTest::addColumn<QString>("label");
 
     // Roster 50, 0, 50, 20: equal scores and a zero, so a wrong row shows.
-    QTest::newRow("+ slot 1") << 1 << true << QList<int>{60, 0, 50, 20} << u"60"_s;
-    QTest::newRow("- slot 2 below zero") << 2 << false << QList<int>{50, -10, 50, 20} << u"-10"_s;
-    QTest::newRow("+ slot 3") << 3 << true << QList<int>{50, 0, 60, 20} << u"60"_s;
-    QTest::newRow("- slot 4, the last") << 4 << false << QList<int>{50, 0, 50, 10} << u"10"_s;
+    QTest::newRow("+ slot 1") << 1 << true << QList<int> { 60, 0, 50, 20 } << u"60"_s;
+    QTest::newRow("- slot 2 below zero") << 2 << false << QList<int> { 50, -10, 50, 20 } << u"-10"_s;
+    QTest::newRow("+ slot 3") << 3 << true << QList<int> { 50, 0, 60, 20 } << u"60"_s;
+    QTest::newRow("- slot 4, the last") << 4 << false << QList<int> { 50, 0, 50, 10 } << u"10"_s;
 }
 
 void TestScoreboard::clickChangesExactlyTheKthRow()
@@ -216,7 +216,7 @@ void TestScoreboard::clickChangesExactlyTheKthRow()
     QFETCH(QList<int>, stored);
     QFETCH(QString, label);
 
-    ScoreboardFixture f({50, 0, 50, 20});
+    ScoreboardFixture f({ 50, 0, 50, 20 });
     Scoreboard board(f.state, f.connection);
     board.readMaxScore();
     board.loadScores();
@@ -234,7 +234,7 @@ void TestScoreboard::clickChangesExactlyTheKthRow()
 
 void TestScoreboard::threeClicksRaiseSlotTwoByThirty()
 {
-    ScoreboardFixture f({100, 100, 100, 100, 100});
+    ScoreboardFixture f({ 100, 100, 100, 100, 100 });
     Scoreboard board(f.state, f.connection);
     board.readMaxScore();
     board.loadScores();
@@ -243,7 +243,7 @@ void TestScoreboard::threeClicksRaiseSlotTwoByThirty()
     for (int click = 1; click <= 3; ++click) {
         QVERIFY(board.addPoints(2).ok);
         const int expected = 100 + 10 * click;
-        QCOMPARE(f.storedScores(), (QList<int>{100, expected, 100, 100, 100}));
+        QCOMPARE(f.storedScores(), (QList<int> { 100, expected, 100, 100, 100 }));
         // Past the scale the bar keeps growing out of its 400 pixels.
         QCOMPARE(board.layout().bySlot[1].bar, QRect(303, 553 - expected * 4, 57, expected * 4));
         QCOMPARE(board.layout().bySlot[1].score, QString::number(expected));
@@ -252,7 +252,7 @@ void TestScoreboard::threeClicksRaiseSlotTwoByThirty()
 
 void TestScoreboard::failedWriteKeepsOldScore()
 {
-    ScoreboardFixture f({100, 100, 100});
+    ScoreboardFixture f({ 100, 100, 100 });
     QVERIFY(f.contest.execute(u"create trigger refuse before update on 分数 "
                               u"begin select raise(abort, 'refused'); end"_s));
     Scoreboard board(f.state, f.connection);
@@ -264,7 +264,7 @@ void TestScoreboard::failedWriteKeepsOldScore()
     QVERIFY(!outcome.ok);
     QVERIFY(outcome.error.contains(u"第2位"_s));
     QVERIFY(outcome.error.contains(u"100"_s));
-    QCOMPARE(f.storedScores(), (QList<int>{100, 100, 100}));
+    QCOMPARE(f.storedScores(), (QList<int> { 100, 100, 100 }));
     QCOMPARE(f.state.scores[1], 100);
     QCOMPARE(board.layout().bySlot[1].score, u"100"_s);
     QCOMPARE(board.layout().bySlot[1].bar.height(), 400);
@@ -272,12 +272,12 @@ void TestScoreboard::failedWriteKeepsOldScore()
     // Once the store takes writes again, the next click counts from the kept score.
     QVERIFY(f.contest.execute(u"drop trigger refuse"_s));
     QVERIFY(board.addPoints(2).ok);
-    QCOMPARE(f.storedScores(), (QList<int>{100, 110, 100}));
+    QCOMPARE(f.storedScores(), (QList<int> { 100, 110, 100 }));
 }
 
 void TestScoreboard::vanishedRowIsReported()
 {
-    ScoreboardFixture f({10, 20, 30});
+    ScoreboardFixture f({ 10, 20, 30 });
     Scoreboard board(f.state, f.connection);
     board.readMaxScore();
     board.loadScores();
@@ -287,7 +287,7 @@ void TestScoreboard::vanishedRowIsReported()
 
     const Outcome outcome = board.deductPoints(3);
     QVERIFY(!outcome.ok);
-    QCOMPARE(f.storedScores(), (QList<int>{10, 20}));
+    QCOMPARE(f.storedScores(), (QList<int> { 10, 20 }));
     QCOMPARE(f.state.scores[2], 30);
 }
 

@@ -29,8 +29,7 @@ private Q_SLOTS:
 
 namespace {
 
-template<typename T>
-T *control(const ScoreWindow &window, const QString &name)
+template<typename T> T *control(const ScoreWindow &window, const QString &name)
 {
     auto *widget = window.findChild<T *>(name);
     if (!widget)
@@ -58,11 +57,11 @@ void TestScoreWindow::showsOccupiedSlots_data()
     QTest::addColumn<int>("rows");
     QTest::addColumn<QList<int>>("lefts");
 
-    QTest::newRow("none") << 0 << QList<int>{};
-    QTest::newRow("one") << 1 << QList<int>{483};
-    QTest::newRow("three") << 3 << QList<int>{213, 483, 753};
-    QTest::newRow("ten") << 10 << QList<int>{41, 139, 237, 335, 433, 531, 629, 727, 825, 923};
-    QTest::newRow("twelve") << 12 << QList<int>{41, 139, 237, 335, 433, 531, 629, 727, 825, 923};
+    QTest::newRow("none") << 0 << QList<int> {};
+    QTest::newRow("one") << 1 << QList<int> { 483 };
+    QTest::newRow("three") << 3 << QList<int> { 213, 483, 753 };
+    QTest::newRow("ten") << 10 << QList<int> { 41, 139, 237, 335, 433, 531, 629, 727, 825, 923 };
+    QTest::newRow("twelve") << 12 << QList<int> { 41, 139, 237, 335, 433, 531, 629, 727, 825, 923 };
 }
 
 void TestScoreWindow::showsOccupiedSlots()
@@ -85,8 +84,7 @@ void TestScoreWindow::showsOccupiedSlots()
         QCOMPARE(minus->text(), u"-"_s);
 
         const bool occupied = k <= lefts.size();
-        for (QWidget *widget : {(QWidget *)bar, (QWidget *)name, (QWidget *)score,
-                                (QWidget *)plus, (QWidget *)minus})
+        for (QWidget *widget : { (QWidget *)bar, (QWidget *)name, (QWidget *)score, (QWidget *)plus, (QWidget *)minus })
             QVERIFY2(widget->isVisible() == occupied, qPrintable(widget->objectName()));
         if (!occupied)
             continue;
@@ -131,12 +129,12 @@ void TestScoreWindow::clickOnPlusStoresTheScore()
     window.show();
 
     QTest::mouseClick(control<QPushButton>(window, u"按钮2"_s), Qt::LeftButton);
-    QCOMPARE(f.storedScores(), (QList<int>{50, 60, 50}));
+    QCOMPARE(f.storedScores(), (QList<int> { 50, 60, 50 }));
     QCOMPARE(control<TransparentLabel>(window, u"透明标签12"_s)->text(), u"60"_s);
     QCOMPARE(control<PictureBox>(window, u"图片框2"_s)->geometry(), QRect(483, 313, 57, 240));
 
     QTest::mouseClick(control<QPushButton>(window, u"按钮13"_s), Qt::LeftButton);
-    QCOMPARE(f.storedScores(), (QList<int>{50, 60, 40}));
+    QCOMPARE(f.storedScores(), (QList<int> { 50, 60, 40 }));
 }
 
 void TestScoreWindow::failedWriteIsReported()
@@ -145,16 +143,14 @@ void TestScoreWindow::failedWriteIsReported()
     QVERIFY(f.contest.execute(u"create trigger refuse before update on 分数 "
                               u"begin select raise(abort, 'refused'); end"_s));
     QStringList titles;
-    MessageBox::setHandlerForTesting([&](const QString &title, const QString &) {
-        titles.append(title);
-    });
+    MessageBox::setHandlerForTesting([&](const QString &title, const QString &) { titles.append(title); });
     ScoreWindow window(f.state, f.connection);
     window.show();
 
     QTest::mouseClick(control<QPushButton>(window, u"按钮2"_s), Qt::LeftButton);
-    QCOMPARE(titles, QStringList{u"错误"_s});
+    QCOMPARE(titles, QStringList { u"错误"_s });
     QCOMPARE(control<TransparentLabel>(window, u"透明标签12"_s)->text(), u"50"_s);
-    QCOMPARE(f.storedScores(), (QList<int>{50, 50, 50}));
+    QCOMPARE(f.storedScores(), (QList<int> { 50, 50, 50 }));
 }
 
 void TestScoreWindow::keysCloseButNeverScore()
@@ -167,7 +163,7 @@ void TestScoreWindow::keysCloseButNeverScore()
     QTest::mouseClick(control<QPushButton>(window, u"按钮1"_s), Qt::LeftButton);
     QTest::keyClick(&window, Qt::Key_Return);
     QTest::keyClick(&window, Qt::Key_Enter);
-    QCOMPARE(f.storedScores(), (QList<int>{60, 50}));
+    QCOMPARE(f.storedScores(), (QList<int> { 60, 50 }));
 
     QTest::keyClick(&window, Qt::Key_Escape);
     QVERIFY(!window.isVisible());

@@ -52,8 +52,7 @@ void TempContest::useWorkingDirectory()
 }
 
 qint64 TempContest::addQuestion(const QString &type, const QString &text, const QString &answer,
-                                const QString &timeLimit, const QString &value,
-                                const QString &flag)
+    const QString &timeLimit, const QString &value, const QString &flag)
 {
     Question question;
     question.type = type;
@@ -100,8 +99,7 @@ QString TempContest::questionFlag(qint64 id) const
     DbConnection connection;
     Recordset rows;
     rows.setConnection(&connection);
-    if (!connection.open(databasePath())
-        || !rows.open(u"select 是否抽过 from 题库 where 编号=?"_s, {id}))
+    if (!connection.open(databasePath()) || !rows.open(u"select 是否抽过 from 题库 where 编号=?"_s, { id }))
         return {};
     return rows.readText(0);
 }
@@ -137,8 +135,7 @@ QList<ScoreRow> TempContest::scores() const
     if (!connection.open(databasePath()) || !rows.open(u"select * from 分数 order by id"_s))
         return result;
     for (; !rows.atEnd(); rows.moveNext())
-        result << ScoreRow{rows.readInteger(u"id"_s), rows.readText(u"选手"_s),
-                           int(rows.readInteger(u"分数"_s))};
+        result << ScoreRow { rows.readInteger(u"id"_s), rows.readText(u"选手"_s), int(rows.readInteger(u"分数"_s)) };
     return result;
 }
 

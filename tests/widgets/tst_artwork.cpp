@@ -58,14 +58,14 @@ void TestArtwork::picture_data()
     const auto add = [](const QString &name, QSize size, bool opaque) {
         QTest::newRow(name.toUtf8().constData()) << name << size << opaque;
     };
-    add(u"main-background"_s, {1024, 768}, true);
-    add(u"score-background"_s, {1024, 768}, true);
-    add(u"score-bar"_s, {57, 400}, true);
-    add(u"sample-banner"_s, {1024, 125}, true);
-    add(u"sample-cover"_s, {1024, 768}, true);
-    add(u"question-card"_s, {752, 472}, false);
-    add(u"answer-card"_s, {752, 472}, false);
-    add(u"countdown-plate"_s, {224, 127}, false);
+    add(u"main-background"_s, { 1024, 768 }, true);
+    add(u"score-background"_s, { 1024, 768 }, true);
+    add(u"score-bar"_s, { 57, 400 }, true);
+    add(u"sample-banner"_s, { 1024, 125 }, true);
+    add(u"sample-cover"_s, { 1024, 768 }, true);
+    add(u"question-card"_s, { 752, 472 }, false);
+    add(u"answer-card"_s, { 752, 472 }, false);
+    add(u"countdown-plate"_s, { 224, 127 }, false);
 
     struct Button
     {
@@ -73,10 +73,18 @@ void TestArtwork::picture_data()
         QSize size;
     };
     const Button buttons[] = {
-        {u"button-compulsory", {180, 68}}, {u"button-buzzer", {180, 68}},    {u"button-risk", {180, 68}},
-        {u"button-draw", {210, 60}},       {u"button-answer", {210, 60}},    {u"button-countdown", {90, 40}},
-        {u"button-scores", {90, 40}},      {u"button-bank", {90, 40}},       {u"button-settings", {90, 40}},
-        {u"badge-10", {204, 191}},         {u"badge-20", {204, 191}},        {u"badge-30", {204, 191}},
+        { u"button-compulsory", { 180, 68 } },
+        { u"button-buzzer", { 180, 68 } },
+        { u"button-risk", { 180, 68 } },
+        { u"button-draw", { 210, 60 } },
+        { u"button-answer", { 210, 60 } },
+        { u"button-countdown", { 90, 40 } },
+        { u"button-scores", { 90, 40 } },
+        { u"button-bank", { 90, 40 } },
+        { u"button-settings", { 90, 40 } },
+        { u"badge-10", { 204, 191 } },
+        { u"badge-20", { 204, 191 } },
+        { u"badge-30", { 204, 191 } },
     };
     for (const Button &button : buttons) {
         const QString name = QString::fromUtf16(button.name);
@@ -111,7 +119,7 @@ void TestArtwork::unknownNameDrawsNothing()
 {
     QVERIFY(!Artwork::exists(u"no-such-picture"_s));
     QVERIFY(!Artwork::exists(QString()));
-    QVERIFY(Artwork::pixmap(u"no-such-picture"_s, {10, 10}).isNull());
+    QVERIFY(Artwork::pixmap(u"no-such-picture"_s, { 10, 10 }).isNull());
     QVERIFY(Artwork::naturalSize(u"no-such-picture"_s).isEmpty());
 
     QImage canvas(10, 10, QImage::Format_ARGB32);
@@ -126,8 +134,8 @@ void TestArtwork::scoreBaselineIsAtRow553()
 {
     // The bars stand on y = 553 (their last row is 552); the red line must
     // start exactly there, with the darker band under it.
-    const QImage image = rendered(u"score-background"_s, {1024, 768});
-    for (int x : {0, 300, 1023}) {
+    const QImage image = rendered(u"score-background"_s, { 1024, 768 });
+    for (int x : { 0, 300, 1023 }) {
         QVERIFY2(!isReddish(image.pixel(x, 552)), "row 552 must still be the field");
         QVERIFY2(isReddish(image.pixel(x, 553)), "row 553 must be the red line");
         QVERIFY(brightness(image.pixel(x, 600)) < brightness(image.pixel(x, 300)));
@@ -147,16 +155,16 @@ void TestArtwork::scoreBarLooksAlikeAtAnyHeight_data()
 void TestArtwork::scoreBarLooksAlikeAtAnyHeight()
 {
     QFETCH(int, height);
-    const QImage reference = rendered(u"score-bar"_s, {57, 400});
-    const QImage image = rendered(u"score-bar"_s, {57, height});
-    for (int y : {0, height / 2, height - 1}) {
+    const QImage reference = rendered(u"score-bar"_s, { 57, 400 });
+    const QImage image = rendered(u"score-bar"_s, { 57, height });
+    for (int y : { 0, height / 2, height - 1 }) {
         for (int x = 0; x < 57; ++x) {
             const QRgb expected = reference.pixel(x, 200);
             const QRgb actual = image.pixel(x, y);
             QCOMPARE(qAlpha(actual), 255);
             QVERIFY2(qAbs(qRed(actual) - qRed(expected)) <= 2 && qAbs(qGreen(actual) - qGreen(expected)) <= 2
-                         && qAbs(qBlue(actual) - qBlue(expected)) <= 2,
-                     qPrintable(u"column %1 row %2 differs"_s.arg(x).arg(y)));
+                    && qAbs(qBlue(actual) - qBlue(expected)) <= 2,
+                qPrintable(u"column %1 row %2 differs"_s.arg(x).arg(y)));
         }
     }
 }

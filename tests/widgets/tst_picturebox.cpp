@@ -23,7 +23,7 @@ QByteArray encoded(const QColor &colour, const char *format)
 bool near(QRgb actual, const QColor &expected)
 {
     return qAbs(qRed(actual) - expected.red()) < 16 && qAbs(qGreen(actual) - expected.green()) < 16
-           && qAbs(qBlue(actual) - expected.blue()) < 16;
+        && qAbs(qBlue(actual) - expected.blue()) < 16;
 }
 
 } // namespace
@@ -87,7 +87,7 @@ void TestPictureBox::artwork()
     box.setArtwork(u"score-bar"_s);
     QVERIFY(box.hasPicture());
     QCOMPARE(box.grab().toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied),
-             Artwork::pixmap(u"score-bar"_s, {57, 120}).toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied));
+        Artwork::pixmap(u"score-bar"_s, { 57, 120 }).toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied));
 
     box.setArtwork(u"no-such-picture"_s);
     QVERIFY(!box.hasPicture());
