@@ -112,9 +112,11 @@ QPushButton *ScoreWindow::createButton(const QString &objectName, const QString 
 {
     auto *button = new QPushButton(caption, this);
     button->setObjectName(objectName);
-    // Enter must not add points to whichever button happens to be the default.
+    // Scores change by clicks only: no button is a default for Enter, and none
+    // takes the keyboard focus, so Space cannot score either.
     button->setAutoDefault(false);
     button->setDefault(false);
+    button->setFocusPolicy(Qt::NoFocus);
     QFont font = button->font();
     font.setBold(true);
     font.setPixelSize(buttonPixelSize);

@@ -1,5 +1,6 @@
 #include "MessageBox.h"
 
+#include <QApplication>
 #include <QMessageBox>
 
 namespace {
@@ -16,7 +17,10 @@ void MessageBox::show(QWidget *parent, const QString &title, const QString &text
         testHandler()(title, text);
         return;
     }
-    QMessageBox box(QMessageBox::Warning, title, text, QMessageBox::Ok, parent);
+    // Over whatever modal window is up (a hotkey may fire while the scoreboard
+    // is open), never hidden behind it.
+    QWidget *owner = QApplication::activeModalWidget() ? QApplication::activeModalWidget() : parent;
+    QMessageBox box(QMessageBox::Warning, title, text, QMessageBox::Ok, owner);
     // Readable from the back of the hall when it appears on the projected screen.
     QFont font = box.font();
     font.setPixelSize(22);

@@ -5,6 +5,7 @@
 #include "TransparentLabel.h"
 #include "WindowPlacement.h"
 
+#include <QApplication>
 #include <QGuiApplication>
 #include <QPushButton>
 #include <QScreen>
@@ -159,10 +160,12 @@ void TestScoreWindow::keysCloseButNeverScore()
     ScoreWindow window(f.state, f.connection);
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
-    // A button clicked once keeps the focus; Enter must not score it again.
+    // After a click, no key may score again: not Enter, not Space.
     QTest::mouseClick(control<QPushButton>(window, u"按钮1"_s), Qt::LeftButton);
-    QTest::keyClick(&window, Qt::Key_Return);
-    QTest::keyClick(&window, Qt::Key_Enter);
+    QWidget *focused = QApplication::focusWidget();
+    QVERIFY(!qobject_cast<QPushButton *>(focused));
+    for (Qt::Key key : { Qt::Key_Return, Qt::Key_Enter, Qt::Key_Space })
+        QTest::keyClick(focused ? focused : &window, key);
     QCOMPARE(f.storedScores(), (QList<int> { 60, 50 }));
 
     QTest::keyClick(&window, Qt::Key_Escape);
