@@ -24,6 +24,14 @@ void preferX11WhereAvailable()
         qputenv("QT_QPA_PLATFORM", "xcb");
 }
 
+// The screens are laid out in device pixels for a 1024 x 768 projector; a
+// desktop scale factor must not enlarge them past the projected picture.
+void keepDevicePixels()
+{
+    if (qEnvironmentVariableIsEmpty("QT_ENABLE_HIGHDPI_SCALING"))
+        qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -33,6 +41,7 @@ int main(int argc, char *argv[])
         return 1;
     }
     preferX11WhereAvailable();
+    keepDevicePixels();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("quizhost"));
     FontSetup::install();

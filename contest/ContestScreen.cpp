@@ -211,6 +211,10 @@ void ContestScreen::dispatchHotkey(int id, int secondValue)
     Q_UNUSED(secondValue);
     if (id == 0)
         return; // 0 is what an unregistered row holds
+    // While a message waits for its OK, a hotkey would run a command inside the
+    // one that showed it; the quiz master answers the message first.
+    if (m_messageDepth > 0)
+        return;
     for (const int row : hotkeyDispatchOrder) {
         const size_t index = size_t(row - 1);
         if (m_state.hotkeyIds[index] == id)
@@ -284,5 +288,7 @@ void ContestScreen::showMessage(const QString &text)
     // The window repaints before the box blocks, so the box sits over the
     // screen as the command left it so far.
     Q_EMIT screenChanged();
+    ++m_messageDepth;
     Q_EMIT messageRequested(errorTitle, text);
+    --m_messageDepth;
 }

@@ -70,4 +70,5 @@ private:
     DbConnection m_connection;
     Recordset m_recordset;
     RandomPick m_randomPick;
+    int m_messageDepth = 0; // messages waiting for their OK
 };

@@ -7,6 +7,7 @@
 #include "MessageBox.h"
 #include "PictureBox.h"
 #include "Pictures.h"
+#include "PixelFont.h"
 #include "ProgramPaths.h"
 #include "ScoreWindow.h"
 #include "Settings.h"
@@ -15,29 +16,47 @@
 #include "WindowPlacement.h"
 
 #include <QCloseEvent>
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
-#include <QScreen>
+
+#include <functional>
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
-QFont fontOf(const QString &family, int pixelSize, bool bold)
-{
-    QFont font(family);
-    font.setPixelSize(pixelSize);
-    font.setBold(bold);
-    return font;
-}
-
-// Font sizes in "font.ini" are points; the screen is laid out in pixels at 96 dpi,
-// so a size reads the same on every projector.
+// Font sizes in "font.ini" are points; the screen is laid out in pixels at 96 dpi.
 int pointsToPixels(int points)
 {
-    return points * 96 / 72;
+    return int(points * 96.0 / 72.0);
 }
+
+// Larger than this no text fits the card anyway; it also keeps a mistyped size
+// from turning into an absurd font.
+constexpr int largestTextPointSize = 300;
+constexpr int countdownPixelSize = 80;
+
+struct ButtonSpec
+{
+    const char16_t *name;
+    QRect place;
+    const char16_t *artwork;
+    const char16_t *words;
+};
+
+constexpr ButtonSpec commandButtons[] = {
+    { u"超级按钮1", { 30, 337, 180, 68 }, u"button-compulsory", u"必答题" },
+    { u"超级按钮3", { 30, 431, 180, 68 }, u"button-buzzer", u"抢答题" },
+    { u"超级按钮2", { 30, 523, 180, 68 }, u"button-risk", u"风险题" },
+    { u"超级按钮4", { 23, 630, 90, 40 }, u"button-countdown", u"计时" },
+    { u"超级按钮5", { 127, 630, 90, 40 }, u"button-scores", u"录分" },
+    { u"超级按钮6", { 23, 684, 90, 40 }, u"button-bank", u"题库" },
+    { u"超级按钮7", { 127, 684, 90, 40 }, u"button-settings", u"设置" },
+    { u"超级按钮8", { 402, 675, 210, 60 }, u"button-draw", u"随机出题" },
+    { u"超级按钮9", { 658, 675, 210, 60 }, u"button-answer", u"显隐答案" },
+};
 
 constexpr Qt::Alignment textAlignment = Qt::AlignLeft | Qt::AlignTop;
 
@@ -65,7 +84,19 @@ TransparentLabel *addTextLabel(
 int textSizeFromSetting(const QString &key)
 {
     const int points = textToInteger(readSetting(key));
-    return points > 0 ? points : MainWindow::defaultTextPointSize;
+    return points > 0 ? std::min(points, largestTextPointSize) : MainWindow::defaultTextPointSize;
+}
+
+// The countdown keeps its size until a long number ("-100") would overflow the plate.
+QFont fittingCountdownFont(const QString &text, int width)
+{
+    QFont font = pixelFont(u"Arial Black"_s, countdownPixelSize, true);
+    for (int size = countdownPixelSize; size > 8; size -= 4) {
+        font.setPixelSize(size);
+        if (QFontMetrics(font).horizontalAdvance(text) <= width)
+            break;
+    }
+    return font;
 }
 
 } // namespace
@@ -90,7 +121,7 @@ MainWindow::MainWindow(ContestState &contest, ScoreboardState &scoreboard, QWidg
     applyFontSizes();
     m_banner->setPictureData(loadPicture(u"banner.jpg"_s));
     registerHotkeys();
-    placeOnScreen();
+    placeAtTopCentre(this);
     hideAnswerAndBadges();
     m_screen.openDatabase(ProgramPaths::workingDirectory());
 
@@ -122,16 +153,24 @@ void MainWindow::createControls()
     m_answerCard = addPictureBox(this, u"答案背景"_s, { 254, 185, 752, 472 }, u"answer-card"_s);
     m_answerText = addTextLabel(this, u"透明标签5"_s, { 302, 234, 679, 384 }, textAlignment, true);
     m_typeLine = addTextLabel(this, u"透明标签7"_s, { 280, 157, 552, 32 }, Qt::AlignLeft | Qt::AlignVCenter);
-    m_typeLine->setFont(fontOf(font().family(), 20, false));
+    m_typeLine->setFont(pixelFont(font().family(), 20));
 
     m_countdownPlate = addPictureBox(this, u"图片框4"_s, { 9, 165, 224, 127 }, u"countdown-plate"_s);
     m_countdown = addTextLabel(m_countdownPlate, u"透明标签3"_s, { 15, 18, 192, 80 }, Qt::AlignCenter);
-    m_countdown->setFont(fontOf(u"Arial Black"_s, 80, true));
+    m_countdown->setFont(pixelFont(u"Arial Black"_s, countdownPixelSize, true));
     QPalette red = m_countdown->palette();
     red.setColor(QPalette::WindowText, QColor(0xd0, 0x10, 0x10));
     m_countdown->setPalette(red);
 
     m_countLine = addTextLabel(this, u"透明标签6"_s, { 16, 736, 208, 16 }, Qt::AlignCenter);
+    // Small enough that a three-digit count fits the 208-pixel line.
+    m_countLine->setFont(pixelFont(font().family(), 12));
+
+    for (const ButtonSpec &spec : commandButtons) {
+        auto *button = new ImageButton(QString::fromUtf16(spec.artwork), QString::fromUtf16(spec.words), this);
+        button->setObjectName(QString::fromUtf16(spec.name));
+        button->setGeometry(spec.place);
+    }
 
     m_hotkeyTarget = new QLabel(this);
     m_hotkeyTarget->setObjectName(u"标签20"_s);
@@ -140,8 +179,8 @@ void MainWindow::createControls()
 
 void MainWindow::applyFontSizes()
 {
-    m_questionText->setFont(fontOf(u"宋体"_s, pointsToPixels(textSizeFromSetting(u"q"_s)), true));
-    m_answerText->setFont(fontOf(u"宋体"_s, pointsToPixels(textSizeFromSetting(u"a"_s)), true));
+    m_questionText->setFont(pixelFont(u"宋体"_s, pointsToPixels(textSizeFromSetting(u"q"_s)), true));
+    m_answerText->setFont(pixelFont(u"宋体"_s, pointsToPixels(textSizeFromSetting(u"a"_s)), true));
 }
 
 void MainWindow::registerHotkeys()
@@ -150,19 +189,7 @@ void MainWindow::registerHotkeys()
     ContestState &state = m_screen.state();
     for (std::size_t row = 0; row < hotkeyTable.size(); ++row)
         state.hotkeyIds[row] = m_hotkeys->registerHotkey(hotkeyTable[row].modifierFlags, hotkeyTable[row].virtualKey);
-    connect(m_hotkeys, &GlobalHotkeys::hotkeyPressed, this, [this](int id, int secondValue) {
-        // A hotkey pressed while a message waits for its OK would run a command
-        // inside another one; the quiz master answers the message first.
-        if (!m_messageShowing)
-            m_screen.dispatchHotkey(id, secondValue);
-    });
-}
-
-void MainWindow::placeOnScreen()
-{
-    const QScreen *screen = this->screen();
-    const int screenWidth = screen ? screen->geometry().width() : presentationWidth;
-    move(centredLeft(screenWidth), 0);
+    connect(m_hotkeys, &GlobalHotkeys::hotkeyPressed, &m_screen, &ContestScreen::dispatchHotkey);
 }
 
 void MainWindow::hideAnswerAndBadges()
@@ -175,46 +202,32 @@ void MainWindow::hideAnswerAndBadges()
 
 void MainWindow::connectCommands()
 {
+    auto onClick = [this](const QString &name, const std::function<void()> &action) {
+        connect(findChild<ImageButton *>(name), &ImageButton::clicked, this, action);
+    };
     auto command = [this](ContestCommand c) { return [this, c] { m_screen.runCommand(c); }; };
     auto missing = [this](const QString &what) { return [this, what] { reportMissingWindow(what); }; };
-    struct Button
-    {
-        const char16_t *name;
-        QRect place;
-        const char16_t *artwork;
-        const char16_t *words;
-        std::function<void()> action;
-    };
-    const Button buttons[] = {
-        { u"超级按钮1", { 30, 337, 180, 68 }, u"button-compulsory", u"必答题",
-            command(ContestCommand::TypeCompulsory) },
-        { u"超级按钮3", { 30, 431, 180, 68 }, u"button-buzzer", u"抢答题", command(ContestCommand::TypeBuzzer) },
-        { u"超级按钮2", { 30, 523, 180, 68 }, u"button-risk", u"风险题", command(ContestCommand::TypeRisk) },
-        { u"超级按钮4", { 23, 630, 90, 40 }, u"button-countdown", u"计时", command(ContestCommand::StartCountdown) },
-        { u"超级按钮5", { 127, 630, 90, 40 }, u"button-scores", u"录分", [this] { openScoreboard(); } },
-        { u"超级按钮6", { 23, 684, 90, 40 }, u"button-bank", u"题库", missing(u"题库维护"_s) },
-        { u"超级按钮7", { 127, 684, 90, 40 }, u"button-settings", u"设置", missing(u"设置"_s) },
-        { u"超级按钮8", { 402, 675, 210, 60 }, u"button-draw", u"随机出题", command(ContestCommand::Draw) },
-        { u"超级按钮9", { 658, 675, 210, 60 }, u"button-answer", u"显隐答案", command(ContestCommand::ToggleAnswer) },
-    };
-    for (const Button &b : buttons) {
-        auto *button = new ImageButton(QString::fromUtf16(b.artwork), QString::fromUtf16(b.words), this);
-        button->setObjectName(QString::fromUtf16(b.name));
-        button->setGeometry(b.place);
-        connect(button, &ImageButton::clicked, this, b.action);
-    }
 
-    const std::array<ContestCommand, 3> valueCommands { ContestCommand::RiskValue10, ContestCommand::RiskValue20,
-        ContestCommand::RiskValue30 };
-    for (std::size_t i = 0; i < m_badges.size(); ++i)
-        connect(m_badges[i], &ImageButton::clicked, this, command(valueCommands[i]));
+    onClick(u"超级按钮1"_s, command(ContestCommand::TypeCompulsory));
+    onClick(u"超级按钮3"_s, command(ContestCommand::TypeBuzzer));
+    onClick(u"超级按钮2"_s, command(ContestCommand::TypeRisk));
+    onClick(u"超级按钮4"_s, command(ContestCommand::StartCountdown));
+    onClick(u"超级按钮5"_s, [this] { openScoreboard(); });
+    onClick(u"超级按钮6"_s, missing(u"题库维护"_s));
+    onClick(u"超级按钮7"_s, missing(u"设置"_s));
+    onClick(u"超级按钮8"_s, command(ContestCommand::Draw));
+    onClick(u"超级按钮9"_s, command(ContestCommand::ToggleAnswer));
+    onClick(u"分值按钮1"_s, command(ContestCommand::RiskValue10));
+    onClick(u"分值按钮2"_s, command(ContestCommand::RiskValue20));
+    onClick(u"分值按钮3"_s, command(ContestCommand::RiskValue30));
     connect(m_banner, &PictureBox::doubleClicked, this, missing(u"设置"_s));
 
     connect(&m_screen, &ContestScreen::screenChanged, this, &MainWindow::showScreenState);
     connect(&m_screen, &ContestScreen::messageRequested, this, &MainWindow::showMessage);
     connect(&m_screen, &ContestScreen::countdownTimerSet, this, &MainWindow::setCountdownTimer);
-    connect(&m_screen, &ContestScreen::coverScreenRequested, this, missing(u"封面"_s));
     connect(m_clock, &QTimer::timeout, &m_screen, &ContestScreen::countdownTick);
+    // F5 stays registered for the cover screen; until that window exists it does nothing,
+    // so a stray F5 never puts a box on the projected screen.
 }
 
 void MainWindow::reportDatabaseProblem()
@@ -236,14 +249,13 @@ void MainWindow::showScreenState()
     m_answerCard->setVisible(s.answerCardVisible);
     for (std::size_t i = 0; i < m_badges.size(); ++i)
         m_badges[i]->setVisible(s.badgeVisible[i]);
+    m_countdown->setFont(fittingCountdownFont(s.countdownText, m_countdown->width()));
     m_countdown->setText(s.countdownText);
 }
 
 void MainWindow::showMessage(const QString &title, const QString &text)
 {
-    m_messageShowing = true;
     MessageBox::show(this, title, text);
-    m_messageShowing = false;
 }
 
 void MainWindow::setCountdownTimer(int intervalMs)
@@ -262,7 +274,7 @@ void MainWindow::openScoreboard()
 
 void MainWindow::reportMissingWindow(const QString &what)
 {
-    showMessage(u"提示"_s, u"“%1”窗口尚未提供，请在以后的版本中使用。"_s.arg(what));
+    showMessage(u"错误"_s, u"“%1”窗口尚未提供，请在以后的版本中使用。"_s.arg(what));
 }
 
 void MainWindow::paintEvent(QPaintEvent *)

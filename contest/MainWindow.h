@@ -38,7 +38,6 @@ private:
     void createControls();
     void applyFontSizes();
     void registerHotkeys();
-    void placeOnScreen();
     void hideAnswerAndBadges();
     void connectCommands();
     void reportDatabaseProblem();
@@ -52,7 +51,6 @@ private:
     ContestScreen m_screen;
     GlobalHotkeys *m_hotkeys = nullptr;
     QTimer *m_clock = nullptr; // 时钟1
-    bool m_messageShowing = false;
 
     PictureBox *m_banner = nullptr; // 图片框7
     TransparentLabel *m_typeLine = nullptr; // 透明标签7

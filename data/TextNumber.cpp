@@ -62,7 +62,14 @@ int textToInteger(const QString &text)
 
 QString shortestDecimal(double value)
 {
-    if (value == 0)
-        return u"0"_s; // also -0
-    return QString::number(value, 'g', QLocale::FloatingPointShortest);
+    // Plain digits, never an exponent, and rounded to a billionth: a countdown
+    // from "10.1" reads 3.1, not 3.0999999999999996, and 900001 goes on to 900000.
+    QString text = QString::number(value, 'f', 9);
+    while (text.endsWith(u'0'))
+        text.chop(1);
+    if (text.endsWith(u'.'))
+        text.chop(1);
+    if (text == u"-0"_s)
+        text = u"0"_s;
+    return text;
 }

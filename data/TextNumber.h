@@ -8,5 +8,5 @@
 double textToNumber(const QString &text);
 // The leading number truncated toward zero, clamped to the int range.
 int textToInteger(const QString &text);
-// The shortest decimal form: 29, 0, -1, 9.5.
+// The shortest plain decimal form, rounded to a billionth: 29, 0, -1, 9.5.
 QString shortestDecimal(double value);

@@ -4,29 +4,19 @@
 #include "ChartGeometry.h"
 #include "MessageBox.h"
 #include "PictureBox.h"
+#include "PixelFont.h"
 #include "TransparentLabel.h"
 #include "WindowPlacement.h"
 
-#include <QGuiApplication>
 #include <QPainter>
 #include <QPushButton>
-#include <QScreen>
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr int namePointSize = 22; // 29-pixel characters
-constexpr int scorePointSize = 22;
+constexpr int labelPixelSize = 29; // 22 pt at 96 dpi
 constexpr int buttonPixelSize = 20;
-
-QFont labelFont(const QString &family, int pointSize)
-{
-    QFont font(family);
-    font.setPointSize(pointSize);
-    font.setWeight(QFont::Normal);
-    return font;
-}
 
 TransparentLabel *createLabel(
     QWidget *parent, const QString &objectName, const QFont &font, Qt::Alignment alignment, bool wrap)
@@ -43,12 +33,6 @@ TransparentLabel *createLabel(
     return label;
 }
 
-int screenWidth()
-{
-    const QScreen *screen = QGuiApplication::primaryScreen();
-    return screen ? screen->geometry().width() : presentationWidth;
-}
-
 } // namespace
 
 ScoreWindow::ScoreWindow(ScoreboardState &state, DbConnection &connection, QWidget *parent)
@@ -60,7 +44,7 @@ ScoreWindow::ScoreWindow(ScoreboardState &state, DbConnection &connection, QWidg
     setFixedSize(presentationWidth, presentationHeight);
 
     createControls(); // everything starts hidden; the layout shows the occupied slots
-    move(centredLeft(screenWidth()), 0);
+    placeAtTopCentre(this);
 
     m_scoreboard.readMaxScore();
     m_scoreboard.loadScores();
@@ -75,8 +59,8 @@ void ScoreWindow::paintEvent(QPaintEvent *)
 
 void ScoreWindow::createControls()
 {
-    const QFont nameFont = labelFont(u"黑体"_s, namePointSize);
-    const QFont scoreFont = labelFont(u"宋体"_s, scorePointSize);
+    const QFont nameFont = pixelFont(u"黑体"_s, labelPixelSize);
+    const QFont scoreFont = pixelFont(u"宋体"_s, labelPixelSize);
 
     for (int i = 0; i < int(m_slots.size()); ++i) {
         const int slot = i + 1;
@@ -117,10 +101,7 @@ QPushButton *ScoreWindow::createButton(const QString &objectName, const QString 
     button->setAutoDefault(false);
     button->setDefault(false);
     button->setFocusPolicy(Qt::NoFocus);
-    QFont font = button->font();
-    font.setBold(true);
-    font.setPixelSize(buttonPixelSize);
-    button->setFont(font);
+    button->setFont(pixelFont(button->font().family(), buttonPixelSize, true));
     button->resize(ChartGeometry::buttonWidth, ChartGeometry::buttonHeight);
     button->hide();
     return button;

@@ -1,7 +1,12 @@
 #include "MessageBox.h"
 
+#include "PixelFont.h"
+
 #include <QApplication>
 #include <QMessageBox>
+#include <QPushButton>
+
+using namespace Qt::StringLiterals;
 
 namespace {
 MessageBox::Handler &testHandler()
@@ -21,10 +26,12 @@ void MessageBox::show(QWidget *parent, const QString &title, const QString &text
     // is open), never hidden behind it.
     QWidget *owner = QApplication::activeModalWidget() ? QApplication::activeModalWidget() : parent;
     QMessageBox box(QMessageBox::Warning, title, text, QMessageBox::Ok, owner);
+    box.button(QMessageBox::Ok)->setText(u"确定"_s);
+    // A hotkey can raise a message while another program is in front: the box
+    // must come up over everything, where the quiz master sees it.
+    box.setWindowFlag(Qt::WindowStaysOnTopHint);
     // Readable from the back of the hall when it appears on the projected screen.
-    QFont font = box.font();
-    font.setPixelSize(22);
-    box.setFont(font);
+    box.setFont(pixelFont(box.font().family(), 22));
     box.exec();
 }
 

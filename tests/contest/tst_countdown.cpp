@@ -58,6 +58,8 @@ void TestCountdown::tickTakesOneOff_data()
     QTest::newRow("goes on below 0") << u"-1"_s << u"-2"_s << false;
     QTest::newRow("number then letters") << u"28秒"_s << u"27"_s << false;
     QTest::newRow("leading blank") << u" 5"_s << u"4"_s << false;
+    QTest::newRow("fraction stays short") << u"4.1"_s << u"3.1"_s << false;
+    QTest::newRow("large stays plain digits") << u"900001"_s << u"900000"_s << false;
 }
 
 void TestCountdown::tickTakesOneOff()

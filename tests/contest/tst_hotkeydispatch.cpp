@@ -39,6 +39,7 @@ class TestHotkeyDispatch : public QObject
 private Q_SLOTS:
     void matchingRowsRunInDispatchOrder_data();
     void matchingRowsRunInDispatchOrder();
+    void hotkeysWaitForAnOpenMessage();
 };
 
 void TestHotkeyDispatch::matchingRowsRunInDispatchOrder_data()
@@ -109,6 +110,35 @@ void TestHotkeyDispatch::matchingRowsRunInDispatchOrder()
     screen.dispatchHotkey(pressed, 7);
 
     QCOMPARE(recorded.entries, trace);
+}
+
+// A hotkey that arrives while a message waits for its OK runs nothing; once
+// the message is answered, hotkeys work again.
+void TestHotkeyDispatch::hotkeysWaitForAnOpenMessage()
+{
+    TempContest contest;
+    QVERIFY2(contest.isValid(), qPrintable(contest.error()));
+    contest.addQuestion(u"必答题"_s, u"必答"_s);
+
+    ContestState state;
+    state.hotkeyIds = registered;
+    ContestScreen screen(state);
+    QVERIFY(screen.openDatabase(contest.folder()));
+    int messages = 0;
+    connect(&screen, &ContestScreen::messageRequested, this, [&] {
+        ++messages;
+        screen.dispatchHotkey(107, 0); // F1 pressed while the box is up
+    });
+
+    screen.dispatchHotkey(108, 0); // F2: no 抢答题 in the bank, so a message
+    QCOMPARE(messages, 1);
+    QCOMPARE(state.currentType, u"抢答题"_s);
+    QCOMPARE(screen.screen().typeLine, u"当前题型为抢答题，回答正确加分，回答错误扣分。"_s);
+    QCOMPARE(screen.screen().countLine, QString());
+
+    screen.dispatchHotkey(107, 0); // F1 after the message: runs
+    QCOMPARE(state.currentType, u"必答题"_s);
+    QCOMPARE(screen.screen().countLine, u"题库中还有1道该未抽过的该类型题"_s);
 }
 
 QTEST_GUILESS_MAIN(TestHotkeyDispatch)

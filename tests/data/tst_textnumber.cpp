@@ -75,8 +75,12 @@ void TestTextNumber::shortestDecimal_data()
     QTest::newRow("fraction") << 9.5 << u"9.5"_s;
     QTest::newRow("zero") << 0.0 << u"0"_s;
     QTest::newRow("negative zero") << -0.0 << u"0"_s;
-    QTest::newRow("shortest text that reads back") << 0.1 + 0.2 << u"0.30000000000000004"_s;
     QTest::newRow("tenth") << 0.1 << u"0.1"_s;
+    QTest::newRow("binary rounding left out") << 0.1 + 0.2 << u"0.3"_s;
+    QTest::newRow("after subtractions") << 10.1 - 7 << u"3.1"_s;
+    QTest::newRow("tiny negative is 0") << -1e-12 << u"0"_s;
+    QTest::newRow("large, no exponent") << 900000.0 << u"900000"_s;
+    QTest::newRow("very large, no exponent") << 1e21 << u"1000000000000000000000"_s;
 }
 
 void TestTextNumber::shortestDecimal()

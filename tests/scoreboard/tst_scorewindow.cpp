@@ -116,10 +116,10 @@ void TestScoreWindow::isBorderlessAtTopCentre()
     auto *name = control<TransparentLabel>(window, u"透明标签1"_s);
     auto *score = control<TransparentLabel>(window, u"透明标签11"_s);
     QCOMPARE(name->font().family(), u"黑体"_s);
-    QCOMPARE(name->font().pointSize(), 22);
+    QCOMPARE(name->font().pixelSize(), 29);
     QVERIFY(name->wordWrap());
     QCOMPARE(score->font().family(), u"宋体"_s);
-    QCOMPARE(score->font().pointSize(), 22);
+    QCOMPARE(score->font().pixelSize(), 29);
     QVERIFY(!score->wordWrap());
 }
 
