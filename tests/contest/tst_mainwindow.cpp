@@ -25,6 +25,7 @@ private Q_SLOTS:
     void overlappingControlsStackInOrder();
     void fontSizesComeFromSettings();
     void missingFontSizesFallBackToDefault();
+    void hugeFontSizeIsCapped();
     void missingDatabaseIsReportedAtStart();
     void databaseWithoutTablesIsReportedAtStart();
     void clicksRunCommands();
@@ -173,6 +174,14 @@ void TestMainWindow::missingFontSizesFallBackToDefault()
     const int fallback = MainWindow::defaultTextPointSize * 96 / 72;
     QCOMPARE(window->findChild<QLabel *>(u"透明标签2"_s)->font().pixelSize(), fallback);
     QCOMPARE(window->findChild<QLabel *>(u"透明标签5"_s)->font().pixelSize(), fallback);
+}
+
+void TestMainWindow::hugeFontSizeIsCapped()
+{
+    m_contest->writeSettings("[myset]\nq=99999999999\na=400\n");
+    auto window = makeWindow();
+    QCOMPARE(window->findChild<QLabel *>(u"透明标签2"_s)->font().pixelSize(), 400);
+    QCOMPARE(window->findChild<QLabel *>(u"透明标签5"_s)->font().pixelSize(), 400);
 }
 
 void TestMainWindow::missingDatabaseIsReportedAtStart()
