@@ -38,7 +38,7 @@ int pointsToPixels(int points)
 constexpr int largestTextPointSize = 300;
 constexpr int countdownPixelSize = 80;
 
-struct ButtonSpec
+struct CommandButton
 {
     const char16_t *name;
     QRect place;
@@ -46,7 +46,7 @@ struct ButtonSpec
     const char16_t *words;
 };
 
-constexpr ButtonSpec commandButtons[] = {
+constexpr CommandButton commandButtons[] = {
     { u"超级按钮1", { 30, 337, 180, 68 }, u"button-compulsory", u"必答题" },
     { u"超级按钮3", { 30, 431, 180, 68 }, u"button-buzzer", u"抢答题" },
     { u"超级按钮2", { 30, 523, 180, 68 }, u"button-risk", u"风险题" },
@@ -166,10 +166,10 @@ void MainWindow::createControls()
     // Small enough that a three-digit count fits the 208-pixel line.
     m_countLine->setFont(pixelFont(font().family(), 12));
 
-    for (const ButtonSpec &spec : commandButtons) {
-        auto *button = new ImageButton(QString::fromUtf16(spec.artwork), QString::fromUtf16(spec.words), this);
-        button->setObjectName(QString::fromUtf16(spec.name));
-        button->setGeometry(spec.place);
+    for (const CommandButton &entry : commandButtons) {
+        auto *button = new ImageButton(QString::fromUtf16(entry.artwork), QString::fromUtf16(entry.words), this);
+        button->setObjectName(QString::fromUtf16(entry.name));
+        button->setGeometry(entry.place);
     }
 
     m_hotkeyTarget = new QLabel(this);
