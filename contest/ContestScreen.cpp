@@ -71,9 +71,9 @@ ContestScreen::ContestScreen(ContestState &state, QObject *parent)
     m_recordset.setConnection(&m_connection);
 }
 
-bool ContestScreen::openDatabase(const QString &folder)
+Outcome ContestScreen::openDatabase(const QString &folder)
 {
-    return m_connection.open(ContestDatabase::filePath(folder));
+    return ContestDatabase::open(m_connection, ContestDatabase::filePath(folder));
 }
 
 void ContestScreen::closeDatabase()

@@ -27,8 +27,9 @@ public:
     const ContestState &state() const { return m_state; }
     ContestState &state() { return m_state; }
 
-    // The main connection 数据库连接1, on "data.mdb" in the given folder.
-    bool openDatabase(const QString &folder);
+    // The main connection 数据库连接1, on "data.mdb" in the given folder. On
+    // failure the result says, in Chinese, what is wrong with the file.
+    Outcome openDatabase(const QString &folder);
     void closeDatabase();
     DbConnection &connection() { return m_connection; }
 

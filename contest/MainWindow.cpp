@@ -1,7 +1,6 @@
 #include "MainWindow.h"
 
 #include "Artwork.h"
-#include "ContestDatabase.h"
 #include "GlobalHotkeys.h"
 #include "ImageButton.h"
 #include "MessageBox.h"
@@ -123,7 +122,7 @@ MainWindow::MainWindow(ContestState &contest, ScoreboardState &scoreboard, QWidg
     registerHotkeys();
     placeAtTopCentre(this);
     hideAnswerAndBadges();
-    m_screen.openDatabase(ProgramPaths::workingDirectory());
+    m_databaseCheck = m_screen.openDatabase(ProgramPaths::workingDirectory());
 
     showScreenState();
     // Said once the window is up, so the quiz master learns it before the contest starts.
@@ -232,9 +231,8 @@ void MainWindow::connectCommands()
 
 void MainWindow::reportDatabaseProblem()
 {
-    const Outcome check = ContestDatabase::check(ContestDatabase::filePath(ProgramPaths::workingDirectory()));
-    if (!check)
-        showMessage(u"错误"_s, check.error);
+    if (!m_databaseCheck)
+        showMessage(u"错误"_s, m_databaseCheck.error);
 }
 
 void MainWindow::showScreenState()

@@ -50,6 +50,7 @@ private:
     ScoreboardState &m_scoreboard;
     ContestScreen m_screen;
     GlobalHotkeys *m_hotkeys = nullptr;
+    Outcome m_databaseCheck; // what the start found wrong with data.mdb, told once the window is up
     QTimer *m_clock = nullptr; // 时钟1
 
     PictureBox *m_banner = nullptr; // 图片框7

@@ -76,6 +76,12 @@ Outcome ContestDatabase::createSchema(DbConnection &connection)
 
 Outcome ContestDatabase::check(const QString &path)
 {
+    DbConnection connection;
+    return open(connection, path);
+}
+
+Outcome ContestDatabase::open(DbConnection &connection, const QString &path)
+{
     const QFileInfo info(path);
     const QString fullPath = info.absoluteFilePath();
     if (!info.exists())
@@ -83,7 +89,6 @@ Outcome ContestDatabase::check(const QString &path)
     if (!info.isFile())
         return Outcome::failure(u"“%1”不是数据库文件，而是一个文件夹。"_s.arg(fullPath));
 
-    DbConnection connection;
     if (!connection.open(path))
         return Outcome::failure(u"无法打开数据库文件“%1”：它不是有效的数据库或已损坏。"_s.arg(fullPath));
     if (sqlite3_db_readonly(connection.handle(), "main") == 1)

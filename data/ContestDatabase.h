@@ -26,8 +26,13 @@ Outcome createFile(const QString &path);
 // itself never does this; the sample builder and the tests do.
 Outcome createSchema(DbConnection &connection);
 
-// Checks that the file exists and is a database holding both tables. On
-// failure the message names the full path and what is wrong, in Chinese.
+// Opens the existing file on the connection (never creating it) and checks
+// that it is a writable database holding both tables. On failure the message
+// names the full path and what is wrong, in Chinese; a database that opened
+// stays open even when a table is missing.
+Outcome open(DbConnection &connection, const QString &path);
+
+// The same checks on a connection of its own, closed again.
 Outcome check(const QString &path);
 
 // Replaces the whole bank with these rows, in this order, in one transaction.

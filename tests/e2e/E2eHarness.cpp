@@ -184,6 +184,11 @@ bool E2eHarness::click(const QString &window, int x, int y) const
         { u"mousemove"_s, u"--window"_s, window, QString::number(x), QString::number(y), u"click"_s, u"1"_s });
 }
 
+QRegularExpression E2eHarness::focusClientPress(const QString &keysym)
+{
+    return QRegularExpression(u"^press "_s + keysym + u" 0x[0-9a-f]+$"_s);
+}
+
 LineProcess *E2eHarness::startFocusClient()
 {
     LineProcess *client = startProgram(helperProgram(), { u"--focus"_s });

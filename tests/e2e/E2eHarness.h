@@ -4,6 +4,7 @@
 
 #include <QList>
 #include <QProcessEnvironment>
+#include <QRegularExpression>
 #include <QString>
 #include <QStringList>
 
@@ -71,6 +72,8 @@ public:
     // Another application in front: a small window that takes the input focus and
     // reports the keys it receives ("press <keysym> <state>"). Null on failure.
     LineProcess *startFocusClient();
+    // The focus client's line for a key it received: "press <keysym> <state>".
+    static QRegularExpression focusClientPress(const QString &keysym);
     // A client holding these grabs ("ctrl+c", ...); its lines say "grab <keys> ok|refused".
     LineProcess *startGrabClient(const QStringList &combinations);
     // Whether another client could take all these grabs now; it lets go at once.

@@ -22,11 +22,6 @@ const QString errorTitle = u"^错误$"_s;
 constexpr QPoint compulsoryButton(120, 371);
 constexpr QPoint drawButton(507, 705);
 
-QRegularExpression focusPress(const QString &keysym)
-{
-    return QRegularExpression(u"^press "_s + keysym + u" 0x[0-9a-f]+$"_s);
-}
-
 } // namespace
 
 class tst_ContestE2e : public QObject
@@ -139,9 +134,9 @@ void tst_ContestE2e::drawsFromAnotherApplicationUntilTheBankIsEmpty()
 
     // Every key so far went to the program, none to the application in front.
     QVERIFY(m_x->key(u"a"_s));
-    QVERIFY(other->waitForLine(focusPress(u"0x61"_s)) >= 0);
-    QCOMPARE(other->indexOf(focusPress(u"0x63"_s)), -1);
-    QCOMPARE(other->indexOf(focusPress(u"0xffbe"_s)), -1);
+    QVERIFY(other->waitForLine(E2eHarness::focusClientPress(u"0x61"_s)) >= 0);
+    QCOMPARE(other->indexOf(E2eHarness::focusClientPress(u"0x63"_s)), -1);
+    QCOMPARE(other->indexOf(E2eHarness::focusClientPress(u"0xffbe"_s)), -1);
 
     QVERIFY(m_x->key(u"ctrl+c"_s));
     QVERIFY(dismissErrorMessage());
@@ -161,7 +156,7 @@ void tst_ContestE2e::combinationHeldElsewhereIsDeadTheRestAlive()
 
     QVERIFY(m_x->key(u"F1"_s));
     QVERIFY(m_x->key(u"ctrl+c"_s));
-    QVERIFY(holder->waitForLine(focusPress(u"0x63"_s)) >= 0);
+    QVERIFY(holder->waitForLine(E2eHarness::focusClientPress(u"0x63"_s)) >= 0);
     // F2 on a bank without buzzer questions answers with the message: the program is
     // listening, and it has handled every key before F2.
     QVERIFY(m_x->key(u"F2"_s));

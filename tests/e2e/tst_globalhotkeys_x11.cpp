@@ -46,12 +46,6 @@ QRegularExpression pressedLine(int id)
     return line(u"pressed "_s + QString::number(id));
 }
 
-// A key reaching the focused client: "press <keysym> <state>".
-QRegularExpression focusPress(const QString &keysym)
-{
-    return line(u"press "_s + keysym + u" 0x[0-9a-f]+"_s);
-}
-
 } // namespace
 
 class tst_GlobalHotkeysX11 : public QObject
@@ -122,7 +116,7 @@ bool tst_GlobalHotkeysX11::startProbe()
 bool tst_GlobalHotkeysX11::settleAtFocusClient()
 {
     const int from = m_focus->lines().size();
-    return m_x->key(u"a"_s) && m_focus->waitForLine(focusPress(u"0x61"_s), 20000, from) >= 0;
+    return m_x->key(u"a"_s) && m_focus->waitForLine(E2eHarness::focusClientPress(u"0x61"_s), 20000, from) >= 0;
 }
 
 bool tst_GlobalHotkeysX11::settleAtProbe(int row)
@@ -159,7 +153,7 @@ void tst_GlobalHotkeysX11::eachCombinationReachesOnlyTheProgram()
     QVERIFY(m_probe->waitForLine(pressedLine(m_ids.at(row - 1))) >= 0);
     QVERIFY(settleAtFocusClient());
     QCOMPARE(m_probe->count(line(u"pressed \\d+"_s)), 1);
-    QCOMPARE(m_focus->indexOf(focusPress(keysym)), -1);
+    QCOMPARE(m_focus->indexOf(E2eHarness::focusClientPress(keysym)), -1);
 }
 
 void tst_GlobalHotkeysX11::locksDoNotMatter_data()
@@ -212,7 +206,7 @@ void tst_GlobalHotkeysX11::otherCombinationsPassThrough()
     QVERIFY(m_x->setLock(E2eHarness::NumLock, numLock));
 
     QVERIFY(m_x->key(keys));
-    QVERIFY(m_focus->waitForLine(focusPress(keysym)) >= 0);
+    QVERIFY(m_focus->waitForLine(E2eHarness::focusClientPress(keysym)) >= 0);
     QVERIFY(settleAtProbe(rowTypeBuzzer));
     QCOMPARE(m_probe->count(line(u"pressed \\d+"_s)), 1);
 }
@@ -250,7 +244,7 @@ void tst_GlobalHotkeysX11::combinationHeldElsewhereIsAbsent()
     QCOMPARE(QSet<int>(others.cbegin(), others.cend()).size(), 9);
 
     QVERIFY(m_x->key(u"ctrl+c"_s));
-    QVERIFY(holder->waitForLine(focusPress(u"0x63"_s)) >= 0);
+    QVERIFY(holder->waitForLine(E2eHarness::focusClientPress(u"0x63"_s)) >= 0);
     QVERIFY(settleAtProbe(rowTypeCompulsory));
     QCOMPARE(m_probe->count(line(u"pressed \\d+"_s)), 1);
 
