@@ -1,11 +1,18 @@
+#include "CommandLine.h"
+#include "ContestFolder.h"
 #include "ContestState.h"
 #include "FontSetup.h"
 #include "MainWindow.h"
+#include "MessageBox.h"
+#include "ProgramPaths.h"
 #include "ScoreboardState.h"
 
 #include <QApplication>
+#include <QDir>
 
 #include <cstdio>
+
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -32,10 +39,58 @@ void keepDevicePixels()
         qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
 }
 
+// Read before the toolkit starts: --help and --version work without a display.
+QStringList commandLine(int argc, char *argv[])
+{
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments.append(QString::fromLocal8Bit(argv[i]));
+    return arguments;
+}
+
+void print(std::FILE *stream, const QString &text)
+{
+    std::fputs(text.toLocal8Bit().constData(), stream);
+}
+
+// Makes the contest folder ready and moves the program into it; false (after
+// telling the quiz master why) when it cannot be used.
+bool enterContestFolder(const QString &folder)
+{
+    const QString sample = ContestFolder::sampleFolder(QCoreApplication::applicationDirPath());
+    const ContestFolder::Prepared prepared = ContestFolder::prepare(folder, sample);
+    QString problem = prepared.outcome.error;
+    if (prepared.outcome && !ProgramPaths::useContestFolder(prepared.folder))
+        problem = u"无法进入比赛文件夹 "_s + QDir::toNativeSeparators(prepared.folder);
+    if (!problem.isEmpty()) {
+        print(stderr, u"quizhost："_s + problem + u'\n');
+        MessageBox::show(nullptr, u"错误"_s, problem);
+        return false;
+    }
+    if (prepared.created)
+        print(stdout, u"quizhost：已用示例比赛新建比赛文件夹 "_s + QDir::toNativeSeparators(prepared.folder) + u'\n');
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
 {
+    const CommandLineRequest request = CommandLine::parse(commandLine(argc, argv), QDir::homePath());
+    switch (request.action) {
+    case CommandLineRequest::Action::ShowHelp:
+        print(stdout, CommandLine::helpText());
+        return 0;
+    case CommandLineRequest::Action::ShowVersion:
+        print(stdout, CommandLine::versionText());
+        return 0;
+    case CommandLineRequest::Action::Fail:
+        print(stderr, request.error + u'\n');
+        return CommandLine::usageErrorStatus;
+    case CommandLineRequest::Action::RunContest:
+        break;
+    }
+
     if (!hasDisplay()) {
         std::fputs("没有可用的图形显示（DISPLAY 未设置），无法打开比赛屏幕。请在桌面会话中启动本程序。\n", stderr);
         return 1;
@@ -45,6 +100,8 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("quizhost"));
     FontSetup::install();
+    if (!request.contestFolder.isEmpty() && !enterContestFolder(request.contestFolder))
+        return 1;
 
     ScoreboardState scoreboard;
     ContestState contest;

@@ -33,6 +33,16 @@ QString ProgramPaths::workingDirectory()
     return QDir::currentPath();
 }
 
+bool ProgramPaths::useContestFolder(const QString &folder)
+{
+    const QString absolute = QDir::cleanPath(QDir(folder).absolutePath());
+    // The current directory moves too, so file dialogs open in the contest folder.
+    if (!QDir::setCurrent(absolute))
+        return false;
+    setProgramFolder(absolute);
+    return true;
+}
+
 QString ProgramPaths::join(const QString &folder, const QString &fileName)
 {
     return folder + u'/' + fileName;

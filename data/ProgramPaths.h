@@ -3,7 +3,8 @@
 #include <QString>
 
 // The program folder holds "font.ini" and the pictures; the working directory
-// holds "data.mdb".
+// holds "data.mdb". A program started on a contest folder takes that folder
+// as both.
 namespace ProgramPaths {
 
 QString programFolder();
@@ -11,6 +12,10 @@ QString programFolder();
 void setProgramFolder(const QString &folder);
 
 QString workingDirectory();
+
+// Points the program folder and the working directory at one contest folder;
+// false when the process cannot enter it.
+bool useContestFolder(const QString &folder);
 
 // folder + separator + file name; the folder text has no trailing separator.
 QString join(const QString &folder, const QString &fileName);

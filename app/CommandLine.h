@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// What the program was asked to do on its command line:
+//   quizhost [CONTEST_FOLDER] | --user-folder | --help | --version
+struct CommandLineRequest
+{
+    enum class Action { RunContest, ShowHelp, ShowVersion, Fail };
+
+    Action action = Action::RunContest;
+    // The contest folder to run on, as given (relative to the current directory);
+    // empty: the program folder and the working directory as they are.
+    QString contestFolder;
+    QString error; // one line, for Fail
+};
+
+namespace CommandLine {
+
+// The exit status of a command line the program does not understand.
+inline constexpr int usageErrorStatus = 2;
+
+// The contest folder in the user's home that the menu entry starts the program on.
+QString userFolder(const QString &homeFolder);
+
+// arguments: the whole command line, the program's name first. homeFolder
+// resolves --user-folder.
+CommandLineRequest parse(const QStringList &arguments, const QString &homeFolder);
+
+// The texts of --help and --version, in Chinese and English, ending in a newline.
+QString helpText();
+QString versionText();
+
+} // namespace CommandLine

@@ -1,0 +1,88 @@
+#include "CommandLine.h"
+
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+using Action = CommandLineRequest::Action;
+
+class tst_CommandLine : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void parse_data();
+    void parse();
+    void helpNamesEveryOption();
+};
+
+// The whole command line, the program's name first.
+void tst_CommandLine::parse_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<Action>("action");
+    QTest::addColumn<QString>("folder");
+    QTest::addColumn<QString>("errorMentions");
+
+    const QString home = u"/home/quizmaster/知识竞赛"_s;
+    QTest::newRow("no argument: as before") << QStringList {} << Action::RunContest << QString() << QString();
+    QTest::newRow("a folder") << QStringList { u"比赛"_s } << Action::RunContest << u"比赛"_s << QString();
+    QTest::newRow("absolute folder") << QStringList { u"/srv/决赛"_s } << Action::RunContest << u"/srv/决赛"_s
+                                     << QString();
+    QTest::newRow("lone dash is a name") << QStringList { u"-"_s } << Action::RunContest << u"-"_s << QString();
+    QTest::newRow("folder after --") << QStringList { u"--"_s, u"-初赛"_s } << Action::RunContest << u"-初赛"_s
+                                     << QString();
+    QTest::newRow("user folder") << QStringList { u"--user-folder"_s } << Action::RunContest << home << QString();
+
+    QTest::newRow("--help") << QStringList { u"--help"_s } << Action::ShowHelp << QString() << QString();
+    QTest::newRow("-h with a folder") << QStringList { u"比赛"_s, u"-h"_s } << Action::ShowHelp << QString()
+                                      << QString();
+    QTest::newRow("--version") << QStringList { u"--version"_s } << Action::ShowVersion << QString() << QString();
+    QTest::newRow("-v") << QStringList { u"-v"_s } << Action::ShowVersion << QString() << QString();
+    QTest::newRow("help wins over version")
+        << QStringList { u"--version"_s, u"--help"_s } << Action::ShowHelp << QString() << QString();
+
+    QTest::newRow("unknown option") << QStringList { u"--fullscreen"_s } << Action::Fail << QString()
+                                    << u"--fullscreen"_s;
+    QTest::newRow("unknown short option") << QStringList { u"-x"_s, u"比赛"_s } << Action::Fail << QString() << u"-x"_s;
+    QTest::newRow("unknown option beats --help")
+        << QStringList { u"--help"_s, u"--bogus"_s } << Action::Fail << QString() << u"--bogus"_s;
+    QTest::newRow("two folders") << QStringList { u"初赛"_s, u"决赛"_s } << Action::Fail << QString() << u"决赛"_s;
+    QTest::newRow("folder and user folder")
+        << QStringList { u"初赛"_s, u"--user-folder"_s } << Action::Fail << QString() << home;
+    QTest::newRow("empty folder name") << QStringList { QString() } << Action::Fail << QString() << QString();
+}
+
+void tst_CommandLine::parse()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(Action, action);
+    QFETCH(QString, folder);
+    QFETCH(QString, errorMentions);
+
+    const CommandLineRequest request
+        = CommandLine::parse(QStringList { u"/usr/bin/quizhost"_s } + arguments, u"/home/quizmaster"_s);
+    QCOMPARE(request.action, action);
+    QCOMPARE(request.contestFolder, folder);
+    if (action == Action::Fail) {
+        // One line that says what is wrong and where to look.
+        QVERIFY(!request.error.contains(u'\n'));
+        QVERIFY2(request.error.contains(errorMentions), qPrintable(request.error));
+        QVERIFY2(request.error.contains(u"quizhost --help"_s), qPrintable(request.error));
+    } else {
+        QVERIFY(request.error.isEmpty());
+    }
+}
+
+// What --help offers is what parse() accepts, in both languages.
+void tst_CommandLine::helpNamesEveryOption()
+{
+    const QString help = CommandLine::helpText();
+    for (const QString &word : { u"用法"_s, u"Usage"_s, u"--user-folder"_s, u"--help"_s, u"--version"_s })
+        QVERIFY2(help.contains(word), qPrintable(word));
+    QVERIFY(help.endsWith(u'\n'));
+    QVERIFY(CommandLine::versionText().startsWith(u"quizhost "_s));
+}
+
+QTEST_GUILESS_MAIN(tst_CommandLine)
+#include "tst_commandline.moc"
