@@ -51,6 +51,7 @@ QStringList commandLine(int argc, char *argv[])
 void print(std::FILE *stream, const QString &text)
 {
     std::fputs(text.toLocal8Bit().constData(), stream);
+    std::fflush(stream);
 }
 
 // Makes the contest folder ready and moves the program into it; false (after
