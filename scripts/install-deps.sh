@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian 12 packages that quizhost needs to build, run and test.
+#   --package  also what making the .deb needs (cmake --build build --target deb)
+#   --tests    also what the tests need, the package's end-to-end test included
 # Quiet and quick when everything is already there.
 set -euo pipefail
 
@@ -12,9 +14,12 @@ packages=(
     libxcb1-dev libxcb-keysyms1-dev
     fonts-noto-cjk fonts-dejavu-core
 )
-if [ "${1:-}" = "--tests" ]; then
-    packages+=(xvfb xauth xdotool x11-utils)
-fi
+case "${1:-}" in
+--tests)
+    packages+=(xvfb xauth xdotool x11-utils dpkg-dev file desktop-file-utils lintian) ;;
+--package)
+    packages+=(dpkg-dev file) ;;
+esac
 
 missing=()
 for p in "${packages[@]}"; do
