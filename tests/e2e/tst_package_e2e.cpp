@@ -93,6 +93,7 @@ private Q_SLOTS:
     void packageIsLintianCleanOfErrors();
     void newFolderGetsTheSampleAndADraw();
     void menuEntryKeepsTheContestInTheHome();
+    void unusableFolderIsRefusedWithAMessage();
 
 private:
     QString unpacked(const QString &path) const { return m_root.filePath(path.mid(1)); }
@@ -236,6 +237,32 @@ void tst_PackageE2e::menuEntryKeepsTheContestInTheHome()
     QVERIFY(drawOne(database, 2));
     QCOMPARE(QDir(home.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).filter(u".part"_s),
         QStringList());
+}
+
+// Started from the menu, the program has no terminal: the quiz master learns
+// from a message box why it cannot run, and nothing is changed.
+void tst_PackageE2e::unusableFolderIsRefusedWithAMessage()
+{
+    QTemporaryDir place;
+    QVERIFY(place.isValid());
+    const QString file = place.filePath(u"知识竞赛"_s);
+    QFile occupied(file);
+    QVERIFY(occupied.open(QIODevice::WriteOnly));
+    occupied.write("not a folder");
+    occupied.close();
+
+    QString why;
+    QVERIFY2(m_x->start(&why), qPrintable(why));
+    m_app = m_x->startProgram(unpacked(u"/usr/bin/quizhost"_s), { file });
+    QVERIFY(m_app);
+    const QString box = m_x->waitForWindow(errorTitle);
+    QVERIFY(!box.isEmpty());
+    QVERIFY(m_x->focusWindow(box));
+    QVERIFY(m_x->key(u"Return"_s));
+    QVERIFY(m_app->waitForExit());
+    QCOMPARE(m_app->exitCode(), 1);
+    QCOMPARE(QDir(place.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+        QStringList { u"知识竞赛"_s });
 }
 
 QTEST_GUILESS_MAIN(tst_PackageE2e)

@@ -1,0 +1,73 @@
+// The built program on the command line, without a display: what a terminal
+// user sees for --help, --version and mistakes, and the exit statuses.
+
+#include <QDir>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+class tst_ProgramCommandLine : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void statusAndOutput_data();
+    void statusAndOutput();
+};
+
+void tst_ProgramCommandLine::statusAndOutput_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("outputStarts");
+    QTest::addColumn<QString>("errorMentions"); // the one line on the error output, or none
+
+    QTest::newRow("--help") << QStringList { u"--help"_s } << 0 << u"用法：quizhost"_s << QString();
+    QTest::newRow("-h") << QStringList { u"-h"_s } << 0 << u"用法：quizhost"_s << QString();
+    QTest::newRow("--version") << QStringList { u"--version"_s } << 0 << u"quizhost "_s << QString();
+    QTest::newRow("unknown option") << QStringList { u"--bogus"_s } << 2 << QString() << u"--bogus"_s;
+    QTest::newRow("two folders") << QStringList { u"初赛"_s, u"决赛"_s } << 2 << QString() << u"决赛"_s;
+    // A folder is only looked at once a display is there: nothing is made.
+    QTest::newRow("folder, no display") << QStringList { u"新比赛"_s } << 1 << QString() << u"DISPLAY"_s;
+}
+
+void tst_ProgramCommandLine::statusAndOutput()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(int, status);
+    QFETCH(QString, outputStarts);
+    QFETCH(QString, errorMentions);
+
+    QTemporaryDir place;
+    QVERIFY(place.isValid());
+    QProcess program;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const QString &name : { u"DISPLAY"_s, u"WAYLAND_DISPLAY"_s, u"QT_QPA_PLATFORM"_s })
+        environment.remove(name);
+    environment.insert(u"LC_ALL"_s, u"C.UTF-8"_s);
+    program.setProcessEnvironment(environment);
+    program.setWorkingDirectory(place.path());
+    program.start(qEnvironmentVariable("QUIZHOST_PROGRAM"), arguments);
+    QVERIFY(program.waitForFinished(30000));
+    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+
+    const QString output = QString::fromUtf8(program.readAllStandardOutput());
+    const QString error = QString::fromUtf8(program.readAllStandardError());
+    QCOMPARE(program.exitCode(), status);
+    if (outputStarts.isEmpty())
+        QVERIFY2(output.isEmpty(), qPrintable(output));
+    else
+        QVERIFY2(output.startsWith(outputStarts), qPrintable(output));
+    if (errorMentions.isEmpty()) {
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+    } else {
+        QVERIFY2(error.contains(errorMentions), qPrintable(error));
+        QCOMPARE(error.count(u'\n'), 1);
+    }
+    QCOMPARE(QDir(place.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
+}
+
+QTEST_GUILESS_MAIN(tst_ProgramCommandLine)
+#include "tst_programcommandline.moc"
