@@ -182,9 +182,8 @@ void SettingsWindow::centreOn(const QScreen *screen)
 {
     if (!screen)
         return;
-    QRect frame = rect();
-    frame.moveCenter(screen->geometry().center());
-    move(frame.topLeft());
+    const QRect area = screen->geometry();
+    move(area.x() + (area.width() - width()) / 2, area.y() + (area.height() - height()) / 2);
 }
 
 void SettingsWindow::setFileChooserForTesting(FileChooser chooser)
