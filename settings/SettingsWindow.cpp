@@ -2,6 +2,7 @@
 
 #include "GroupHeading.h"
 #include "MessageBox.h"
+#include "PixelFont.h"
 #include "PictureFile.h"
 #include "ProgramPaths.h"
 
@@ -19,6 +20,11 @@ using namespace Qt::StringLiterals;
 namespace {
 
 constexpr QSize windowSize(590, 359);
+// The layout counts on the metrics of the classic 12-pixel Chinese system face:
+// every Chinese character 12 pixels wide, a blank or a Latin letter 6. The
+// blank gaps of "问题字号            答案字号" hold the size boxes only then.
+const QString layoutFace = u"Noto Sans Mono CJK SC"_s;
+constexpr int layoutPixelSize = 12;
 const QString confirmCaption = u"确  定"_s;
 const QString browseCaption = u"浏览图片"_s;
 
@@ -90,6 +96,7 @@ SettingsWindow::SettingsWindow(QWidget *parent)
     setObjectName(u"SettingsWindow"_s);
     setWindowTitle(u"参数设置"_s);
     setFixedSize(windowSize);
+    setFont(pixelFont(layoutFace, layoutPixelSize));
     createControls();
     connectButtons();
 
