@@ -49,6 +49,7 @@ private Q_SLOTS:
     void layout_data();
     void layout();
     void windowAndHeadings();
+    void captionsLeaveRoomForTheirBoxes();
     void openingShowsStoredTexts();
     void browsing_data();
     void browsing();
@@ -190,6 +191,32 @@ void TestSettingsWindow::windowAndHeadings()
         QCOMPARE(heading->accessibleName(), QString()); // a label gives its text by itself
     }
     QCOMPARE(control<QLabel>(window, u"标签2"_s)->palette().color(QPalette::WindowText), QColor(Qt::black));
+}
+
+// The size boxes sit in the blank gaps of their captions, and the hints fit
+// their labels: the words must not end up under a box or cut off.
+void TestSettingsWindow::captionsLeaveRoomForTheirBoxes()
+{
+    SettingsWindow window;
+    auto span = [&](const QString &labelName, const QString &upTo) {
+        const QLabel *label = control<QLabel>(window, labelName);
+        return label->x() + label->fontMetrics().horizontalAdvance(upTo);
+    };
+    auto box = [&](const QString &name) { return control<QWidget>(window, name)->geometry(); };
+
+    const QString sizes = u" 问题字号            答案字号"_s;
+    QVERIFY(span(u"标签5"_s, u" 问题字号"_s) <= box(u"编辑框1"_s).left());
+    QVERIFY(span(u"标签5"_s, sizes.left(sizes.size() - 4)) > box(u"编辑框1"_s).right());
+    QVERIFY(span(u"标签5"_s, sizes) < box(u"编辑框2"_s).left());
+
+    const QString start = u"起始分            建议为100分"_s;
+    QVERIFY(span(u"标签9"_s, u"起始分"_s) <= box(u"编辑框4"_s).left());
+    QVERIFY(span(u"标签9"_s, start.left(start.indexOf(u"建"_s))) > box(u"编辑框4"_s).right());
+
+    for (const QString &name : { u"标签2"_s, u"标签3"_s, u"标签5"_s, u"标签7"_s, u"标签9"_s }) {
+        const QLabel *label = control<QLabel>(window, name);
+        QVERIFY2(label->fontMetrics().horizontalAdvance(label->text()) <= label->width(), qPrintable(name));
+    }
 }
 
 void TestSettingsWindow::openingShowsStoredTexts()
