@@ -55,7 +55,8 @@ void CoverWindow::paintEvent(QPaintEvent *)
     // Stretched in both directions, scaled once per size.
     const qreal ratio = devicePixelRatio();
     if (m_scaled.isNull() || m_scaled.deviceIndependentSize() != QSizeF(size())) {
-        m_scaled = QPixmap::fromImage(m_picture.scaled(size() * ratio, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+        m_scaled
+            = QPixmap::fromImage(m_picture.scaled(size() * ratio, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
         m_scaled.setDevicePixelRatio(ratio);
     }
     painter.drawPixmap(rect(), m_scaled);

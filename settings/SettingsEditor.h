@@ -41,8 +41,8 @@ public:
     SettingsResult applyRoster(const QString &rosterText, const QString &startScore);
 
 private:
-    SettingsResult applyPicture(const QString &path, const QString &targetFileName, const QString &confirmation,
-        SettingsResult::Next next);
+    SettingsResult applyPicture(
+        const QString &path, const QString &targetFileName, const QString &confirmation, SettingsResult::Next next);
     void readRoster();
 
     PictureCheck m_isPicture;

@@ -2,8 +2,8 @@
 
 #include "GroupHeading.h"
 #include "MessageBox.h"
-#include "PixelFont.h"
 #include "PictureFile.h"
+#include "PixelFont.h"
 #include "ProgramPaths.h"
 
 #include <QFileDialog>
@@ -38,12 +38,11 @@ QString choosePicture(QWidget *parent)
 {
     if (fileChooserForTesting())
         return fileChooserForTesting()(parent);
-    return QFileDialog::getOpenFileName(parent, u"选择图片"_s, QString(),
-        u"图片文件 (*.jpg *.jpeg *.jpe *.jfif *.png *.bmp *.gif);;所有文件 (*)"_s);
+    return QFileDialog::getOpenFileName(
+        parent, u"选择图片"_s, QString(), u"图片文件 (*.jpg *.jpeg *.jpe *.jfif *.png *.bmp *.gif);;所有文件 (*)"_s);
 }
 
-template <typename Widget>
-Widget *place(Widget *widget, const QString &name, const QRect &geometry)
+template<typename Widget> Widget *place(Widget *widget, const QString &name, const QRect &geometry)
 {
     widget->setObjectName(name);
     widget->setGeometry(geometry);
@@ -89,8 +88,9 @@ QPushButton *addButton(QWidget *parent, const QString &name, const QRect &geomet
 } // namespace
 
 SettingsWindow::SettingsWindow(QWidget *parent)
-    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-              | Qt::WindowCloseButtonHint)
+    : QDialog(parent,
+        Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+            | Qt::WindowCloseButtonHint)
     , m_editor(isDisplayablePicture)
 {
     setObjectName(u"SettingsWindow"_s);

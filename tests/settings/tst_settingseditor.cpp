@@ -82,10 +82,10 @@ void TestSettingsEditor::opening_data()
     QTest::newRow("stored texts") << QByteArray("[myset]\nq=28\na=20\nmax=200\n")
                                   << QStringList { u"一队"_s, u" 二 队 "_s, u"三队"_s } << u"28"_s << u"20"_s
                                   << u"一队\n 二 队 \n三队"_s;
-    QTest::newRow("no settings file, no contestants") << QByteArray() << QStringList() << QString() << QString()
-                                                      << QString();
-    QTest::newRow("q without a") << QByteArray("[myset]\nq=36\n") << QStringList { u"独队"_s } << u"36"_s
-                                 << QString() << u"独队"_s;
+    QTest::newRow("no settings file, no contestants")
+        << QByteArray() << QStringList() << QString() << QString() << QString();
+    QTest::newRow("q without a") << QByteArray("[myset]\nq=36\n") << QStringList { u"独队"_s } << u"36"_s << QString()
+                                 << u"独队"_s;
     QTest::newRow("letters shown unconverted")
         << QByteArray("[myset]\nq=大号\na= 2 8 \n") << QStringList { QString(), u"二队"_s } << u"大号"_s << u"2 8"_s
         << u"\n二队"_s;
@@ -211,9 +211,8 @@ void TestSettingsEditor::fontSizesChangeOnlyTheirLines_data()
     QTest::newRow("max and the rest survive")
         << QByteArray("; 比赛设置\r\n[other]\r\nq=1\r\n[myset]\r\nmax=300\r\nq=28\r\na=20\r\nnote=x\r\n") << u"36"_s
         << u"24"_s << QByteArray("; 比赛设置\r\n[other]\r\nq=1\r\n[myset]\r\nmax=300\r\nq=36\r\na=24\r\nnote=x\r\n");
-    QTest::newRow("as typed: letters, blanks, empty")
-        << QByteArray("[myset]\nq=28\na=20\nmax=200\n") << u" 大 "_s << QString()
-        << QByteArray("[myset]\nq= 大 \na=\nmax=200\n");
+    QTest::newRow("as typed: letters, blanks, empty") << QByteArray("[myset]\nq=28\na=20\nmax=200\n") << u" 大 "_s
+                                                      << QString() << QByteArray("[myset]\nq= 大 \na=\nmax=200\n");
     QTest::newRow("missing keys added") << QByteArray("[myset]\nmax=200") << u"30"_s << u"30"_s
                                         << QByteArray("[myset]\nmax=200\nq=30\na=30\n");
     QTest::newRow("no file yet") << QByteArray() << u"30"_s << u"28"_s << QByteArray("[myset]\nq=30\na=28\n");
@@ -294,11 +293,10 @@ void TestSettingsEditor::roster_data()
     QTest::newRow("start score not a number") << u"一队\n二队\n三队"_s << u"一百"_s << three << 0 << none << none;
     QTest::newRow("start score negative") << u"一队\n二队\n三队"_s << u"-20"_s << three << -20 << none << none;
     QTest::newRow("exactly ten") << ten.join(u'\n') << u"100"_s << ten << 100 << none << none;
-    QTest::newRow("eleven refused") << (ten + QStringList { u"第11队"_s }).join(u"\r\n"_s) << u"100"_s << before
-                                    << 77 << u"错误"_s << u"现在有11名"_s;
+    QTest::newRow("eleven refused") << (ten + QStringList { u"第11队"_s }).join(u"\r\n"_s) << u"100"_s << before << 77
+                                    << u"错误"_s << u"现在有11名"_s;
     QTest::newRow("empty box") << QString() << u"100"_s << before << 77 << u"提示"_s << u"请设置选手！"_s;
-    QTest::newRow("only blank lines") << u"\r\n \n\t\n"_s << u"100"_s << before << 77 << u"提示"_s
-                                      << u"请设置选手！"_s;
+    QTest::newRow("only blank lines") << u"\r\n \n\t\n"_s << u"100"_s << before << 77 << u"提示"_s << u"请设置选手！"_s;
 }
 
 void TestSettingsEditor::roster()

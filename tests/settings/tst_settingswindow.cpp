@@ -66,8 +66,7 @@ private Q_SLOTS:
     void coverWithoutPictureIsPlainAndDark();
 
 private:
-    template <typename T>
-    T *control(QWidget &window, const QString &name)
+    template<typename T> T *control(QWidget &window, const QString &name)
     {
         auto *found = window.findChild<T *>(name);
         if (!found)
@@ -324,8 +323,8 @@ void TestSettingsWindow::applyingGroups()
     QCOMPARE(window.endsProgram(), endsProgram);
 
     const bool stored = closes;
-    QCOMPARE(m_contest->fileBytes(u"banner.jpg"_s),
-        stored && button == u"按钮2"_s ? picture : QByteArray("old banner"));
+    QCOMPARE(
+        m_contest->fileBytes(u"banner.jpg"_s), stored && button == u"按钮2"_s ? picture : QByteArray("old banner"));
     QCOMPARE(m_contest->fileBytes(u"screen.jpg"_s), stored && button == u"按钮4"_s ? picture : QByteArray("old cover"));
     QCOMPARE(m_contest->settingsText(),
         QByteArray(button == u"按钮6"_s ? "[myset]\nq=36\na=20\nmax=300\n" : "[myset]\nq=28\na=20\nmax=300\n"));
@@ -425,7 +424,8 @@ void TestSettingsWindow::coverCoversTheScreen()
     // Stretched to the whole window: a 16 x 12 picture fills every corner.
     const QImage shown = cover.grab().toImage();
     for (const QPoint &at : { QPoint(300, 200), QPoint(shown.width() - 2, shown.height() - 2) })
-        QVERIFY2(shown.pixelColor(at).red() > 200 && shown.pixelColor(at).green() < 60, qPrintable(u"%1,%2"_s.arg(at.x()).arg(at.y())));
+        QVERIFY2(shown.pixelColor(at).red() > 200 && shown.pixelColor(at).green() < 60,
+            qPrintable(u"%1,%2"_s.arg(at.x()).arg(at.y())));
 
     QTest::keyClick(&cover, Qt::Key_Escape);
     QVERIFY(!cover.isVisible());

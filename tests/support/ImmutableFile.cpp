@@ -10,8 +10,7 @@ bool chattr(const QString &flag, const QString &path)
 {
     QProcess process;
     process.start(u"chattr"_s, { flag, path });
-    return process.waitForFinished(10000) && process.exitStatus() == QProcess::NormalExit
-        && process.exitCode() == 0;
+    return process.waitForFinished(10000) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
 }
 
 } // namespace
