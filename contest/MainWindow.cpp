@@ -1,6 +1,7 @@
 #include "MainWindow.h"
 
 #include "Artwork.h"
+#include "CoverWindow.h"
 #include "GlobalHotkeys.h"
 #include "ImageButton.h"
 #include "MessageBox.h"
@@ -10,6 +11,7 @@
 #include "ProgramPaths.h"
 #include "ScoreWindow.h"
 #include "Settings.h"
+#include "SettingsWindow.h"
 #include "TextNumber.h"
 #include "TransparentLabel.h"
 #include "WindowPlacement.h"
@@ -213,20 +215,19 @@ void MainWindow::connectCommands()
     onClick(u"超级按钮4"_s, command(ContestCommand::StartCountdown));
     onClick(u"超级按钮5"_s, [this] { openScoreboard(); });
     onClick(u"超级按钮6"_s, missing(u"题库维护"_s));
-    onClick(u"超级按钮7"_s, missing(u"设置"_s));
+    onClick(u"超级按钮7"_s, [this] { openSettings(); });
     onClick(u"超级按钮8"_s, command(ContestCommand::Draw));
     onClick(u"超级按钮9"_s, command(ContestCommand::ToggleAnswer));
     onClick(u"分值按钮1"_s, command(ContestCommand::RiskValue10));
     onClick(u"分值按钮2"_s, command(ContestCommand::RiskValue20));
     onClick(u"分值按钮3"_s, command(ContestCommand::RiskValue30));
-    connect(m_banner, &PictureBox::doubleClicked, this, missing(u"设置"_s));
+    connect(m_banner, &PictureBox::doubleClicked, this, &MainWindow::openSettings);
 
     connect(&m_screen, &ContestScreen::screenChanged, this, &MainWindow::showScreenState);
     connect(&m_screen, &ContestScreen::messageRequested, this, &MainWindow::showMessage);
     connect(&m_screen, &ContestScreen::countdownTimerSet, this, &MainWindow::setCountdownTimer);
     connect(m_clock, &QTimer::timeout, &m_screen, &ContestScreen::countdownTick);
-    // F5 stays registered for the cover screen; until that window exists it does nothing,
-    // so a stray F5 never puts a box on the projected screen.
+    connect(&m_screen, &ContestScreen::coverScreenRequested, this, &MainWindow::openCoverScreen);
 }
 
 void MainWindow::reportDatabaseProblem()
@@ -268,6 +269,32 @@ void MainWindow::openScoreboard()
 {
     ScoreWindow window(m_scoreboard, m_screen.connection());
     window.exec();
+}
+
+void MainWindow::openSettings()
+{
+    bool endsProgram = false;
+    {
+        // No owner: centred on the screen, the contest screen stays as it is behind it.
+        SettingsWindow window;
+        window.centreOn(screen());
+        window.exec();
+        endsProgram = window.endsProgram();
+    } // its connection goes with it, before the program ends
+    // New font sizes and a new title picture show only when this window is made again.
+    if (endsProgram)
+        close();
+}
+
+void MainWindow::openCoverScreen()
+{
+    // F5 again while the cover shows changes nothing.
+    if (m_coverOpen)
+        return;
+    m_coverOpen = true;
+    CoverWindow cover(this);
+    cover.exec();
+    m_coverOpen = false;
 }
 
 void MainWindow::reportMissingWindow(const QString &what)

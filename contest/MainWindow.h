@@ -45,6 +45,8 @@ private:
     void showMessage(const QString &title, const QString &text);
     void setCountdownTimer(int intervalMs);
     void openScoreboard();
+    void openSettings();
+    void openCoverScreen();
     void reportMissingWindow(const QString &what);
 
     ScoreboardState &m_scoreboard;
@@ -52,6 +54,7 @@ private:
     GlobalHotkeys *m_hotkeys = nullptr;
     Outcome m_databaseCheck; // what the start found wrong with data.mdb, told once the window is up
     QTimer *m_clock = nullptr; // 时钟1
+    bool m_coverOpen = false;
 
     PictureBox *m_banner = nullptr; // 图片框7
     TransparentLabel *m_typeLine = nullptr; // 透明标签7
