@@ -5,10 +5,12 @@
 #include "DbConnection.h"
 #include "E2eHarness.h"
 #include "Recordset.h"
+#include "Settings.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QPoint>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -22,6 +24,12 @@ namespace {
 
 const QString contestWindowClass = u"^quizhost$"_s;
 const QString errorTitle = u"^错误$"_s;
+
+// 设置 on the contest screen; in the settings window 参数设置, the question
+// font size box and the 确  定 of the font size group.
+constexpr QPoint settingsButton(127 + 45, 684 + 20);
+constexpr QPoint questionSizeBox(16 + 70 + 26, 238 + 34 + 11);
+constexpr QPoint fontConfirm(16 + 265 + 32, 238 + 32 + 14);
 
 // Runs a tool to its end; its output, or a null text when it failed.
 QString runTool(const QString &program, const QStringList &arguments, int *exitCode = nullptr)
@@ -214,7 +222,8 @@ void tst_PackageE2e::newFolderGetsTheSampleAndADraw()
 }
 
 // The menu entry's command as a new user runs it, with an empty home folder:
-// the contest goes into ~/知识竞赛, and the next start finds it as it was left.
+// the contest goes into ~/知识竞赛, a draw and a font size set in the settings
+// window are stored there, and the next start finds them as they were left.
 void tst_PackageE2e::menuEntryKeepsTheContestInTheHome()
 {
     QTemporaryDir home;
@@ -225,16 +234,30 @@ void tst_PackageE2e::menuEntryKeepsTheContestInTheHome()
 
     const QStringList arguments = m_entry.value(u"Exec"_s).split(u' ', Qt::SkipEmptyParts).mid(1);
     const QString database = home.filePath(u"知识竞赛/data.mdb"_s);
+    const QString settingsFile = home.filePath(u"知识竞赛/font.ini"_s);
     QVERIFY(startContest(arguments));
     QVERIFY(QFile::exists(database));
     QVERIFY(drawOne(database, 1));
-    QVERIFY(m_x->focusWindow(m_window));
-    QVERIFY(m_x->key(u"Escape"_s));
+
+    // New font sizes end the program, to take effect at the next start.
+    QVERIFY(m_x->click(m_window, settingsButton.x(), settingsButton.y()));
+    const QString settings = m_x->waitForWindow(u"^参数设置$"_s);
+    QVERIFY(!settings.isEmpty() && m_x->focusWindow(settings));
+    QVERIFY(m_x->click(settings, questionSizeBox.x(), questionSizeBox.y()));
+    QVERIFY(m_x->key(u"End BackSpace BackSpace BackSpace"_s));
+    QVERIFY(m_x->type(u"40"_s));
+    QVERIFY(m_x->click(settings, fontConfirm.x(), fontConfirm.y()));
+    const QString notice = m_x->waitForWindow(u"^提示$"_s);
+    QVERIFY(!notice.isEmpty() && m_x->focusWindow(notice));
+    QVERIFY(m_x->key(u"Return"_s));
     QVERIFY(m_app->waitForExit());
     QCOMPARE(m_app->exitCode(), 0);
+    QCOMPARE(readSettingFrom(settingsFile, u"q"_s), u"40"_s);
+    QCOMPARE_NE(readSettingFrom(sampleFile(u"font.ini"_s), u"q"_s), u"40"_s);
 
     QVERIFY(startContest(arguments));
     QVERIFY(drawOne(database, 2));
+    QCOMPARE(readSettingFrom(settingsFile, u"q"_s), u"40"_s);
     QCOMPARE(QDir(home.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).filter(u".part"_s),
         QStringList());
 }
