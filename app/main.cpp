@@ -98,7 +98,10 @@ int main(int argc, char *argv[])
     }
     preferX11WhereAvailable();
     keepDevicePixels();
-    QApplication app(argc, argv);
+    // The toolkit sees the program's name only: a folder named like one of its
+    // options ("-reverse") must stay a folder.
+    int toolkitArgc = 1;
+    QApplication app(toolkitArgc, argv);
     QApplication::setApplicationName(QStringLiteral("quizhost"));
     FontSetup::install();
     if (!request.contestFolder.isEmpty() && !enterContestFolder(request.contestFolder))
