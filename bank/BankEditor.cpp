@@ -333,8 +333,8 @@ Outcome BankEditor::saveBank()
         return step;
     });
     if (!outcome)
-        return Outcome::failure(u"保存失败，题库没有任何改动，表格中的修改都还在。"
-                                "题库文件可能正被其他程序占用、是只读的、磁盘已满或文件已被移走。\n详细原因：%1"_s.arg(
-                                    outcome.error));
+        return Outcome::failure(
+            u"保存失败，题库没有任何改动，表格中的修改都还在。"
+            "题库文件可能正被其他程序占用、是只读的、磁盘已满或文件已被移走。\n详细原因：%1"_s.arg(outcome.error));
     return outcome;
 }

@@ -24,8 +24,8 @@ BankGrid::BankGrid(BankEditor &editor, QWidget *parent)
     : QTableView(parent)
     , m_editor(editor)
 {
-    setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
-        | QAbstractItemView::AnyKeyPressed);
+    setEditTriggers(
+        QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
     setSelectionMode(QAbstractItemView::ExtendedSelection);
     setSelectionBehavior(QAbstractItemView::SelectItems);
     setTextElideMode(Qt::ElideRight);
@@ -63,7 +63,8 @@ void BankGrid::copySelection()
 {
     const QRect block = selectedBlock();
     if (block.isValid())
-        QApplication::clipboard()->setText(m_editor.copyBlock(block.top(), block.left(), block.bottom(), block.right()));
+        QApplication::clipboard()->setText(
+            m_editor.copyBlock(block.top(), block.left(), block.bottom(), block.right()));
 }
 
 void BankGrid::cutSelection()
