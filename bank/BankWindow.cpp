@@ -113,7 +113,10 @@ void BankWindow::saveAndClose()
     // Taking the focus from it commits it, as a click on the button does.
     if (QWidget *focused = QApplication::focusWidget(); focused && m_grid->isAncestorOf(focused))
         focused->clearFocus();
+    // A file held by another program can keep the save waiting for a few seconds.
+    QApplication::setOverrideCursor(Qt::WaitCursor);
     const Outcome saved = m_editor.saveBank();
+    QApplication::restoreOverrideCursor();
     if (!saved) {
         MessageBox::show(this, u"错误"_s, saved.error);
         return;
