@@ -34,6 +34,14 @@ BankWindow::BankWindow(const QString &folder, QWidget *parent)
     createControls();
 }
 
+BankWindow::~BankWindow()
+{
+    // The grid and its models read the editor: they go before it does.
+    delete m_grid;
+    delete m_shading;
+    delete m_model;
+}
+
 void BankWindow::createControls()
 {
     m_hint = new QLabel(u"建议从excel文件导入试题，也可手动录入"_s, this);
