@@ -30,7 +30,10 @@ BankWindow::BankWindow(const QString &folder, QWidget *parent)
     setFixedSize(windowSize);
     setModal(true);
 
+    // Tens of thousands of questions take a moment to read.
+    QApplication::setOverrideCursor(Qt::WaitCursor);
     m_opened = m_editor.open(folder);
+    QApplication::restoreOverrideCursor();
     createControls();
 }
 
