@@ -1,6 +1,7 @@
 #include "MainWindow.h"
 
 #include "Artwork.h"
+#include "BankWindow.h"
 #include "CoverWindow.h"
 #include "GlobalHotkeys.h"
 #include "ImageButton.h"
@@ -207,14 +208,13 @@ void MainWindow::connectCommands()
         connect(findChild<ImageButton *>(name), &ImageButton::clicked, this, action);
     };
     auto command = [this](ContestCommand c) { return [this, c] { m_screen.runCommand(c); }; };
-    auto missing = [this](const QString &what) { return [this, what] { reportMissingWindow(what); }; };
 
     onClick(u"超级按钮1"_s, command(ContestCommand::TypeCompulsory));
     onClick(u"超级按钮3"_s, command(ContestCommand::TypeBuzzer));
     onClick(u"超级按钮2"_s, command(ContestCommand::TypeRisk));
     onClick(u"超级按钮4"_s, command(ContestCommand::StartCountdown));
     onClick(u"超级按钮5"_s, [this] { openScoreboard(); });
-    onClick(u"超级按钮6"_s, missing(u"题库维护"_s));
+    onClick(u"超级按钮6"_s, [this] { openBank(); });
     onClick(u"超级按钮7"_s, [this] { openSettings(); });
     onClick(u"超级按钮8"_s, command(ContestCommand::Draw));
     onClick(u"超级按钮9"_s, command(ContestCommand::ToggleAnswer));
@@ -271,6 +271,18 @@ void MainWindow::openScoreboard()
     window.exec();
 }
 
+void MainWindow::openBank()
+{
+    bool saved = false;
+    {
+        BankWindow window(ProgramPaths::workingDirectory(), this);
+        saved = window.exec() == QDialog::Accepted;
+    }
+    // The saved bank takes effect at the next start: the program ends now.
+    if (saved)
+        close();
+}
+
 void MainWindow::openSettings()
 {
     bool endsProgram = false;
@@ -295,11 +307,6 @@ void MainWindow::openCoverScreen()
     CoverWindow cover(this);
     cover.exec();
     m_coverOpen = false;
-}
-
-void MainWindow::reportMissingWindow(const QString &what)
-{
-    showMessage(u"错误"_s, u"“%1”窗口尚未提供，请在以后的版本中使用。"_s.arg(what));
 }
 
 void MainWindow::paintEvent(QPaintEvent *)

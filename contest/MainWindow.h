@@ -45,9 +45,9 @@ private:
     void showMessage(const QString &title, const QString &text);
     void setCountdownTimer(int intervalMs);
     void openScoreboard();
+    void openBank();
     void openSettings();
     void openCoverScreen();
-    void reportMissingWindow(const QString &what);
 
     ScoreboardState &m_scoreboard;
     ContestScreen m_screen;
