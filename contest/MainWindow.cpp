@@ -126,7 +126,7 @@ MainWindow::MainWindow(ContestState &contest, ScoreboardState &scoreboard, QWidg
 
     showScreenState();
     // Said once the window is up, so the quiz master learns it before the contest starts.
-    QTimer::singleShot(0, this, &MainWindow::reportDatabaseProblem);
+    QTimer::singleShot(0, this, &MainWindow::reportStartProblems);
 }
 
 MainWindow::~MainWindow()
@@ -229,10 +229,9 @@ void MainWindow::connectCommands()
     // so a stray F5 never puts a box on the projected screen.
 }
 
-void MainWindow::reportDatabaseProblem()
+void MainWindow::reportStartProblems()
 {
-    if (!m_databaseCheck)
-        showMessage(u"错误"_s, m_databaseCheck.error);
+    m_screen.reportStartProblems(m_databaseCheck);
 }
 
 void MainWindow::showScreenState()

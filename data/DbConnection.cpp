@@ -8,14 +8,6 @@
 
 using namespace Qt::StringLiterals;
 
-namespace {
-
-// Several windows keep connections on the same file; a writer waits this
-// long for another connection's lock before giving up.
-constexpr int busyTimeoutMs = 5000;
-
-} // namespace
-
 DbConnection::~DbConnection()
 {
     close();
@@ -72,9 +64,14 @@ Outcome DbConnection::execute(const QString &sql, const QVariantList &values)
     SqlStatement statement(m_db, sql, values);
     if (!statement.isValid() || !statement.run()) {
         m_lastError = statement.error();
-        return Outcome::failure(m_lastError);
+        return Outcome::failure(m_lastError, statement.errorCode());
     }
     return Outcome::success();
+}
+
+qint64 DbConnection::changes() const
+{
+    return m_db ? qint64(sqlite3_changes64(m_db)) : 0;
 }
 
 Outcome DbConnection::inTransaction(const std::function<Outcome()> &work)
@@ -103,5 +100,5 @@ Outcome DbConnection::inTransaction(const std::function<Outcome()> &work)
         execute(u"ROLLBACK"_s);
     }
     m_lastError = reason;
-    return Outcome::failure(reason);
+    return Outcome::failure(reason, outcome.databaseCode);
 }
