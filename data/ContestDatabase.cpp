@@ -123,8 +123,13 @@ Outcome ContestDatabase::open(DbConnection &connection, const QString &path)
     if (!info.isFile())
         return Outcome::failure(u"“%1”不是数据库文件，而是一个文件夹。"_s.arg(fullPath));
 
-    if (!connection.open(path))
-        return Outcome::failure(u"无法打开数据库文件“%1”：它不是有效的数据库或已损坏。"_s.arg(fullPath));
+    if (!connection.open(path)) {
+        const Outcome cause = connection.lastFailure();
+        const int code = cause.databaseCode & 0xff;
+        if (code == SQLITE_NOTADB || code == SQLITE_CORRUPT || code == SQLITE_OK)
+            return Outcome::failure(u"无法打开数据库文件“%1”：它不是有效的数据库或已损坏。"_s.arg(fullPath));
+        return Outcome::databaseFailure(u"无法打开数据库文件“%1”"_s.arg(fullPath), fullPath, cause);
+    }
     if (sqlite3_db_readonly(connection.handle(), "main") == 1)
         return Outcome::failure(u"数据库文件“%1”是只读的，无法保存抽题记录和分数。"_s.arg(fullPath));
     if (const Outcome written = probeWrite(connection); !written)

@@ -25,6 +25,8 @@ public:
     bool isOpen() const { return m_db != nullptr; }
     QString path() const { return m_path; }
     QString lastError() const { return m_lastError; }
+    // The last failure with the database's result code, for Outcome::databaseFailure.
+    Outcome lastFailure() const { return Outcome::failure(m_lastError, m_lastErrorCode); }
 
     // Runs one statement with its values bound, reading nothing back. A
     // failure carries the database's reason and result code.
@@ -48,4 +50,5 @@ private:
     sqlite3 *m_db = nullptr;
     QString m_path;
     QString m_lastError;
+    int m_lastErrorCode = 0;
 };
