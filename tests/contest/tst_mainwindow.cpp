@@ -7,8 +7,8 @@
 #include "TempContest.h"
 
 #include <QFile>
-#include <QLabel>
 #include <QFileInfo>
+#include <QLabel>
 #include <QTest>
 #include <QTimer>
 

@@ -51,8 +51,7 @@ public:
         if (!filler.open(QIODevice::WriteOnly))
             return;
         const QByteArray block(512, 'x');
-        while (filler.write(block) == block.size() && filler.flush()) {
-        }
+        while (filler.write(block) == block.size() && filler.flush()) { }
         m_full = true;
     }
     ~FullDisk()
