@@ -8,7 +8,8 @@ using namespace Qt::StringLiterals;
 
 Outcome Outcome::databaseFailure(const QString &what, const QString &path, const Outcome &cause)
 {
-    const QString fullPath = QFileInfo(path).absoluteFilePath();
+    // A connection that never opened has no file to name.
+    const QString fullPath = path.isEmpty() ? u"data.mdb"_s : QFileInfo(path).absoluteFilePath();
     if (cause.isBusy()) {
         return failure(
             u"%1。\n数据库被其他程序占用：“%2”。请关闭正在使用这个文件的程序（例如数据库浏览器），然后再试一次。"_s.arg(

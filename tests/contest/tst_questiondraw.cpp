@@ -53,6 +53,7 @@ private Q_SLOTS:
     void riskTypeWithoutValueAsksForValue();
     void failedReadsSayWhy_data();
     void failedReadsSayWhy();
+    void readerHoldingTheFileKeepsTheDrawOut();
 };
 
 void TestQuestionDraw::onlyExactTextsAreCandidates_data()
@@ -502,6 +503,39 @@ void TestQuestionDraw::failedReadsSayWhy()
     // Once the file is free, the quiz master simply tries again.
     screen.drawQuestion();
     QVERIFY(!state.drawnQuestion.text.isEmpty());
+}
+
+// Another program in the middle of a read (a database browser with a query
+// open) lets the draw count and pick, but not commit its mark: the draw is
+// taken back whole and says why.
+void TestQuestionDraw::readerHoldingTheFileKeepsTheDrawOut()
+{
+    TempContest contest;
+    QVERIFY2(contest.isValid(), qPrintable(contest.error()));
+    const qint64 id = contest.addQuestion(u"必答题"_s, u"唯一"_s);
+    ContestState state;
+    state.currentType = u"必答题"_s;
+    ContestScreen screen(state);
+    QVERIFY(screen.openDatabase(contest.folder()));
+
+    DbConnection reader;
+    QVERIFY(reader.open(contest.databasePath()));
+    QVERIFY(reader.execute(u"begin"_s));
+    QVERIFY(reader.execute(u"select count(*) from 题库"_s));
+
+    ScreenTrace trace(screen);
+    screen.drawQuestion();
+    const QString message = trace.entries.last();
+    QVERIFY2(message.startsWith(u"message:错误:抽到的题目无法在题库中标记为已抽过"_s), qPrintable(message));
+    QVERIFY2(message.contains(u"数据库被其他程序占用"_s), qPrintable(message));
+    QCOMPARE(state.drawnQuestion, Question());
+    QCOMPARE(screen.screen().questionText, QString());
+
+    QVERIFY(reader.execute(u"rollback"_s));
+    QCOMPARE(contest.questionFlag(id), u"0"_s);
+    screen.drawQuestion();
+    QCOMPARE(state.drawnQuestion.text, u"唯一"_s);
+    QCOMPARE(contest.questionFlag(id), u"1"_s);
 }
 
 QTEST_GUILESS_MAIN(TestQuestionDraw)
