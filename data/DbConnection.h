@@ -44,6 +44,10 @@ public:
     // twice (for the write lock and at the commit).
     static constexpr int busyTimeoutMs = 450;
 
+    // True when the open file has been deleted or renamed since it was opened:
+    // what is written through this connection then reaches no file anybody opens.
+    bool fileHasMoved() const;
+
     sqlite3 *handle() const { return m_db; }
 
 private:

@@ -1,6 +1,6 @@
 #include "ContestDatabase.h"
 #include "ImageButton.h"
-#include "Immutable.h"
+#include "ImmutableFile.h"
 #include "MainWindow.h"
 #include "MessageBox.h"
 #include "ScoreboardState.h"
@@ -208,8 +208,8 @@ void TestMainWindow::databaseWithoutTablesIsReportedAtStart()
 // the first draw in front of the audience.
 void TestMainWindow::readOnlyFolderIsReportedAtStart()
 {
-    Immutable readOnly(m_contest->folder());
-    if (!readOnly.isSet())
+    ImmutableFile readOnly(m_contest->folder());
+    if (!readOnly.isLocked())
         QSKIP("chattr +i is not available here");
     auto window = makeWindow();
     QCOMPARE(m_messages.titles, QStringList { u"错误"_s });

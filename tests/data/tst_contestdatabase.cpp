@@ -1,12 +1,13 @@
 #include "ContestDatabase.h"
 #include "DbConnection.h"
-#include "Immutable.h"
+#include "ImmutableFile.h"
 #include "Recordset.h"
 #include "TempContest.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QTest>
 
 #include <memory>
@@ -32,6 +33,14 @@ QList<Question> withoutIds(QList<Question> questions)
     for (Question &q : questions)
         q.id = 0;
     return questions;
+}
+
+// Runs a system tool to its end, quietly; true when it succeeded.
+bool runTool(const QString &program, const QStringList &arguments)
+{
+    QProcess process;
+    process.start(program, arguments);
+    return process.waitForFinished(10000) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
 }
 
 // A tiny file system holding a copy of the bank and nothing else to spare:
@@ -121,10 +130,10 @@ void TestContestDatabase::checkNamesPathAndFault()
                                 "题目 TEXT, 答案 TEXT, 限时 TEXT, 分值 TEXT)"_s));
     }
 
-    std::unique_ptr<Immutable> readOnly;
+    std::unique_ptr<ImmutableFile> readOnly;
     if (fault.startsWith(u"read-only"_s)) {
-        readOnly = std::make_unique<Immutable>(fault.endsWith(u"file"_s) ? path : contest.folder());
-        if (!readOnly->isSet())
+        readOnly = std::make_unique<ImmutableFile>(fault.endsWith(u"file"_s) ? path : contest.folder());
+        if (!readOnly->isLocked())
             QSKIP("chattr +i is not available here");
     }
     std::unique_ptr<FullDisk> full;

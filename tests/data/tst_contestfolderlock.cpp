@@ -1,5 +1,5 @@
 #include "ContestFolderLock.h"
-#include "Immutable.h"
+#include "ImmutableFile.h"
 #include "TempContest.h"
 
 #include <QDir>
@@ -46,8 +46,8 @@ void TestContestFolderLock::secondHolderIsRefusedUntilTheFirstGoes()
 void TestContestFolderLock::folderWithoutRoomForTheLockIsNotRefused()
 {
     TempContest contest;
-    Immutable readOnly(contest.folder());
-    if (!readOnly.isSet())
+    ImmutableFile readOnly(contest.folder());
+    if (!readOnly.isLocked())
         QSKIP("chattr +i is not available here");
     ContestFolderLock lock(contest.folder());
     QVERIFY(lock.acquire());
