@@ -1,5 +1,6 @@
 #include "CommandLine.h"
 #include "ContestFolder.h"
+#include "ContestFolderLock.h"
 #include "ContestState.h"
 #include "FontSetup.h"
 #include "MainWindow.h"
@@ -106,6 +107,14 @@ int main(int argc, char *argv[])
     FontSetup::install();
     if (!request.contestFolder.isEmpty() && !enterContestFolder(request.contestFolder))
         return 1;
+
+    // Before anything opens the bank or takes a hotkey: a second copy on the
+    // same folder says so and leaves, the first one carries on untouched.
+    ContestFolderLock folderLock(ProgramPaths::workingDirectory());
+    if (const Outcome locked = folderLock.acquire(); !locked) {
+        MessageBox::show(nullptr, QStringLiteral("错误"), locked.error);
+        return 2;
+    }
 
     ScoreboardState scoreboard;
     ContestState contest;

@@ -2,6 +2,7 @@
 // menu entry checked, and the unpacked program started under its own X server
 // on contest folders that do not exist yet.
 
+#include "ContestFolderLock.h"
 #include "DbConnection.h"
 #include "E2eHarness.h"
 #include "Recordset.h"
@@ -210,7 +211,10 @@ void tst_PackageE2e::newFolderGetsTheSampleAndADraw()
 
     const QStringList sample = QDir(sampleFile({})).entryList(QDir::Files, QDir::Name);
     QVERIFY(sample.contains(u"data.mdb"_s));
-    QCOMPARE(QDir(folder).entryList(QDir::Files, QDir::Name), sample);
+    // Beside the sample's files, only the running program's lock.
+    QStringList files = QDir(folder).entryList(QDir::Files, QDir::Name);
+    files.removeOne(QString::fromLatin1(ContestFolderLock::fileName));
+    QCOMPARE(files, sample);
     const auto [questions, drawn] = bankCounts(folder + u"/data.mdb"_s);
     QCOMPARE(questions, bankCounts(sampleFile(u"data.mdb"_s)).first);
     QVERIFY(questions > 0);
