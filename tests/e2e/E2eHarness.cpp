@@ -1,6 +1,7 @@
 #include "E2eHarness.h"
 
 #include <QFileInfo>
+#include <QHash>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTest>
@@ -62,7 +63,7 @@ QStringList E2eHarness::missingTools()
     return missing;
 }
 
-bool E2eHarness::start(QString *why)
+bool E2eHarness::start(QString *why, const QSize &screenSize)
 {
     const QStringList missing = missingTools();
     if (!missing.isEmpty()) {
@@ -72,8 +73,9 @@ bool E2eHarness::start(QString *why)
     // With -displayfd the server picks a free display itself and writes its number
     // once it accepts connections.
     m_server = std::make_unique<LineProcess>(u"Xvfb"_s);
-    const QStringList arguments { u"-displayfd"_s, u"1"_s, u"-screen"_s, u"0"_s, u"1280x1024x24"_s, u"-nolisten"_s,
-        u"tcp"_s, u"-noreset"_s };
+    const QString screen = u"%1x%2x24"_s.arg(screenSize.width()).arg(screenSize.height());
+    const QStringList arguments { u"-displayfd"_s, u"1"_s, u"-screen"_s, u"0"_s, screen, u"-nolisten"_s, u"tcp"_s,
+        u"-noreset"_s };
     if (!m_server->start(u"Xvfb"_s, arguments, QProcessEnvironment::systemEnvironment())) {
         *why = u"Xvfb does not start"_s;
         return false;
@@ -182,6 +184,21 @@ bool E2eHarness::click(const QString &window, int x, int y) const
 {
     return xdotool(
         { u"mousemove"_s, u"--window"_s, window, QString::number(x), QString::number(y), u"click"_s, u"1"_s });
+}
+
+QRect E2eHarness::windowGeometry(const QString &window) const
+{
+    // --shell prints X=, Y=, WIDTH=, HEIGHT= lines (and WINDOW=, SCREEN=).
+    QString output;
+    if (!xdotool({ u"getwindowgeometry"_s, u"--shell"_s, window }, &output))
+        return {};
+    QHash<QString, int> values;
+    for (const QString &line : output.split(u'\n', Qt::SkipEmptyParts)) {
+        const qsizetype equals = line.indexOf(u'=');
+        if (equals > 0)
+            values.insert(line.left(equals), line.mid(equals + 1).toInt());
+    }
+    return { values.value(u"X"_s), values.value(u"Y"_s), values.value(u"WIDTH"_s), values.value(u"HEIGHT"_s) };
 }
 
 QRegularExpression E2eHarness::focusClientPress(const QString &keysym)
