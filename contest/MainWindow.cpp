@@ -111,6 +111,8 @@ MainWindow::MainWindow(ContestState &contest, ScoreboardState &scoreboard, QWidg
     setObjectName(u"MainWindow"_s);
     setWindowTitle(QString());
     setFixedSize(presentationWidth, presentationHeight);
+    // The background paints every pixel: nothing needs clearing first.
+    setAttribute(Qt::WA_OpaquePaintEvent);
     m_clock = new QTimer(this);
     m_clock->setObjectName(u"时钟1"_s);
     m_clock->setTimerType(Qt::PreciseTimer);

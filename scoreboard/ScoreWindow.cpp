@@ -44,6 +44,8 @@ ScoreWindow::ScoreWindow(ScoreboardState &state, DbConnection &connection, QWidg
     setObjectName(u"ScoreWindow"_s);
     setAccessibleName(u"计分板"_s);
     setFixedSize(presentationWidth, presentationHeight);
+    // The background paints every pixel: nothing needs clearing first.
+    setAttribute(Qt::WA_OpaquePaintEvent);
 
     createControls(); // everything starts hidden; the layout shows the occupied slots
     const ScreenSettings where = readScreenSettings();

@@ -4,7 +4,7 @@
 //   bench_startup_probe [--settle-ms N] [--timeout-ms N] [--snapshot file.ppm]
 //                       [--fill 1] program [arguments...]
 //
-// Prints one line: "startup_ms=<milliseconds> peak_kb=<kB>". --snapshot saves
+// Prints one line: "startup_ms=<milliseconds> peak_kb=<kB> cpu_ms=<milliseconds>". --snapshot saves
 // the window's area as it was when the frame was seen, to check by eye that
 // the whole frame was there.
 //
@@ -21,6 +21,10 @@
 // nine GetImage round trips (well under 1 ms on a local server), so the time
 // is late by at most about 2 ms. The clock starts before the fork, so the time
 // includes process creation, as a start from a shell or file manager would.
+//
+// cpu_ms is the processor time all the program's threads had used when the
+// frame was seen (/proc/<pid>/task/*/schedstat): on a busy machine the wall
+// time waits for other processes too, the processor time does not.
 //
 // Peak memory is the VmHWM line of /proc/<pid>/status (the resident high-water
 // mark), read after the frame and a settling pause, just before the program
@@ -40,6 +44,7 @@
 #include <thread>
 #include <vector>
 
+#include <dirent.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -142,6 +147,24 @@ long peakResidentKb(pid_t pid)
     return -1;
 }
 
+double cpuMs(pid_t pid)
+{
+    const std::string tasks = "/proc/" + std::to_string(pid) + "/task";
+    double total = 0;
+    if (DIR *dir = opendir(tasks.c_str())) {
+        while (const dirent *entry = readdir(dir)) {
+            if (entry->d_name[0] == '.')
+                continue;
+            std::ifstream schedstat(tasks + "/" + entry->d_name + "/schedstat");
+            double ns = 0;
+            if (schedstat >> ns)
+                total += ns / 1e6;
+        }
+        closedir(dir);
+    }
+    return total;
+}
+
 bool parseOptions(int argc, char *argv[], Options &options)
 {
     int i = 1;
@@ -204,6 +227,7 @@ int main(int argc, char *argv[])
     }
 
     double startupMs = -1;
+    double frameCpuMs = -1;
     while (startupMs < 0) {
         bool all = true;
         for (Patch &patch : patches) {
@@ -214,6 +238,7 @@ int main(int argc, char *argv[])
         const auto elapsed = Clock::now() - start;
         if (all) {
             startupMs = std::chrono::duration<double, std::milli>(elapsed).count();
+            frameCpuMs = cpuMs(pid);
             if (!options.snapshot.empty())
                 saveSnapshot(connection, screen->root, area, options.snapshot);
             break;
@@ -235,6 +260,6 @@ int main(int argc, char *argv[])
     const long peakKb = peakResidentKb(pid);
     endProgram(pid);
     xcb_disconnect(connection);
-    std::printf("startup_ms=%.1f peak_kb=%ld\n", startupMs, peakKb);
+    std::printf("startup_ms=%.1f peak_kb=%ld cpu_ms=%.1f\n", startupMs, peakKb, frameCpuMs);
     return 0;
 }

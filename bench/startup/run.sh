@@ -100,14 +100,14 @@ measure() {
     else
         line=$("$probe" "$window")
     fi
-    sed -E 's/startup_ms=([0-9.]+) peak_kb=([0-9-]+)/\1 \2/' <<<"$line"
+    sed -E 's/startup_ms=([0-9.]+) peak_kb=([0-9-]+).*/\1 \2/' <<<"$line"
 }
 
-# quizhost filling a screen of this server: "<ms> <kB>".
+# quizhost filling a screen of this server: "<ms> <kB> <processor ms>".
 measure_filled() {
     local line
     line=$(cd "$contest" && DISPLAY=$1 "$probe" --fill 1 "$contest/quizhost")
-    sed -E 's/startup_ms=([0-9.]+) peak_kb=([0-9-]+)/\1 \2/' <<<"$line"
+    sed -E 's/startup_ms=([0-9.]+) peak_kb=([0-9-]+) cpu_ms=([0-9.-]+)/\1 \2 \3/' <<<"$line"
 }
 
 median() {
@@ -127,13 +127,20 @@ if [ "$fill_mode" = --fill ]; then
     large_ms=$(cut -d' ' -f1 "$work/large.txt" | median)
     large_kb=$(cut -d' ' -f2 "$work/large.txt" | median)
     small_kb=$(cut -d' ' -f2 "$work/small.txt" | median)
+    # On a busy machine the fastest runs show the work itself best.
+    small_min=$(cut -d' ' -f1 "$work/small.txt" | sort -n | head -n1)
+    large_min=$(cut -d' ' -f1 "$work/large.txt" | sort -n | head -n1)
+    small_cpu=$(cut -d' ' -f3 "$work/small.txt" | median)
+    large_cpu=$(cut -d' ' -f3 "$work/large.txt" | median)
     echo "quizhost start-up to first frame with fit=1, median of $repetitions runs, bank of $questions questions:"
     printf '  1024x768   %8.1f ms   peak %6.1f MB   (runs: %s)\n' "$small_ms" \
         "$(awk -v k="$small_kb" 'BEGIN { print k / 1024 }')" "$(cut -d' ' -f1 "$work/small.txt" | paste -sd' ')"
     printf '  1920x1080  %8.1f ms   peak %6.1f MB   (runs: %s)\n' "$large_ms" \
         "$(awk -v k="$large_kb" 'BEGIN { print k / 1024 }')" "$(cut -d' ' -f1 "$work/large.txt" | paste -sd' ')"
-    awk -v l="$large_ms" -v s="$small_ms" 'BEGIN {
+    awk -v l="$large_ms" -v s="$small_ms" -v lm="$large_min" -v sm="$small_min" -v lc="$large_cpu" -v sc="$small_cpu" 'BEGIN {
         ratio = l / s
+        printf "  fastest runs: %.1f ms against %.1f ms, %.2fx\n", lm, sm, lm / sm
+        printf "  processor time to the first frame, median: %.1f ms against %.1f ms, %.2fx\n", lc, sc, lc / sc
         printf "  ratio %.2fx (target at most 1.2x): %s\n", ratio, ratio <= 1.2 ? "met" : "NOT met"
         exit ratio <= 1.2 ? 0 : 1
     }'

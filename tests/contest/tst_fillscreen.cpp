@@ -30,6 +30,7 @@ private Q_SLOTS:
     void contestScreenFillsTheProjector_data();
     void contestScreenFillsTheProjector();
     void scaledFontSizes();
+    void marginsContinueTheBackground();
     void clicksLandOnScaledControls();
     void scoreboardFillsTheSameScreen();
     void withoutFitTheDesignSizeLandsOnTheChosenScreen();
@@ -128,6 +129,24 @@ void TestFillScreen::scaledFontSizes()
     QCOMPARE(pixels(u"透明标签5"_s), 75); // "a" 40 pt: 53 pixels
     QCOMPARE(pixels(u"透明标签3"_s), 113); // the countdown's 80 pixels
     QCOMPARE(pixels(u"透明标签7"_s), 28); // the type line's 20 pixels
+}
+
+// No desktop shows beside the design: the margins carry the background's own
+// edge colours (the yellow column and the green band on the left, the cream
+// field and the band on the right) out to the screen's edges.
+// (This folder has no banner.jpg, so the band shows across the top.)
+void TestFillScreen::marginsContinueTheBackground()
+{
+    auto window = makeMainWindow();
+    const QImage shot = window->grab().toImage();
+    QCOMPARE(shot.size(), QSize(1920, 1080));
+    for (int y : { 10, 100, 500, 1075 }) {
+        QCOMPARE(shot.pixel(0, y), shot.pixel(240, y));
+        QCOMPARE(shot.pixel(239, y), shot.pixel(240, y));
+        QCOMPARE(shot.pixel(1919, y), shot.pixel(1679, y));
+        QCOMPARE(shot.pixel(1680, y), shot.pixel(1679, y));
+    }
+    QVERIFY(shot.pixel(0, 500) != shot.pixel(1919, 500)); // yellow column against cream field
 }
 
 void TestFillScreen::clicksLandOnScaledControls()
