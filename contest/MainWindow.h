@@ -49,7 +49,9 @@ private:
     void showMessage(const QString &title, const QString &text);
     void setCountdownTimer(int intervalMs);
     void openScoreboard();
-    void reportMissingWindow(const QString &what);
+    void openBank();
+    void openSettings();
+    void openCoverScreen();
 
     ScoreboardState &m_scoreboard;
     ContestScreen m_screen;
@@ -59,6 +61,7 @@ private:
     ScreenPlacement *m_placement = nullptr;
     Outcome m_databaseCheck; // what the start found wrong with data.mdb, told once the window is up
     QTimer *m_clock = nullptr; // 时钟1
+    bool m_coverOpen = false;
 
     PictureBox *m_banner = nullptr; // 图片框7
     TransparentLabel *m_typeLine = nullptr; // 透明标签7

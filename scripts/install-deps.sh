@@ -13,7 +13,7 @@ packages=(
     fonts-noto-cjk fonts-dejavu-core
 )
 if [ "${1:-}" = "--tests" ]; then
-    packages+=(xvfb xauth xdotool x11-utils qt6-base-private-dev)
+    packages+=(xvfb xauth xdotool x11-utils imagemagick qt6-base-private-dev)
 fi
 
 missing=()

@@ -1,3 +1,4 @@
+#include "CoverWindow.h"
 #include "DbConnection.h"
 #include "ImageButton.h"
 #include "MainWindow.h"
@@ -35,6 +36,7 @@ private Q_SLOTS:
     void scoreboardFillsTheSameScreen();
     void withoutFitTheDesignSizeLandsOnTheChosenScreen();
     void unpluggedProjectorMovesBothWindows();
+    void coverCoversTheChosenScreen();
 
 private:
     std::unique_ptr<MainWindow> makeMainWindow();
@@ -215,6 +217,20 @@ void TestFillScreen::unpluggedProjectorMovesBothWindows()
     QVERIFY(OffscreenScreens::set(monitorAndProjector));
     QTRY_COMPARE(main->geometry(), projector);
     QTRY_COMPARE(scores.geometry(), projector);
+}
+
+void TestFillScreen::coverCoversTheChosenScreen()
+{
+    auto main = makeMainWindow();
+    CoverWindow cover(main.get());
+    cover.show();
+    QCOMPARE(cover.geometry(), projector);
+    QCOMPARE(cover.findChild<QLabel *>(u"透明标签1"_s)->geometry(), QRect(8, 3, 48, 24));
+
+    QVERIFY(OffscreenScreens::set({ monitorAndProjector.first() }));
+    QTRY_COMPARE(cover.geometry(), QRect(0, 0, 1366, 768));
+    QVERIFY(OffscreenScreens::set(monitorAndProjector));
+    QTRY_COMPARE(cover.geometry(), projector);
 }
 
 QTEST_MAIN(TestFillScreen)

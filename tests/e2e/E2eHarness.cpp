@@ -170,6 +170,11 @@ bool E2eHarness::key(const QString &keys) const
     return xdotool(QStringList { u"key"_s, u"--delay"_s, u"30"_s } + keys.split(u' ', Qt::SkipEmptyParts));
 }
 
+bool E2eHarness::typeText(const QString &text, int delayMs) const
+{
+    return xdotool({ u"type"_s, u"--delay"_s, QString::number(delayMs), u"--"_s, text });
+}
+
 bool E2eHarness::keyDown(const QString &keys) const
 {
     return xdotool(QStringList { u"keydown"_s } + keys.split(u' ', Qt::SkipEmptyParts));
@@ -186,19 +191,28 @@ bool E2eHarness::click(const QString &window, int x, int y) const
         { u"mousemove"_s, u"--window"_s, window, QString::number(x), QString::number(y), u"click"_s, u"1"_s });
 }
 
+bool E2eHarness::type(const QString &text) const
+{
+    return xdotool({ u"type"_s, u"--delay"_s, u"120"_s, text });
+}
+
 QRect E2eHarness::windowGeometry(const QString &window) const
 {
-    // --shell prints X=, Y=, WIDTH=, HEIGHT= lines (and WINDOW=, SCREEN=).
     QString output;
     if (!xdotool({ u"getwindowgeometry"_s, u"--shell"_s, window }, &output))
         return {};
     QHash<QString, int> values;
-    for (const QString &line : output.split(u'\n', Qt::SkipEmptyParts)) {
+    for (const QString &line : output.split(u'\n')) {
         const qsizetype equals = line.indexOf(u'=');
         if (equals > 0)
             values.insert(line.left(equals), line.mid(equals + 1).toInt());
     }
     return { values.value(u"X"_s), values.value(u"Y"_s), values.value(u"WIDTH"_s), values.value(u"HEIGHT"_s) };
+}
+
+bool E2eHarness::screenshot(const QString &window, const QString &path) const
+{
+    return runTool(u"import"_s, { u"-window"_s, window, path }, environment(), nullptr);
 }
 
 QRegularExpression E2eHarness::focusClientPress(const QString &keysym)

@@ -67,11 +67,19 @@ public:
     // is cleared first: nothing else types on this server, and clearing would switch Caps Lock off.
     bool key(const QString &keys) const;
     bool keyDown(const QString &keys) const;
+    // Types text into the focused window, one character every delayMs; Chinese
+    // text needs 100 ms or more, or the program misses some of the remapped keys.
+    bool typeText(const QString &text, int delayMs = 100) const;
     bool keyUp(const QString &keys) const;
     // A left click at a position inside a window.
     bool click(const QString &window, int x, int y) const;
-    // Where a window stands on the screen, or an empty rectangle.
+    // Types text into the focused window, slowly enough for every character to arrive.
+    bool type(const QString &text) const;
+
+    // Where a window lies on the screen; empty when it cannot be asked.
     QRect windowGeometry(const QString &window) const;
+    // A PNG picture of the window ("root": the whole screen), written to path (ImageMagick's import).
+    bool screenshot(const QString &window, const QString &path) const;
 
     // Another application in front: a small window that takes the input focus and
     // reports the keys it receives ("press <keysym> <state>"). Null on failure.
