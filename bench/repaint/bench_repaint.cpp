@@ -47,10 +47,13 @@ struct Times
     std::vector<double> repaint;
 };
 
+// The first run is shown apart: it also fills the font caches for new glyphs.
 void report(QTextStream &out, const QString &what, std::vector<double> values)
 {
+    const double first = values.front();
     std::sort(values.begin(), values.end());
-    out << u"  %1 min %2  median %3  max %4 ms\n"_s.arg(what, -22)
+    out << u"  %1 first %2  min %3  median %4  max %5 ms\n"_s.arg(what, -22)
+               .arg(first, 0, 'f', 2)
                .arg(values.front(), 0, 'f', 2)
                .arg(values[values.size() / 2], 0, 'f', 2)
                .arg(values.back(), 0, 'f', 2);
