@@ -11,6 +11,7 @@
 
 #include <QPainter>
 #include <QPushButton>
+#include <QTimer>
 
 using namespace Qt::StringLiterals;
 
@@ -52,8 +53,12 @@ ScoreWindow::ScoreWindow(ScoreboardState &state, DbConnection &connection, QWidg
     (new ScreenPlacement(this, m_design, where.fill, where.screen))->place();
 
     m_scoreboard.readMaxScore();
-    m_scoreboard.loadScores();
+    const Outcome loaded = m_scoreboard.loadScores();
     applyLayout(m_scoreboard.layoutChart());
+    // Said over the open window, not before it: an empty chart alone would
+    // look like a roster without contestants.
+    if (!loaded)
+        QTimer::singleShot(0, this, [this, loaded] { showOutcome(loaded); });
 }
 
 void ScoreWindow::paintEvent(QPaintEvent *)
