@@ -16,7 +16,8 @@ packages=(
 )
 case "${1:-}" in
 --tests)
-    packages+=(xvfb xauth xdotool x11-utils imagemagick dpkg-dev file desktop-file-utils lintian) ;;
+    packages+=(xvfb xauth xdotool x11-utils imagemagick qt6-base-private-dev
+        dpkg-dev file desktop-file-utils lintian) ;;
 --package)
     packages+=(dpkg-dev file) ;;
 esac

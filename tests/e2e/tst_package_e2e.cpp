@@ -6,6 +6,7 @@
 #include "DbConnection.h"
 #include "E2eHarness.h"
 #include "Recordset.h"
+#include "ScreenFit.h"
 #include "Settings.h"
 
 #include <QDir>
@@ -26,9 +27,12 @@ namespace {
 const QString contestWindowClass = u"^quizhost$"_s;
 const QString errorTitle = u"^错误$"_s;
 
-// 设置 on the contest screen; in the settings window 参数设置, the question
-// font size box and the 确  定 of the font size group.
+// 设置 on the contest screen, in design pixels: the sample contest fills the
+// harness's 1280 x 1024 screen, so the click goes where the design lands there.
 constexpr QPoint settingsButton(127 + 45, 684 + 20);
+const QPoint settingsButtonOnScreen = ScreenFit(QRect(0, 0, 1280, 1024), true).toScreen(settingsButton);
+// In the settings window 参数设置 (never scaled): the question font size box
+// and the 确  定 of the font size group.
 constexpr QPoint questionSizeBox(16 + 70 + 26, 238 + 34 + 11);
 constexpr QPoint fontConfirm(16 + 265 + 32, 238 + 32 + 14);
 
@@ -244,7 +248,8 @@ void tst_PackageE2e::menuEntryKeepsTheContestInTheHome()
     QVERIFY(drawOne(database, 1));
 
     // New font sizes end the program, to take effect at the next start.
-    QVERIFY(m_x->click(m_window, settingsButton.x(), settingsButton.y()));
+    QCOMPARE(readSettingFrom(settingsFile, u"fit"_s), u"1"_s);
+    QVERIFY(m_x->click(m_window, settingsButtonOnScreen.x(), settingsButtonOnScreen.y()));
     const QString settings = m_x->waitForWindow(u"^参数设置$"_s);
     QVERIFY(!settings.isEmpty() && m_x->focusWindow(settings));
     QVERIFY(m_x->click(settings, questionSizeBox.x(), questionSizeBox.y()));
