@@ -1,10 +1,13 @@
 #include "CommandLine.h"
 
+#include <optional>
+
 using namespace Qt::StringLiterals;
 
 namespace {
 
 const QString userFolderName = u"知识竞赛"_s;
+const QString importPreviewOption = u"--import-preview"_s;
 
 CommandLineRequest failure(const QString &why)
 {
@@ -33,9 +36,18 @@ CommandLineRequest CommandLine::parse(const QStringList &arguments, const QStrin
     bool version = false;
     bool optionsEnded = false;
     QStringList folders;
+    std::optional<QString> importFile;
     for (qsizetype i = 1; i < arguments.size(); ++i) {
         const QString &argument = arguments.at(i);
-        if (optionsEnded || !isOption(argument)) {
+        if (!optionsEnded && argument == importPreviewOption) {
+            // The bank editor runs this on a path of the user's choosing:
+            // whatever follows is the file, even a name starting with '-'.
+            if (i + 1 == arguments.size() || arguments.at(i + 1).isEmpty())
+                return failure(u"选项 "_s + importPreviewOption + u" 后面缺少表格文件（missing file）"_s);
+            if (importFile)
+                return failure(u"只能预览一个表格文件（only one file）"_s);
+            importFile = arguments.at(++i);
+        } else if (optionsEnded || !isOption(argument)) {
             if (argument.isEmpty())
                 return failure(u"比赛文件夹的名字是空的（empty folder name）"_s);
             folders.append(argument);
@@ -53,14 +65,20 @@ CommandLineRequest CommandLine::parse(const QStringList &arguments, const QStrin
     }
     if (folders.size() > 1)
         return failure(u"只能指定一个比赛文件夹，多出了 "_s + folders.at(1) + u"（only one contest folder）"_s);
+    if (importFile && !folders.isEmpty())
+        return failure(importPreviewOption + u" 不与比赛文件夹同用（no contest folder with it）"_s);
 
     CommandLineRequest request;
-    if (help)
+    if (help) {
         request.action = CommandLineRequest::Action::ShowHelp;
-    else if (version)
+    } else if (version) {
         request.action = CommandLineRequest::Action::ShowVersion;
-    else
+    } else if (importFile) {
+        request.action = CommandLineRequest::Action::ImportPreview;
+        request.importFile = *importFile;
+    } else {
         request.contestFolder = folders.value(0);
+    }
     return request;
 }
 
@@ -83,6 +101,9 @@ QString CommandLine::helpText()
            u"选项 Options:\n"
            u"  --user-folder   使用主文件夹中的比赛文件夹 ~/知识竞赛（菜单项即如此启动）\n"
            u"                  use the contest folder ~/知识竞赛 in your home (as the menu entry does)\n"
+           u"  --import-preview 文件 FILE\n"
+           u"                  不开窗口，列出导入该表格时题库编辑器会得到的各行（制表符分隔）\n"
+           u"                  without a window, print the rows importing FILE would give the bank editor\n"
            u"  -h, --help      显示本帮助 / show this help\n"
            u"  -v, --version   显示版本 / show the version\n"_s;
 }

@@ -4,15 +4,16 @@
 #include <QStringList>
 
 // What the program was asked to do on its command line:
-//   quizhost [CONTEST_FOLDER] | --user-folder | --help | --version
+//   quizhost [CONTEST_FOLDER] | --user-folder | --import-preview FILE | --help | --version
 struct CommandLineRequest
 {
-    enum class Action { RunContest, ShowHelp, ShowVersion, Fail };
+    enum class Action { RunContest, ImportPreview, ShowHelp, ShowVersion, Fail };
 
     Action action = Action::RunContest;
     // The contest folder to run on, as given (relative to the current directory);
     // empty: the program folder and the working directory as they are.
     QString contestFolder;
+    QString importFile; // for ImportPreview, as given
     QString error; // one line, for Fail
 };
 

@@ -89,6 +89,10 @@ int main(int argc, char *argv[])
     case CommandLineRequest::Action::Fail:
         print(stderr, request.error + u'\n');
         return CommandLine::usageErrorStatus;
+    case CommandLineRequest::Action::ImportPreview:
+        // Comes with the spreadsheet import.
+        print(stderr, u"quizhost：这个版本还不能导入表格\n"_s);
+        return 1;
     case CommandLineRequest::Action::RunContest:
         break;
     }

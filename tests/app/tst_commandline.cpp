@@ -22,7 +22,7 @@ void tst_CommandLine::parse_data()
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<Action>("action");
     QTest::addColumn<QString>("folder");
-    QTest::addColumn<QString>("errorMentions");
+    QTest::addColumn<QString>("detail"); // what the error names (Fail), or the file (ImportPreview)
 
     const QString home = u"/home/quizmaster/知识竞赛"_s;
     QTest::newRow("no argument: as before") << QStringList {} << Action::RunContest << QString() << QString();
@@ -33,6 +33,18 @@ void tst_CommandLine::parse_data()
     QTest::newRow("folder after --") << QStringList { u"--"_s, u"-初赛"_s } << Action::RunContest << u"-初赛"_s
                                      << QString();
     QTest::newRow("user folder") << QStringList { u"--user-folder"_s } << Action::RunContest << home << QString();
+
+    QTest::newRow("import preview") << QStringList { u"--import-preview"_s, u"/tmp/题库.xlsx"_s }
+                                    << Action::ImportPreview << QString() << u"/tmp/题库.xlsx"_s;
+    QTest::newRow("import preview of a dash name")
+        << QStringList { u"--import-preview"_s, u"-x.csv"_s } << Action::ImportPreview << QString() << u"-x.csv"_s;
+    QTest::newRow("import preview without a file")
+        << QStringList { u"--import-preview"_s } << Action::Fail << QString() << u"--import-preview"_s;
+    QTest::newRow("import preview with a folder") << QStringList { u"比赛"_s, u"--import-preview"_s, u"a.xls"_s }
+                                                  << Action::Fail << QString() << u"--import-preview"_s;
+    QTest::newRow("two import previews") << QStringList { u"--import-preview"_s, u"a.xls"_s, u"--import-preview"_s,
+        u"b.xls"_s } << Action::Fail << QString()
+                                         << QString();
 
     QTest::newRow("--help") << QStringList { u"--help"_s } << Action::ShowHelp << QString() << QString();
     QTest::newRow("-h with a folder") << QStringList { u"比赛"_s, u"-h"_s } << Action::ShowHelp << QString()
@@ -58,7 +70,7 @@ void tst_CommandLine::parse()
     QFETCH(QStringList, arguments);
     QFETCH(Action, action);
     QFETCH(QString, folder);
-    QFETCH(QString, errorMentions);
+    QFETCH(QString, detail);
 
     const CommandLineRequest request
         = CommandLine::parse(QStringList { u"/usr/bin/quizhost"_s } + arguments, u"/home/quizmaster"_s);
@@ -67,10 +79,11 @@ void tst_CommandLine::parse()
     if (action == Action::Fail) {
         // One line that says what is wrong and where to look.
         QVERIFY(!request.error.contains(u'\n'));
-        QVERIFY2(request.error.contains(errorMentions), qPrintable(request.error));
+        QVERIFY2(request.error.contains(detail), qPrintable(request.error));
         QVERIFY2(request.error.contains(u"quizhost --help"_s), qPrintable(request.error));
     } else {
         QVERIFY(request.error.isEmpty());
+        QCOMPARE(request.importFile, action == Action::ImportPreview ? detail : QString());
     }
 }
 
@@ -78,7 +91,8 @@ void tst_CommandLine::parse()
 void tst_CommandLine::helpNamesEveryOption()
 {
     const QString help = CommandLine::helpText();
-    for (const QString &word : { u"用法"_s, u"Usage"_s, u"--user-folder"_s, u"--help"_s, u"--version"_s })
+    for (const QString &word :
+        { u"用法"_s, u"Usage"_s, u"--user-folder"_s, u"--import-preview"_s, u"--help"_s, u"--version"_s })
         QVERIFY2(help.contains(word), qPrintable(word));
     QVERIFY(help.endsWith(u'\n'));
     QVERIFY(CommandLine::versionText().startsWith(u"quizhost "_s));
