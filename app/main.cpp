@@ -1,9 +1,11 @@
 #include "ContestState.h"
 #include "FontSetup.h"
+#include "ImportPreview.h"
 #include "MainWindow.h"
 #include "ScoreboardState.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 
 #include <cstdio>
 
@@ -32,10 +34,25 @@ void keepDevicePixels()
         qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
 }
 
+// quizhost --import-preview FILE: what importing FILE would put into the
+// bank editor's grid, without any window or display.
+int importPreview(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    const QStringList arguments = QCoreApplication::arguments();
+    if (arguments.size() != 3) {
+        std::fputs("用法：quizhost --import-preview 文件\n", stderr);
+        return 2;
+    }
+    return ImportPreview::run(arguments.at(2));
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
 {
+    if (argc >= 2 && qstrcmp(argv[1], "--import-preview") == 0)
+        return importPreview(argc, argv);
     if (!hasDisplay()) {
         std::fputs("没有可用的图形显示（DISPLAY 未设置），无法打开比赛屏幕。请在桌面会话中启动本程序。\n", stderr);
         return 1;
