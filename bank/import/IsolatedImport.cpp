@@ -79,6 +79,11 @@ QString IsolatedImport::readerProgram()
     return programOverride().isEmpty() ? QCoreApplication::applicationFilePath() : programOverride();
 }
 
+void IsolatedImport::setTimeLimit(int milliseconds)
+{
+    m_deadline.setInterval(milliseconds);
+}
+
 void IsolatedImport::start(const QString &path)
 {
     cancel();
@@ -118,7 +123,7 @@ void IsolatedImport::onOutput()
 
 void IsolatedImport::onTimeout()
 {
-    m_refusal = u"读取超过 90 秒仍未完成，文件可能已损坏"_s;
+    m_refusal = u"读取超过 "_s + QString::number(m_deadline.interval() / 1000) + u" 秒仍未完成，文件可能已损坏"_s;
     m_process.kill();
 }
 

@@ -25,6 +25,9 @@ public:
     static void setReaderProgram(const QString &program);
     static QString readerProgram();
 
+    // Wall-clock time the child may take before it is ended (90 s).
+    void setTimeLimit(int milliseconds);
+
     // Starts reading; exactly one of gridRead() or failed() follows, unless
     // cancel() comes first.
     void start(const QString &path);
