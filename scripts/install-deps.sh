@@ -8,13 +8,16 @@ packages=(
     qt6-base-dev qt6-base-dev-tools qt6-svg-dev libqt6svg6 qt6-qpa-plugins
     libgl-dev libvulkan-dev
     libsqlite3-dev sqlite3
-    libfreexl-dev liborcus-dev
+    libfreexl-dev liborcus-dev libixion-dev libboost-dev
     libxcb1-dev libxcb-keysyms1-dev
     fonts-noto-cjk fonts-dejavu-core
 )
-if [ "${1:-}" = "--tests" ]; then
-    packages+=(xvfb xauth xdotool x11-utils)
-fi
+case "${1:-}" in
+--tests) packages+=(xvfb xauth xdotool x11-utils) ;;
+# Only for fuzzing the workbook readers (fuzz/run.sh) and for rewriting the
+# fixture workbooks and the template (tests/spreadsheet/fixtures, sample/).
+--fuzz) packages+=(clang-14 libclang-rt-14-dev python3-xlwt python3-openpyxl) ;;
+esac
 
 missing=()
 for p in "${packages[@]}"; do

@@ -36,6 +36,7 @@ private slots:
     void gridRules();
     void summary_data();
     void summary();
+    void templateImportsCleanly();
     void previewRoundTrip();
     void previewRejectsMalformedText_data();
     void previewRejectsMalformedText();
@@ -96,6 +97,27 @@ void TestSheetImport::summary()
     QFETCH(QList<QStringList>, rows);
     QFETCH(QString, text);
     QCOMPARE(ImportSummary::of({ SheetImport::standardTitles(), rows }).successMessage(), text);
+}
+
+// The template in the contest folder: every example question can be drawn,
+// one per type and per risk value, numbers read as the quiz master typed them.
+void TestSheetImport::templateImportsCleanly()
+{
+    const SheetImport::Result result = SheetImport::importWorkbook(QStringLiteral(QUIZHOST_TEMPLATE));
+    QVERIFY2(result.ok(), qPrintable(result.error));
+    QCOMPARE(result.grid.titles, row(u"题号\t题型\t题目\t答案\t限时\t分值\t是否抽过"_s));
+    const ImportSummary summary = ImportSummary::of(result.grid);
+    QCOMPARE(summary.questionCount, 5);
+    QVERIFY(summary.unknownTypeRows.isEmpty());
+    QVERIFY(summary.badRiskValueRows.isEmpty());
+    QStringList kinds;
+    for (const QStringList &question : result.grid.rows) {
+        kinds << question.at(1) + question.at(5);
+        QCOMPARE(question.at(6), u"0"_s);
+        QVERIFY(question.at(4).toInt() > 0);
+    }
+    kinds.sort();
+    QCOMPARE(kinds, row(u"必答题10\t抢答题10\t风险题10\t风险题20\t风险题30"_s));
 }
 
 void TestSheetImport::previewRoundTrip()
