@@ -1,6 +1,7 @@
 #include "MainWindow.h"
 
 #include "Artwork.h"
+#include "BankWindow.h"
 #include "GlobalHotkeys.h"
 #include "ImageButton.h"
 #include "MessageBox.h"
@@ -212,7 +213,7 @@ void MainWindow::connectCommands()
     onClick(u"超级按钮2"_s, command(ContestCommand::TypeRisk));
     onClick(u"超级按钮4"_s, command(ContestCommand::StartCountdown));
     onClick(u"超级按钮5"_s, [this] { openScoreboard(); });
-    onClick(u"超级按钮6"_s, missing(u"题库维护"_s));
+    onClick(u"超级按钮6"_s, [this] { openBank(); });
     onClick(u"超级按钮7"_s, missing(u"设置"_s));
     onClick(u"超级按钮8"_s, command(ContestCommand::Draw));
     onClick(u"超级按钮9"_s, command(ContestCommand::ToggleAnswer));
@@ -268,6 +269,18 @@ void MainWindow::openScoreboard()
 {
     ScoreWindow window(m_scoreboard, m_screen.connection());
     window.exec();
+}
+
+void MainWindow::openBank()
+{
+    bool saved = false;
+    {
+        BankWindow window(ProgramPaths::workingDirectory(), this);
+        saved = window.exec() == QDialog::Accepted;
+    }
+    // The saved bank takes effect at the next start: the program ends now.
+    if (saved)
+        close();
 }
 
 void MainWindow::reportMissingWindow(const QString &what)

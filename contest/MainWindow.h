@@ -45,6 +45,7 @@ private:
     void showMessage(const QString &title, const QString &text);
     void setCountdownTimer(int intervalMs);
     void openScoreboard();
+    void openBank();
     void reportMissingWindow(const QString &what);
 
     ScoreboardState &m_scoreboard;

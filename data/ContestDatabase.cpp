@@ -26,6 +26,13 @@ QStringList columnsOf(DbConnection &connection, const QString &table)
     return names;
 }
 
+// Only a file with an AUTOINCREMENT table has one.
+bool hasSequenceTable(DbConnection &connection)
+{
+    SqlStatement statement(connection.handle(), u"SELECT 1 FROM sqlite_master WHERE name = 'sqlite_sequence'"_s);
+    return statement.step() == SqlStatement::Step::Row;
+}
+
 } // namespace
 
 QString ContestDatabase::filePath(const QString &folder)
@@ -111,6 +118,9 @@ Outcome ContestDatabase::replaceQuestions(DbConnection &connection, const QList<
 {
     const Outcome outcome = connection.inTransaction([&connection, &questions] {
         Outcome step = connection.execute(u"delete from 题库"_s);
+        // The new bank is numbered 1, 2, 3 … in its order again, not after the old one.
+        if (step && hasSequenceTable(connection))
+            step = connection.execute(u"delete from sqlite_sequence where name = '题库'"_s);
         for (const Question &q : questions) {
             if (!step)
                 break;

@@ -35,7 +35,8 @@ Outcome open(DbConnection &connection, const QString &path);
 // The same checks on a connection of its own, closed again.
 Outcome check(const QString &path);
 
-// Replaces the whole bank with these rows, in this order, in one transaction.
+// Replaces the whole bank with these rows, in this order, in one transaction;
+// 编号 starts again at 1.
 Outcome replaceQuestions(DbConnection &connection, const QList<Question> &questions);
 
 // Replaces the whole roster: one row per name, in order, at the starting score,

@@ -67,6 +67,12 @@ void DbConnection::close()
     }
 }
 
+bool DbConnection::fileHasMoved() const
+{
+    int moved = 0;
+    return m_db && sqlite3_file_control(m_db, "main", SQLITE_FCNTL_HAS_MOVED, &moved) == SQLITE_OK && moved != 0;
+}
+
 Outcome DbConnection::execute(const QString &sql, const QVariantList &values)
 {
     SqlStatement statement(m_db, sql, values);

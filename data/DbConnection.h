@@ -33,6 +33,10 @@ public:
     // back (leaving the old rows) when it fails.
     Outcome inTransaction(const std::function<Outcome()> &work);
 
+    // True when the open file has been deleted or renamed since it was opened:
+    // what is written through this connection then reaches no file anybody opens.
+    bool fileHasMoved() const;
+
     sqlite3 *handle() const { return m_db; }
 
 private:

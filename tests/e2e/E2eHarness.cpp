@@ -168,6 +168,11 @@ bool E2eHarness::key(const QString &keys) const
     return xdotool(QStringList { u"key"_s, u"--delay"_s, u"30"_s } + keys.split(u' ', Qt::SkipEmptyParts));
 }
 
+bool E2eHarness::typeText(const QString &text, int delayMs) const
+{
+    return xdotool({ u"type"_s, u"--delay"_s, QString::number(delayMs), u"--"_s, text });
+}
+
 bool E2eHarness::keyDown(const QString &keys) const
 {
     return xdotool(QStringList { u"keydown"_s } + keys.split(u' ', Qt::SkipEmptyParts));

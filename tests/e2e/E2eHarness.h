@@ -65,6 +65,9 @@ public:
     // is cleared first: nothing else types on this server, and clearing would switch Caps Lock off.
     bool key(const QString &keys) const;
     bool keyDown(const QString &keys) const;
+    // Types text into the focused window, one character every delayMs; Chinese
+    // text needs 100 ms or more, or the program misses some of the remapped keys.
+    bool typeText(const QString &text, int delayMs = 100) const;
     bool keyUp(const QString &keys) const;
     // A left click at a position inside a window.
     bool click(const QString &window, int x, int y) const;

@@ -1,0 +1,123 @@
+#include "BankWindow.h"
+
+#include "BankGrid.h"
+#include "BankShadingModel.h"
+#include "BankTableModel.h"
+#include "MessageBox.h"
+#include "PixelFont.h"
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QScreen>
+#include <QTimer>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr QSize windowSize(709, 580);
+constexpr int rowHeight = 24;
+
+} // namespace
+
+BankWindow::BankWindow(const QString &folder, QWidget *parent)
+    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint)
+{
+    setObjectName(u"BankWindow"_s);
+    setWindowTitle(u"题库维护"_s);
+    setFixedSize(windowSize);
+    setModal(true);
+
+    m_opened = m_editor.open(folder);
+    createControls();
+}
+
+void BankWindow::createControls()
+{
+    m_hint = new QLabel(u"建议从excel文件导入试题，也可手动录入"_s, this);
+    m_hint->setObjectName(u"标签1"_s);
+    m_hint->setGeometry(8, 21, 432, 24);
+    QFont hintFont = pixelFont(m_hint->font().family(), 21, true);
+    hintFont.setItalic(true);
+    m_hint->setFont(hintFont);
+
+    QPushButton *templateButton = addButton(u"按钮5"_s, u"打开EXCEL模板"_s, { 446, 14, 152, 40 });
+    QPushButton *importButton = addButton(u"按钮4"_s, u"导  入"_s, { 608, 14, 88, 40 });
+    connect(templateButton, &QPushButton::clicked, this, &BankWindow::templateRequested);
+    connect(importButton, &QPushButton::clicked, this, &BankWindow::importRequested);
+
+    m_model = new BankTableModel(m_editor, this);
+    m_shading = new BankShadingModel(this);
+    m_shading->setSourceModel(m_model);
+    m_grid = new BankGrid(m_editor, this);
+    m_grid->setObjectName(u"高级表格1"_s);
+    m_grid->setAccessibleName(u"题库表格"_s);
+    m_grid->setGeometry(6, 64, 690, 432);
+    m_grid->setModel(m_shading);
+    m_grid->verticalHeader()->setDefaultSectionSize(rowHeight);
+    auto applyWidths = [this] {
+        const QList<int> widths = m_editor.widths();
+        for (int c = 0; c < widths.size(); ++c)
+            m_grid->setColumnWidth(c, widths.at(c));
+    };
+    applyWidths();
+    connect(m_model, &QAbstractItemModel::modelReset, this, applyWidths);
+    connect(m_grid->selectionModel(), &QItemSelectionModel::currentChanged, this,
+        [this](const QModelIndex &current) { m_editor.currentRowChanged(current.row()); });
+
+    QPushButton *saveButton = addButton(u"按钮2"_s, u"确       定"_s, { 190, 503, 120, 40 });
+    QPushButton *resetButton = addButton(u"按钮1"_s, u"全部设为未抽"_s, { 392, 503, 120, 40 });
+    connect(saveButton, &QPushButton::clicked, this, &BankWindow::saveAndClose);
+    connect(resetButton, &QPushButton::clicked, &m_editor, &BankEditor::markAllUndrawn);
+
+    // The keyboard starts in the grid, on the first question's type.
+    setTabOrder(m_grid, saveButton);
+    m_grid->setFocus();
+    m_grid->setCurrentIndex(m_shading->index(0, BankColumns::Type));
+}
+
+QPushButton *BankWindow::addButton(const QString &objectName, const QString &caption, const QRect &place)
+{
+    auto *button = new QPushButton(caption, this);
+    button->setObjectName(objectName);
+    button->setGeometry(place);
+    // Enter belongs to the grid (commit and move down), never to a button.
+    button->setAutoDefault(false);
+    button->setDefault(false);
+    return button;
+}
+
+void BankWindow::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (const QScreen *screen = this->screen() ? this->screen() : QApplication::primaryScreen()) {
+        const QRect area = screen->availableGeometry();
+        move(area.x() + (area.width() - width()) / 2, area.y() + (area.height() - height()) / 2);
+    }
+    if (!m_opened && !m_openReported) {
+        m_openReported = true;
+        QTimer::singleShot(0, this, &BankWindow::reportOpenProblem);
+    }
+}
+
+void BankWindow::reportOpenProblem()
+{
+    MessageBox::show(this, u"错误"_s, m_opened.error);
+}
+
+void BankWindow::saveAndClose()
+{
+    // An open cell editor holds the last typed text: it belongs to the save.
+    // Taking the focus from it commits it, as a click on the button does.
+    if (QWidget *focused = QApplication::focusWidget(); focused && m_grid->isAncestorOf(focused))
+        focused->clearFocus();
+    const Outcome saved = m_editor.saveBank();
+    if (!saved) {
+        MessageBox::show(this, u"错误"_s, saved.error);
+        return;
+    }
+    MessageBox::show(this, QString(), u"保存成功，请重新启动软件"_s);
+    accept();
+}
