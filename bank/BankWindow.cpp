@@ -5,6 +5,7 @@
 #include "BankTableModel.h"
 #include "MessageBox.h"
 #include "PixelFont.h"
+#include "SpreadsheetButtons.h"
 
 #include <QApplication>
 #include <QHeaderView>
@@ -32,6 +33,8 @@ BankWindow::BankWindow(const QString &folder, QWidget *parent)
 
     m_opened = m_editor.open(folder);
     createControls();
+    // Answers templateRequested and importRequested.
+    new SpreadsheetButtons(*this, folder);
 }
 
 void BankWindow::createControls()
