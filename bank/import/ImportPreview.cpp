@@ -2,7 +2,9 @@
 
 #include "SheetImport.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <numeric>
 
 using namespace Qt::StringLiterals;
 
@@ -12,6 +14,8 @@ namespace {
 
 QString unescapeCell(QStringView cell, bool &ok)
 {
+    if (!cell.contains(u'\\'))
+        return cell.toString();
     QString text;
     text.reserve(cell.size());
     for (qsizetype i = 0; i < cell.size(); ++i) {
@@ -61,8 +65,15 @@ void writeAll(std::FILE *stream, const QByteArray &bytes)
 
 } // namespace
 
+static bool needsEscape(QChar c)
+{
+    return c == u'\t' || c == u'\n' || c == u'\r' || c == u'\\';
+}
+
 QString escapeCell(const QString &cell)
 {
+    if (std::none_of(cell.cbegin(), cell.cend(), needsEscape))
+        return cell;
     QString text;
     text.reserve(cell.size());
     for (const QChar c : cell) {
@@ -89,6 +100,11 @@ QString escapeCell(const QString &cell)
 QByteArray toText(const ImportedGrid &grid)
 {
     QString text;
+    qsizetype size = 0;
+    for (const QStringList &row : grid.rows)
+        size += std::accumulate(row.cbegin(), row.cend(), qsizetype(row.size()),
+            [](qsizetype sum, const QString &cell) { return sum + cell.size(); });
+    text.reserve(size + size / 16);
     const auto appendLine = [&text](const QStringList &cells) {
         for (qsizetype i = 0; i < cells.size(); ++i) {
             if (i > 0)

@@ -1,8 +1,9 @@
 // Times 10,000 question rows from a workbook into the grid, per format: the
-// reading of worksheet 1 and its conversion into the grid's titles and rows,
-// in this process; and the same through the program's --import-preview
-// command in a child process, as the bank editor runs it. Run by hand
-// (run.sh); not a test.
+// reading of worksheet 1, its conversion into the grid's titles and rows and
+// the bank editor taking them, in this process; and the same through the
+// program's --import-preview command in a child process, as the bank editor
+// runs it. Run by hand (run.sh); not a test.
+#include "BankEditor.h"
 #include "ImportPreview.h"
 #include "SheetImport.h"
 
@@ -28,22 +29,27 @@ double median(QList<double> values)
 // Milliseconds of one in-process import; -1 when the file cannot be read.
 double importOnce(const QString &path, qsizetype &rows)
 {
+    BankEditor editor;
     QElapsedTimer timer;
     timer.start();
     const SheetImport::Result result = SheetImport::importWorkbook(path);
+    editor.importGrid(result.grid.titles, result.grid.rows);
     const double ms = timer.nsecsElapsed() / 1e6;
-    rows = result.grid.rows.size();
+    rows = editor.rowCount();
     return result.ok() ? ms : -1;
 }
 
 double childOnce(const QString &program, const QString &path)
 {
+    BankEditor editor;
     QElapsedTimer timer;
     timer.start();
     QProcess process;
     process.start(program, { u"--import-preview"_s, path });
     process.waitForFinished(60'000);
     const auto grid = ImportPreview::fromText(process.readAllStandardOutput());
+    if (grid)
+        editor.importGrid(grid->titles, grid->rows);
     const double ms = timer.nsecsElapsed() / 1e6;
     return grid ? ms : -1;
 }
