@@ -313,17 +313,6 @@ void BankEditor::replaceGrid(const QStringList &titles, const QList<QStringList>
     Q_EMIT gridReset();
 }
 
-Outcome BankEditor::readCurrentFlags(QHash<qint64, QString> &flags)
-{
-    if (!m_recordset.open(u"select 编号,是否抽过 from 题库"_s))
-        return Outcome::failure(m_recordset.lastError());
-    flags.reserve(m_recordset.recordCount());
-    for (m_recordset.moveFirst(); !m_recordset.atEnd(); m_recordset.moveNext())
-        flags.insert(m_recordset.readInteger(u"编号"_s), m_recordset.readText(1));
-    m_recordset.close();
-    return Outcome::success();
-}
-
 QList<Question> BankEditor::questionsToStore(const QHash<qint64, QString> &currentFlags) const
 {
     QList<Question> questions;
@@ -355,7 +344,7 @@ Outcome BankEditor::saveBank()
         return Outcome::failure(u"保存失败：题库文件没有打开，题库没有任何改动。"_s);
     const Outcome outcome = m_connection.inTransaction([this] {
         QHash<qint64, QString> currentFlags;
-        Outcome step = readCurrentFlags(currentFlags);
+        Outcome step = ContestDatabase::readQuestionFlags(m_connection, currentFlags);
         if (step)
             step = ContestDatabase::replaceQuestions(m_connection, questionsToStore(currentFlags));
         // Written into a file that was deleted or renamed meanwhile, the bank would be lost at exit.

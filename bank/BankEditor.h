@@ -112,7 +112,6 @@ private:
 
     void appendRows(int count);
     bool writeField(Row &row, int column, const QString &text);
-    Outcome readCurrentFlags(QHash<qint64, QString> &flags);
     QList<Question> questionsToStore(const QHash<qint64, QString> &currentFlags) const;
 
     DbConnection m_connection; // 数据库连接2

@@ -31,10 +31,21 @@ BankWindow::BankWindow(const QString &folder, QWidget *parent)
     setFixedSize(windowSize);
     setModal(true);
 
+    // Tens of thousands of questions take a moment to read.
+    QApplication::setOverrideCursor(Qt::WaitCursor);
     m_opened = m_editor.open(folder);
+    QApplication::restoreOverrideCursor();
     createControls();
     // Answers templateRequested and importRequested.
     new SpreadsheetButtons(*this, folder);
+}
+
+BankWindow::~BankWindow()
+{
+    // The grid and its models read the editor: they go before it does.
+    delete m_grid;
+    delete m_shading;
+    delete m_model;
 }
 
 void BankWindow::createControls()
@@ -116,7 +127,10 @@ void BankWindow::saveAndClose()
     // Taking the focus from it commits it, as a click on the button does.
     if (QWidget *focused = QApplication::focusWidget(); focused && m_grid->isAncestorOf(focused))
         focused->clearFocus();
+    // A file held by another program can keep the save waiting for a few seconds.
+    QApplication::setOverrideCursor(Qt::WaitCursor);
     const Outcome saved = m_editor.saveBank();
+    QApplication::restoreOverrideCursor();
     if (!saved) {
         MessageBox::show(this, u"错误"_s, saved.error);
         return;

@@ -20,6 +20,7 @@ class BankWindow final : public QDialog
 public:
     // Opens the bank in "data.mdb" of the folder (the working directory for the program).
     explicit BankWindow(const QString &folder, QWidget *parent = nullptr);
+    ~BankWindow() override;
 
     BankEditor &editor() { return m_editor; }
     BankGrid *grid() const { return m_grid; }

@@ -2,6 +2,7 @@
 
 #include "Artwork.h"
 #include "BankWindow.h"
+#include "CoverWindow.h"
 #include "GlobalHotkeys.h"
 #include "ImageButton.h"
 #include "MessageBox.h"
@@ -11,6 +12,7 @@
 #include "ProgramPaths.h"
 #include "ScoreWindow.h"
 #include "Settings.h"
+#include "SettingsWindow.h"
 #include "TextNumber.h"
 #include "TransparentLabel.h"
 #include "WindowPlacement.h"
@@ -206,7 +208,6 @@ void MainWindow::connectCommands()
         connect(findChild<ImageButton *>(name), &ImageButton::clicked, this, action);
     };
     auto command = [this](ContestCommand c) { return [this, c] { m_screen.runCommand(c); }; };
-    auto missing = [this](const QString &what) { return [this, what] { reportMissingWindow(what); }; };
 
     onClick(u"超级按钮1"_s, command(ContestCommand::TypeCompulsory));
     onClick(u"超级按钮3"_s, command(ContestCommand::TypeBuzzer));
@@ -214,20 +215,19 @@ void MainWindow::connectCommands()
     onClick(u"超级按钮4"_s, command(ContestCommand::StartCountdown));
     onClick(u"超级按钮5"_s, [this] { openScoreboard(); });
     onClick(u"超级按钮6"_s, [this] { openBank(); });
-    onClick(u"超级按钮7"_s, missing(u"设置"_s));
+    onClick(u"超级按钮7"_s, [this] { openSettings(); });
     onClick(u"超级按钮8"_s, command(ContestCommand::Draw));
     onClick(u"超级按钮9"_s, command(ContestCommand::ToggleAnswer));
     onClick(u"分值按钮1"_s, command(ContestCommand::RiskValue10));
     onClick(u"分值按钮2"_s, command(ContestCommand::RiskValue20));
     onClick(u"分值按钮3"_s, command(ContestCommand::RiskValue30));
-    connect(m_banner, &PictureBox::doubleClicked, this, missing(u"设置"_s));
+    connect(m_banner, &PictureBox::doubleClicked, this, &MainWindow::openSettings);
 
     connect(&m_screen, &ContestScreen::screenChanged, this, &MainWindow::showScreenState);
     connect(&m_screen, &ContestScreen::messageRequested, this, &MainWindow::showMessage);
     connect(&m_screen, &ContestScreen::countdownTimerSet, this, &MainWindow::setCountdownTimer);
     connect(m_clock, &QTimer::timeout, &m_screen, &ContestScreen::countdownTick);
-    // F5 stays registered for the cover screen; until that window exists it does nothing,
-    // so a stray F5 never puts a box on the projected screen.
+    connect(&m_screen, &ContestScreen::coverScreenRequested, this, &MainWindow::openCoverScreen);
 }
 
 void MainWindow::reportDatabaseProblem()
@@ -283,9 +283,30 @@ void MainWindow::openBank()
         close();
 }
 
-void MainWindow::reportMissingWindow(const QString &what)
+void MainWindow::openSettings()
 {
-    showMessage(u"错误"_s, u"“%1”窗口尚未提供，请在以后的版本中使用。"_s.arg(what));
+    bool endsProgram = false;
+    {
+        // No owner: centred on the screen, the contest screen stays as it is behind it.
+        SettingsWindow window;
+        window.centreOn(screen());
+        window.exec();
+        endsProgram = window.endsProgram();
+    } // its connection goes with it, before the program ends
+    // New font sizes and a new title picture show only when this window is made again.
+    if (endsProgram)
+        close();
+}
+
+void MainWindow::openCoverScreen()
+{
+    // F5 again while the cover shows changes nothing.
+    if (m_coverOpen)
+        return;
+    m_coverOpen = true;
+    CoverWindow cover(this);
+    cover.exec();
+    m_coverOpen = false;
 }
 
 void MainWindow::paintEvent(QPaintEvent *)

@@ -46,13 +46,15 @@ private:
     void setCountdownTimer(int intervalMs);
     void openScoreboard();
     void openBank();
-    void reportMissingWindow(const QString &what);
+    void openSettings();
+    void openCoverScreen();
 
     ScoreboardState &m_scoreboard;
     ContestScreen m_screen;
     GlobalHotkeys *m_hotkeys = nullptr;
     Outcome m_databaseCheck; // what the start found wrong with data.mdb, told once the window is up
     QTimer *m_clock = nullptr; // 时钟1
+    bool m_coverOpen = false;
 
     PictureBox *m_banner = nullptr; // 图片框7
     TransparentLabel *m_typeLine = nullptr; // 透明标签7

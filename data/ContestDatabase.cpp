@@ -121,17 +121,45 @@ Outcome ContestDatabase::replaceQuestions(DbConnection &connection, const QList<
         // The new bank is numbered 1, 2, 3 … in its order again, not after the old one.
         if (step && hasSequenceTable(connection))
             step = connection.execute(u"delete from sqlite_sequence where name = '题库'"_s);
-        for (const Question &q : questions) {
-            if (!step)
-                break;
-            step = connection.execute(u"insert into 题库 (类型,题目,答案,限时,分值,是否抽过) values (?,?,?,?,?,?)"_s,
-                { q.type, q.text, q.answer, q.timeLimit, q.value, q.drawnFlag });
+        if (!step || questions.isEmpty())
+            return step;
+        // One prepared insert, run once per row: preparing it anew for each of
+        // ten thousand rows would cost more than writing them.
+        auto values = [](const Question &q) {
+            return QVariantList { q.type, q.text, q.answer, q.timeLimit, q.value, q.drawnFlag };
+        };
+        SqlStatement insert(connection.handle(),
+            u"insert into 题库 (类型,题目,答案,限时,分值,是否抽过) values (?,?,?,?,?,?)"_s, values(questions.first()));
+        if (!insert.isValid() || !insert.run())
+            return Outcome::failure(insert.error());
+        for (qsizetype i = 1; i < questions.size(); ++i) {
+            if (!insert.runAgain(values(questions.at(i))))
+                return Outcome::failure(insert.error());
         }
         return step;
     });
     if (!outcome)
         return Outcome::failure(u"保存题库失败，题库保持原样：%1"_s.arg(outcome.error));
     return outcome;
+}
+
+Outcome ContestDatabase::readQuestionFlags(DbConnection &connection, QHash<qint64, QString> &flags)
+{
+    flags.clear();
+    SqlStatement statement(connection.handle(), u"select 编号, 是否抽过 from 题库"_s);
+    for (;;) {
+        switch (statement.step()) {
+        case SqlStatement::Step::Row: {
+            const QVariant flag = statement.value(1);
+            flags.insert(statement.value(0).toLongLong(), flag.isNull() ? QString() : flag.toString());
+            break;
+        }
+        case SqlStatement::Step::Done:
+            return Outcome::success();
+        case SqlStatement::Step::Error:
+            return Outcome::failure(statement.error());
+        }
+    }
 }
 
 Outcome ContestDatabase::replaceRoster(DbConnection &connection, const QStringList &names, int startScore)

@@ -3,6 +3,7 @@
 #include "Outcome.h"
 #include "Question.h"
 
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -38,6 +39,9 @@ Outcome check(const QString &path);
 // Replaces the whole bank with these rows, in this order, in one transaction;
 // 编号 starts again at 1.
 Outcome replaceQuestions(DbConnection &connection, const QList<Question> &questions);
+
+// The drawn flag (是否抽过, as text) of every question, by 编号.
+Outcome readQuestionFlags(DbConnection &connection, QHash<qint64, QString> &flags);
 
 // Replaces the whole roster: one row per name, in order, at the starting score,
 // in one transaction.

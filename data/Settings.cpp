@@ -118,6 +118,53 @@ QString valueOf(const Line &line)
     return value;
 }
 
+// Sets one key in the lines, in place: the value of its line when the
+// section has it, else a new line after the section's last filled line, or a
+// new section at the end.
+void setValue(QList<Line> &lines, const QByteArray &newline, const QString &name, const QString &value)
+{
+    auto newLine = [&newline](const QString &text) { return Line { text.toUtf8(), newline }; };
+    // Anything added after a last line without a break needs one first.
+    auto endLastLine = [&lines, &newline] {
+        if (!lines.isEmpty() && lines.last().ending.isEmpty())
+            lines.last().ending = newline;
+    };
+
+    const SectionRange section = findSection(lines);
+    if (section.header < 0) {
+        endLastLine();
+        lines.append(newLine(u'[' + sectionName + u']'));
+        lines.append(newLine(name + u'=' + value));
+        return;
+    }
+    qsizetype lastFilled = section.header;
+    for (qsizetype i = section.first; i < section.end; ++i) {
+        if (isKeyLine(lines.at(i), name)) {
+            // Everything up to "=" and the line break stay; only the value changes.
+            Line &line = lines[i];
+            line.text = line.text.left(line.text.indexOf('=') + 1) + value.toUtf8();
+            return;
+        }
+        if (!blanksTrimmed(lines.at(i).text).isEmpty())
+            lastFilled = i;
+    }
+    if (lastFilled == lines.size() - 1)
+        endLastLine();
+    lines.insert(lastFilled + 1, newLine(name + u'=' + value));
+}
+
+// Why this key and value cannot be stored; empty when they can.
+QString refusal(const QString &name, const QString &value)
+{
+    // A line break would split the setting; a name with "=" or "[" would not read back.
+    auto breaksLine = [](const QString &text) { return text.contains(u'\n') || text.contains(u'\r'); };
+    if (name.isEmpty() || name.contains(u'=') || name.startsWith(u'[') || name.startsWith(u';') || breaksLine(name))
+        return u"设置项名称“%1”无效。"_s.arg(name);
+    if (breaksLine(value))
+        return u"设置项“%1”的值不能包含换行。"_s.arg(name);
+    return {};
+}
+
 } // namespace
 
 QString readSetting(const QString &key)
@@ -125,9 +172,14 @@ QString readSetting(const QString &key)
     return readSettingFrom(settingsPath(), key);
 }
 
-bool writeSetting(const QString &key, const QString &value)
+Outcome writeSetting(const QString &key, const QString &value)
 {
     return writeSettingTo(settingsPath(), key, value);
+}
+
+Outcome writeSettings(const QList<SettingValue> &values)
+{
+    return writeSettingsTo(settingsPath(), values);
 }
 
 QString readSettingFrom(const QString &iniPath, const QString &key)
@@ -147,68 +199,45 @@ QString readSettingFrom(const QString &iniPath, const QString &key)
     return {};
 }
 
-bool writeSettingTo(const QString &iniPath, const QString &key, const QString &value)
+Outcome writeSettingTo(const QString &iniPath, const QString &key, const QString &value)
 {
-    const QString name = key.trimmed();
-    // A line break would split the setting; a name with "=" or "[" would not read back.
-    auto breaksLine = [](const QString &text) { return text.contains(u'\n') || text.contains(u'\r'); };
-    if (name.isEmpty() || name.contains(u'=') || name.startsWith(u'[') || name.startsWith(u';') || breaksLine(name)
-        || breaksLine(value))
-        return false;
+    return writeSettingsTo(iniPath, { { key, value } });
+}
+
+Outcome writeSettingsTo(const QString &iniPath, const QList<SettingValue> &values)
+{
+    for (const SettingValue &setting : values) {
+        if (const QString why = refusal(setting.key.trimmed(), setting.value); !why.isEmpty())
+            return Outcome::failure(why);
+    }
+    const QString unchanged = u"设置文件保持原样。"_s;
 
     QByteArray bytes;
     QFile existing(iniPath);
     if (existing.exists()) {
         if (!existing.open(QIODevice::ReadOnly))
-            return false;
+            return Outcome::failure(u"无法读取设置文件“%1”：%2。"_s.arg(iniPath, existing.errorString()) + unchanged);
         bytes = existing.readAll();
         existing.close();
     }
     QList<Line> lines = splitLines(bytes);
     const QByteArray newline = bytes.contains("\r\n") ? QByteArrayLiteral("\r\n") : QByteArrayLiteral("\n");
-    auto newLine = [&newline](const QString &text) { return Line { text.toUtf8(), newline }; };
-    // Anything added after a last line without a break needs one first.
-    auto endLastLine = [&lines, &newline] {
-        if (!lines.isEmpty() && lines.last().ending.isEmpty())
-            lines.last().ending = newline;
-    };
-
-    const SectionRange section = findSection(lines);
-    if (section.header < 0) {
-        endLastLine();
-        lines.append(newLine(u'[' + sectionName + u']'));
-        lines.append(newLine(name + u'=' + value));
-    } else {
-        qsizetype found = -1;
-        qsizetype lastFilled = section.header;
-        for (qsizetype i = section.first; i < section.end; ++i) {
-            if (isKeyLine(lines.at(i), name)) {
-                found = i;
-                break;
-            }
-            if (!blanksTrimmed(lines.at(i).text).isEmpty())
-                lastFilled = i;
-        }
-        if (found >= 0) {
-            // Everything up to "=" and the line break stay; only the value changes.
-            Line &line = lines[found];
-            line.text = line.text.left(line.text.indexOf('=') + 1) + value.toUtf8();
-        } else {
-            if (lastFilled == lines.size() - 1)
-                endLastLine();
-            lines.insert(lastFilled + 1, newLine(name + u'=' + value));
-        }
-    }
+    for (const SettingValue &setting : values)
+        setValue(lines, newline, setting.key.trimmed(), setting.value);
 
     QByteArray out;
     for (const Line &line : std::as_const(lines))
         out += line.text + line.ending;
     QSaveFile file(iniPath);
+    const QString cannotWrite = u"无法写入设置文件“%1”：%2。"_s;
     if (!file.open(QIODevice::WriteOnly))
-        return false;
+        return Outcome::failure(cannotWrite.arg(iniPath, file.errorString()) + unchanged);
     if (file.write(out) != out.size()) {
+        const QString why = file.errorString();
         file.cancelWriting();
-        return false;
+        return Outcome::failure(cannotWrite.arg(iniPath, why) + unchanged);
     }
-    return file.commit();
+    if (!file.commit())
+        return Outcome::failure(cannotWrite.arg(iniPath, file.errorString()) + unchanged);
+    return Outcome::success();
 }

@@ -139,6 +139,24 @@ bool SqlStatement::run()
     }
 }
 
+bool SqlStatement::runAgain(const QVariantList &values)
+{
+    if (!m_stmt)
+        return false;
+    sqlite3_reset(m_stmt);
+    if (values.size() != sqlite3_bind_parameter_count(m_stmt)) {
+        m_error = u"语句的参数个数不符"_s;
+        return false;
+    }
+    for (int i = 0; i < values.size(); ++i) {
+        if (!bind(i + 1, values.at(i))) {
+            fail(u"参数无法绑定"_s);
+            return false;
+        }
+    }
+    return run();
+}
+
 int SqlStatement::columnCount() const
 {
     return m_stmt ? sqlite3_column_count(m_stmt) : 0;

@@ -26,6 +26,9 @@ public:
     Step step();
     // Steps to the end, reading nothing back.
     bool run();
+    // Runs the statement again with new values, without preparing it anew:
+    // for the many inserts of one replacement.
+    bool runAgain(const QVariantList &values);
 
     int columnCount() const;
     QString columnName(int column) const;

@@ -14,9 +14,8 @@ MessageBox::Handler &testHandler()
     static MessageBox::Handler handler;
     return handler;
 }
-} // namespace
 
-void MessageBox::show(QWidget *parent, const QString &title, const QString &text)
+void showBox(QMessageBox::Icon icon, QWidget *parent, const QString &title, const QString &text)
 {
     if (testHandler()) {
         testHandler()(title, text);
@@ -25,7 +24,7 @@ void MessageBox::show(QWidget *parent, const QString &title, const QString &text
     // Over whatever modal window is up (a hotkey may fire while the scoreboard
     // is open), never hidden behind it.
     QWidget *owner = QApplication::activeModalWidget() ? QApplication::activeModalWidget() : parent;
-    QMessageBox box(QMessageBox::Warning, title, text, QMessageBox::Ok, owner);
+    QMessageBox box(icon, title, text, QMessageBox::Ok, owner);
     box.button(QMessageBox::Ok)->setText(u"确定"_s);
     // A hotkey can raise a message while another program is in front: the box
     // must come up over everything, where the quiz master sees it.
@@ -33,6 +32,18 @@ void MessageBox::show(QWidget *parent, const QString &title, const QString &text
     // Readable from the back of the hall when it appears on the projected screen.
     box.setFont(pixelFont(box.font().family(), 22));
     box.exec();
+}
+
+} // namespace
+
+void MessageBox::show(QWidget *parent, const QString &title, const QString &text)
+{
+    showBox(QMessageBox::Warning, parent, title, text);
+}
+
+void MessageBox::inform(QWidget *parent, const QString &title, const QString &text)
+{
+    showBox(QMessageBox::Information, parent, title, text);
 }
 
 void MessageBox::setHandlerForTesting(Handler handler)

@@ -11,6 +11,8 @@ class QWidget;
 namespace MessageBox {
 
 void show(QWidget *parent, const QString &title, const QString &text);
+// The same box for good news: an information sign instead of a warning.
+void inform(QWidget *parent, const QString &title, const QString &text);
 
 using Handler = std::function<void(const QString &title, const QString &text)>;
 // Replaces the real box until called again with an empty handler.

@@ -2,9 +2,9 @@
 #include "BankFixture.h"
 #include "ContestScreen.h"
 #include "DbConnection.h"
+#include "ImmutableFile.h"
 
 #include <QFile>
-#include <QProcess>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -28,11 +28,6 @@ QStringList changed(QStringList row, int field, const QString &text)
 QStringList withFlag(const QStringList &row, const QString &flag)
 {
     return changed(row, 5, flag);
-}
-
-bool setImmutable(const QString &path, bool on)
-{
-    return QProcess::execute(u"chattr"_s, { on ? u"+i"_s : u"-i"_s, path }) == 0;
 }
 
 } // namespace
@@ -67,7 +62,6 @@ private Q_SLOTS:
 
 private:
     std::unique_ptr<TempContest> m_contest;
-    QStringList m_immutable; // paths to release after each test, also after a failure
 };
 
 void TestBankEditor::init()
@@ -78,9 +72,6 @@ void TestBankEditor::init()
 
 void TestBankEditor::cleanup()
 {
-    for (const QString &path : std::as_const(m_immutable))
-        setImmutable(path, false);
-    m_immutable.clear();
     m_contest.reset();
 }
 
@@ -336,11 +327,11 @@ void TestBankEditor::failedSaveChangesNothing()
     const QString path = m_contest->databasePath();
     const QString elsewhere = m_contest->filePath(u"moved.mdb"_s);
 
+    std::unique_ptr<ImmutableFile> readOnly; // released before the table is read back, or at a failure
     auto breakFile = [&]() -> bool {
         if (how == u"read-only file" || how == u"read-only folder") {
-            const QString target = how == u"read-only file" ? path : m_contest->folder();
-            m_immutable << target;
-            return setImmutable(target, true);
+            readOnly = std::make_unique<ImmutableFile>(how == u"read-only file" ? path : m_contest->folder());
+            return readOnly->isLocked();
         }
         if (how == u"renamed")
             return QFile::rename(path, elsewhere);
@@ -371,9 +362,7 @@ void TestBankEditor::failedSaveChangesNothing()
     QCOMPARE(grid(editor), edited);
 
     lock.close();
-    for (const QString &target : std::as_const(m_immutable))
-        setImmutable(target, false);
-    m_immutable.clear();
+    readOnly.reset();
     if (how == u"renamed")
         QVERIFY(QFile::rename(elsewhere, path));
     if (how != u"removed")

@@ -202,6 +202,15 @@ void TestBankWindow::keyboardEditsLikeASpreadsheet()
     QTest::keyClick(grid, Qt::Key_Delete);
     QCOMPARE(editor.cell(2, BankColumns::Text), QString());
 
+    // Editing a question keeps its line breaks.
+    m_window->editor().setCell(0, BankColumns::Text, u"第一行\n第二行"_s);
+    selectCell(grid, 0, BankColumns::Text);
+    grid->edit(grid->currentIndex());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_End);
+    QTest::keyClicks(QApplication::focusWidget(), u"!"_s);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QTRY_COMPARE(editor.cell(0, BankColumns::Text), u"第一行\n第二行!"_s);
+
     // Ctrl+V is the contest's: it pastes nothing into the grid.
     QTest::keyClick(grid, Qt::Key_V, Qt::ControlModifier);
     QCOMPARE(editor.cell(2, BankColumns::Text), QString());

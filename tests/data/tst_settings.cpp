@@ -144,6 +144,11 @@ void TestSettings::lineBreakInValueIsRefused()
     QVERIFY(!writeSetting(u"q"_s, u"1\n[myset]\nmax=0"_s));
     QVERIFY(!writeSetting(QString(), u"1"_s));
     QCOMPARE(contest.settingsText(), before);
+    // Several keys in one write: one refused value stores none of them.
+    const Outcome both = writeSettings({ { u"q"_s, u"36"_s }, { u"a"_s, u"1\r2"_s } });
+    QVERIFY(!both);
+    QVERIFY2(both.error.contains(u"换行"_s), qPrintable(both.error));
+    QCOMPARE(contest.settingsText(), before);
 }
 
 void TestSettings::writeIntoMissingFolderFails()

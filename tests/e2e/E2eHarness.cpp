@@ -1,6 +1,7 @@
 #include "E2eHarness.h"
 
 #include <QFileInfo>
+#include <QHash>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTest>
@@ -187,6 +188,30 @@ bool E2eHarness::click(const QString &window, int x, int y) const
 {
     return xdotool(
         { u"mousemove"_s, u"--window"_s, window, QString::number(x), QString::number(y), u"click"_s, u"1"_s });
+}
+
+bool E2eHarness::type(const QString &text) const
+{
+    return xdotool({ u"type"_s, u"--delay"_s, u"120"_s, text });
+}
+
+QRect E2eHarness::windowGeometry(const QString &window) const
+{
+    QString output;
+    if (!xdotool({ u"getwindowgeometry"_s, u"--shell"_s, window }, &output))
+        return {};
+    QHash<QString, int> values;
+    for (const QString &line : output.split(u'\n')) {
+        const qsizetype equals = line.indexOf(u'=');
+        if (equals > 0)
+            values.insert(line.left(equals), line.mid(equals + 1).toInt());
+    }
+    return { values.value(u"X"_s), values.value(u"Y"_s), values.value(u"WIDTH"_s), values.value(u"HEIGHT"_s) };
+}
+
+bool E2eHarness::screenshot(const QString &window, const QString &path) const
+{
+    return runTool(u"import"_s, { u"-window"_s, window, path }, environment(), nullptr);
 }
 
 QRegularExpression E2eHarness::focusClientPress(const QString &keysym)

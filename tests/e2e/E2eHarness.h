@@ -4,6 +4,7 @@
 
 #include <QList>
 #include <QProcessEnvironment>
+#include <QRect>
 #include <QRegularExpression>
 #include <QString>
 #include <QStringList>
@@ -71,6 +72,13 @@ public:
     bool keyUp(const QString &keys) const;
     // A left click at a position inside a window.
     bool click(const QString &window, int x, int y) const;
+    // Types text into the focused window, slowly enough for every character to arrive.
+    bool type(const QString &text) const;
+
+    // Where a window lies on the screen; empty when it cannot be asked.
+    QRect windowGeometry(const QString &window) const;
+    // A PNG picture of the window ("root": the whole screen), written to path (ImageMagick's import).
+    bool screenshot(const QString &window, const QString &path) const;
 
     // Another application in front: a small window that takes the input focus and
     // reports the keys it receives ("press <keysym> <state>"). Null on failure.

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QDialog>
+#include <QImage>
+#include <QPixmap>
+
+class TransparentLabel;
+
+// The cover screen: "screen.jpg" stretched over the whole screen that shows
+// the contest screen, read afresh at every opening, with the reminder
+// "ESC返回" in its corner. Borderless; Esc closes it.
+class CoverWindow final : public QDialog
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(CoverWindow)
+public:
+    // Owned by the contest screen, and covering the screen it is on.
+    explicit CoverWindow(QWidget *contestScreen);
+
+    // The area the cover takes: the whole of the screen that shows the contest screen.
+    static QRect screenArea(const QWidget *contestScreen);
+
+    bool hasPicture() const { return !m_picture.isNull(); }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+
+private:
+    QImage m_picture;
+    QPixmap m_scaled; // m_picture at the window's size, made when first drawn at it
+    TransparentLabel *m_reminder = nullptr; // 透明标签1
+};

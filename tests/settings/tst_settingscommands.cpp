@@ -1,0 +1,171 @@
+// The contest screen's ways into the settings window and the cover screen:
+// 设置, a double click on the title strip, and F5.
+
+#include "CoverWindow.h"
+#include "ImageButton.h"
+#include "MainWindow.h"
+#include "MessageBox.h"
+#include "PictureBox.h"
+#include "ScoreboardState.h"
+#include "SettingsWindow.h"
+#include "TempContest.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include <functional>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// Runs while the next modal window is open, from inside its event loop.
+void whileModal(const std::function<void(QWidget *modal)> &check)
+{
+    QTimer::singleShot(0, qApp, [check] { check(QApplication::activeModalWidget()); });
+}
+
+} // namespace
+
+class TestSettingsCommands final : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void init();
+    void cleanup();
+    void settingsOpenFromButtonAndTitleStrip_data();
+    void settingsOpenFromButtonAndTitleStrip();
+    void fontSizesEndTheProgram();
+    void coverOpensOnceAndHotkeysStillWork();
+
+private:
+    std::unique_ptr<MainWindow> makeWindow();
+    int hotkeyId(ContestCommand command) const;
+
+    std::unique_ptr<TempContest> m_contest;
+    ContestState m_state;
+    ScoreboardState m_scoreboard;
+    QStringList m_messages;
+};
+
+void TestSettingsCommands::init()
+{
+    m_contest = std::make_unique<TempContest>();
+    QVERIFY2(m_contest->isValid(), qPrintable(m_contest->error()));
+    m_contest->useWorkingDirectory();
+    m_contest->writeSettings("[myset]\nq=28\na=20\nmax=300\n");
+    m_state = ContestState();
+    m_messages.clear();
+    MessageBox::setHandlerForTesting([this](const QString &, const QString &text) { m_messages << text; });
+}
+
+void TestSettingsCommands::cleanup()
+{
+    MessageBox::setHandlerForTesting({});
+    m_contest.reset();
+}
+
+std::unique_ptr<MainWindow> TestSettingsCommands::makeWindow()
+{
+    auto window = std::make_unique<MainWindow>(m_state, m_scoreboard);
+    window->show();
+    QCoreApplication::processEvents();
+    return window;
+}
+
+int TestSettingsCommands::hotkeyId(ContestCommand command) const
+{
+    for (std::size_t row = 0; row < hotkeyTable.size(); ++row) {
+        if (hotkeyTable[row].command == command)
+            return m_state.hotkeyIds[row];
+    }
+    return 0;
+}
+
+void TestSettingsCommands::settingsOpenFromButtonAndTitleStrip_data()
+{
+    QTest::addColumn<bool>("doubleClick");
+    QTest::newRow("设置") << false;
+    QTest::newRow("double click on the title strip") << true;
+}
+
+void TestSettingsCommands::settingsOpenFromButtonAndTitleStrip()
+{
+    QFETCH(bool, doubleClick);
+    auto window = makeWindow();
+    for (int opening = 0; opening < 2; ++opening) {
+        bool seen = false;
+        whileModal([&](QWidget *modal) {
+            auto *settings = qobject_cast<SettingsWindow *>(modal);
+            QVERIFY(settings);
+            seen = true;
+            QCOMPARE(settings->parentWidget(), nullptr); // no owner
+            QCOMPARE(settings->windowTitle(), u"参数设置"_s);
+            // Nothing typed survives a closing: a new window each time.
+            auto *size = settings->findChild<QLineEdit *>(u"编辑框1"_s);
+            QCOMPARE(size->text(), u"28"_s);
+            size->setText(u"99"_s);
+            QTest::keyClick(settings, Qt::Key_Escape);
+        });
+        if (doubleClick)
+            QTest::mouseDClick(window->findChild<PictureBox *>(u"图片框7"_s), Qt::LeftButton);
+        else
+            QTest::mouseClick(window->findChild<ImageButton *>(u"超级按钮7"_s), Qt::LeftButton);
+        QVERIFY(seen);
+    }
+    QVERIFY(window->isVisible());
+    QVERIFY(m_messages.isEmpty());
+}
+
+void TestSettingsCommands::fontSizesEndTheProgram()
+{
+    auto window = makeWindow();
+    whileModal([](QWidget *modal) {
+        QVERIFY(qobject_cast<SettingsWindow *>(modal));
+        modal->findChild<QLineEdit *>(u"编辑框1"_s)->setText(u"40"_s);
+        QTest::mouseClick(modal->findChild<QPushButton *>(u"按钮6"_s), Qt::LeftButton);
+    });
+    QTest::mouseClick(window->findChild<ImageButton *>(u"超级按钮7"_s), Qt::LeftButton);
+    QCOMPARE(m_messages, QStringList { u"设置成功，请重新启动软件"_s });
+    QVERIFY(!window->isVisible());
+    QVERIFY(!window->contestScreen().connection().isOpen());
+    QCOMPARE(m_contest->settingsText(), QByteArray("[myset]\nq=40\na=20\nmax=300\n"));
+}
+
+void TestSettingsCommands::coverOpensOnceAndHotkeysStillWork()
+{
+    m_contest->addQuestion(u"必答题"_s, u"封面后的题目"_s, u"答案"_s, u"30"_s);
+    auto window = makeWindow();
+    ContestScreen &screen = window->contestScreen();
+    screen.dispatchHotkey(hotkeyId(ContestCommand::TypeCompulsory), 0);
+    const int f5 = hotkeyId(ContestCommand::CoverScreen);
+    QVERIFY(f5 != 0);
+
+    bool seen = false;
+    whileModal([&](QWidget *modal) {
+        auto *cover = qobject_cast<CoverWindow *>(modal);
+        QVERIFY(cover);
+        seen = true;
+        QCOMPARE(cover->parentWidget(), window.get()); // owned by the contest screen
+        QCOMPARE(cover->geometry(), CoverWindow::screenArea(window.get()));
+        // F5 again does nothing; the draw hotkey acts on the contest screen behind.
+        screen.dispatchHotkey(f5, 0);
+        QCOMPARE(window->findChildren<CoverWindow *>().size(), 1);
+        screen.dispatchHotkey(hotkeyId(ContestCommand::Draw), 0);
+        QCOMPARE(m_contest->questionFlag(1), u"1"_s);
+        QTest::keyClick(cover, Qt::Key_Escape);
+    });
+    screen.dispatchHotkey(f5, 0);
+    QVERIFY(seen);
+    QVERIFY(window->findChildren<CoverWindow *>().isEmpty());
+    QVERIFY(window->isVisible());
+    QCOMPARE(window->findChild<QLabel *>(u"透明标签2"_s)->text(), u"封面后的题目"_s);
+    QVERIFY(m_messages.isEmpty());
+}
+
+QTEST_MAIN(TestSettingsCommands)
+#include "tst_settingscommands.moc"
