@@ -18,7 +18,7 @@ keep)
     kept=$top/tests/spreadsheet/corpus/$format
     mkdir -p "$kept"
     # Merge minimises: only inputs that add coverage, and small ones only.
-    nice -n 10 "$build/fuzz_$format" -merge=1 -max_len=4096 "$kept" "$build/corpus/$format"
+    nice -n 10 "$build/fuzz_$format" -merge=1 -max_len=8192 "$kept" "$build/corpus/$format"
     ;;
 xls | xlsx | ods | csv)
     format=$1

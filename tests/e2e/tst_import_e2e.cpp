@@ -58,7 +58,7 @@ void tst_ImportE2e::cleanup()
 QString tst_ImportE2e::waitForNewWindow(const QStringList &known, int timeoutMs) const
 {
     QString found;
-    QTest::qWaitFor(
+    (void)QTest::qWaitFor(
         [&] {
             for (const QString &window : m_x->findWindows(programClass, E2eHarness::ByClass)) {
                 if (!known.contains(window))
