@@ -20,6 +20,7 @@ namespace {
 
 constexpr QSize windowSize(709, 580);
 constexpr int rowHeight = 24;
+constexpr int extraColumnWidth = 80;
 
 } // namespace
 
@@ -75,6 +76,12 @@ void BankWindow::createControls()
         const QList<int> widths = m_editor.widths();
         for (int c = 0; c < widths.size(); ++c)
             m_grid->setColumnWidth(c, widths.at(c));
+        // An import's columns past 是否抽过 stand beside the seven, reached by scrolling.
+        const bool wide = m_editor.columnCount() > BankColumns::count;
+        m_grid->horizontalHeader()->setStretchLastSection(!wide);
+        m_grid->setHorizontalScrollBarPolicy(wide ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+        for (int c = BankColumns::count; c < m_editor.columnCount(); ++c)
+            m_grid->setColumnWidth(c, extraColumnWidth);
     };
     applyWidths();
     connect(m_model, &QAbstractItemModel::modelReset, this, applyWidths);

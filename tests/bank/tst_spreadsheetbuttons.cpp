@@ -130,6 +130,9 @@ void TestSpreadsheetButtons::importShowsColumnsPastG()
     QCOMPARE(editor.cell(0, 26), u"额外的说明"_s);
     const QModelIndex extra = m_window->grid()->model()->index(0, 26);
     QVERIFY(!(extra.flags() & Qt::ItemIsEditable));
+    // Reached by scrolling, at a readable width.
+    QCOMPARE(m_window->grid()->columnWidth(26), 80);
+    QCOMPARE(m_window->grid()->horizontalScrollBarPolicy(), Qt::ScrollBarAsNeeded);
     QVERIFY(m_window->editor().saveBank());
     QCOMPARE(stored(*m_contest), (Rows { { u"必答题"_s, u"问题一"_s, u"答案一"_s, u"30"_s, u"10"_s, u"0"_s } }));
 }
