@@ -18,8 +18,9 @@ QString &programOverride()
     return program;
 }
 
-// Generous for a real workbook at the read limits, fatal for a runaway read.
-constexpr rlim_t memoryLimitBytes = 2048ULL * 1024 * 1024;
+// A workbook at the read limits takes about 200 MB; liborcus asks for
+// gigabytes on some crafted files, and meets the limit instead.
+constexpr rlim_t memoryLimitBytes = 1024ULL * 1024 * 1024;
 constexpr rlim_t cpuLimitSeconds = 60;
 constexpr int wallLimitMs = 90'000;
 // The longest output a worksheet within the read limits can produce.
