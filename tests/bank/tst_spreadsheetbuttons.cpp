@@ -140,7 +140,7 @@ void TestSpreadsheetButtons::importShowsColumnsPastG()
 void TestSpreadsheetButtons::unreadableFileLeavesTheGrid_data()
 {
     QTest::addColumn<QByteArray>("bytes");
-    QTest::newRow("corrupt") << QByteArray("PK\x03\x04 not really a workbook", 30);
+    QTest::newRow("corrupt") << "PK\x03\x04 not really a workbook"_ba;
     QTest::newRow("empty") << QByteArray();
 }
 
