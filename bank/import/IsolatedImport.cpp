@@ -142,8 +142,10 @@ void IsolatedImport::onFinished(int exitCode, QProcess::ExitStatus status)
             return;
         }
     }
+    // Only the command's own message counts: a sanitizer or the C library may
+    // also end a crashing child with status 1.
     if (status == QProcess::NormalExit && exitCode == 1) {
-        if (const QString message = lastLine(errors); !message.isEmpty()) {
+        if (const QString message = lastLine(errors); message.startsWith(Workbook::failureMessage(m_path, {}))) {
             emit failed(message);
             return;
         }

@@ -95,6 +95,8 @@ void TestIsolatedImport::libraryCrashGivesTheMessage_data()
     QTest::addColumn<QString>("reason");
     // liborcus asserts on a malformed character reference and aborts.
     QTest::newRow("assertion") << u"orcus-assertion.xlsx"_s << u"读取时出错退出"_s;
+    // FreeXL follows a broken pointer on this one.
+    QTest::newRow("segmentation fault") << u"freexl-segv.xls"_s << u"读取时出错退出"_s;
 #if !defined(__SANITIZE_ADDRESS__)
     // liborcus asks for gigabytes on this one; the child's memory limit stops it.
     QTest::newRow("memory") << u"orcus-memory.xlsx"_s << u"内存不足"_s;
