@@ -136,7 +136,7 @@ public:
         // The paragraphs since the previous cell are this cell's only when
         // no cell lies between: a formula cell's paragraph comes first, its
         // result only at the end of the worksheet.
-        const bool nextToPrevious = row == m_lastRow && col == m_lastCol + 1;
+        const bool nextToPrevious = row == m_lastRow && qint64(col) == qint64(m_lastCol) + 1;
         m_lastRow = row;
         m_lastCol = col;
         if (nextToPrevious) {
