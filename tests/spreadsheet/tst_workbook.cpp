@@ -48,6 +48,7 @@ private slots:
     void readsEveryFormat();
     void refusesWithTheFileAndTheReason_data();
     void refusesWithTheFileAndTheReason();
+    void refusesAFileOver50MB();
     void csvFields_data();
     void csvFields();
     void numberText_data();
@@ -170,6 +171,20 @@ void TestWorkbook::refusesWithTheFileAndTheReason()
     QVERIFY(result.grid.rows.isEmpty());
     QVERIFY2(result.error.startsWith(u"无法导入文件“"_s + path + u"”："_s), qPrintable(result.error));
     QVERIFY2(result.error.contains(reason), qPrintable(result.error));
+}
+
+// Refused by its size alone, before any reader sees it.
+void TestWorkbook::refusesAFileOver50MB()
+{
+    const QString path = m_dir.filePath(u"大.xlsx"_s);
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(fixtureBytes(u"basic.xlsx"_s));
+    QVERIFY(file.resize(50LL * 1024 * 1024 + 1)); // sparse: costs no disk
+    file.close();
+    const SheetImport::Result result = SheetImport::importWorkbook(path);
+    QVERIFY(!result.ok());
+    QVERIFY2(result.error.contains(u"超过 50 MB"_s), qPrintable(result.error));
 }
 
 void TestWorkbook::csvFields_data()
