@@ -1,7 +1,10 @@
+#include "ContestFolderLock.h"
 #include "ContestState.h"
 #include "FontSetup.h"
 #include "ImportPreview.h"
 #include "MainWindow.h"
+#include "MessageBox.h"
+#include "ProgramPaths.h"
 #include "ScoreboardState.h"
 
 #include <QApplication>
@@ -62,6 +65,14 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("quizhost"));
     FontSetup::install();
+
+    // Before anything opens the bank or takes a hotkey: a second copy on the
+    // same folder says so and leaves, the first one carries on untouched.
+    ContestFolderLock folderLock(ProgramPaths::workingDirectory());
+    if (const Outcome locked = folderLock.acquire(); !locked) {
+        MessageBox::show(nullptr, QStringLiteral("错误"), locked.error);
+        return 2;
+    }
 
     ScoreboardState scoreboard;
     ContestState contest;

@@ -105,25 +105,30 @@ void BankGrid::moveDown()
         setCurrentIndex(below);
 }
 
+bool BankGrid::runKeyCommand(const QKeyEvent *event)
+{
+    if (isKey(event, Qt::Key_Insert, Qt::ControlModifier))
+        copySelection();
+    else if (isKey(event, Qt::Key_Insert, Qt::ShiftModifier))
+        pasteAtCurrent();
+    else if (isKey(event, Qt::Key_Delete, Qt::ShiftModifier))
+        cutSelection();
+    else if (isKey(event, Qt::Key_Delete, Qt::NoModifier))
+        clearSelection();
+    else if (isKey(event, Qt::Key_Return, Qt::NoModifier) || isKey(event, Qt::Key_Enter, Qt::NoModifier))
+        moveDown();
+    else
+        // The contest screen's hotkeys: never a copy, cut or paste of the grid, whatever reaches it.
+        return event->matches(QKeySequence::Copy) || event->matches(QKeySequence::Paste)
+            || event->matches(QKeySequence::Cut);
+    return true;
+}
+
 void BankGrid::keyPressEvent(QKeyEvent *event)
 {
-    if (state() != QAbstractItemView::EditingState) {
-        if (isKey(event, Qt::Key_Insert, Qt::ControlModifier))
-            return copySelection();
-        if (isKey(event, Qt::Key_Insert, Qt::ShiftModifier))
-            return pasteAtCurrent();
-        if (isKey(event, Qt::Key_Delete, Qt::ShiftModifier))
-            return cutSelection();
-        if (isKey(event, Qt::Key_Delete, Qt::NoModifier))
-            return clearSelection();
-        if (isKey(event, Qt::Key_Return, Qt::NoModifier) || isKey(event, Qt::Key_Enter, Qt::NoModifier))
-            return moveDown();
-        // The contest screen's hotkeys: never a copy or paste of the grid, whatever reaches it.
-        if (event->matches(QKeySequence::Copy) || event->matches(QKeySequence::Paste)
-            || event->matches(QKeySequence::Cut)) {
-            event->accept();
-            return;
-        }
+    if (state() != QAbstractItemView::EditingState && runKeyCommand(event)) {
+        event->accept();
+        return;
     }
     QTableView::keyPressEvent(event);
 }

@@ -28,6 +28,8 @@ protected:
 
 private:
     void moveDown();
+    // The grid's own keys outside a cell editor; false when the key is not one of them.
+    bool runKeyCommand(const QKeyEvent *event);
     // The bounding rectangle of the selection (or the current cell): top, left, bottom, right.
     QRect selectedBlock() const;
 

@@ -16,6 +16,7 @@ const QString buzzerType = u"抢答题"_s;
 const QString riskType = u"风险题"_s;
 const QString errorTitle = u"错误"_s;
 const QString noneLeftMessage = u"无未抽过的该类型题，请添加！"_s;
+const QString chooseValueMessage = u"请先选择分值：10、20 或 30"_s;
 const QString stoppedCountdown = u"0"_s;
 constexpr int countdownStopped = 0;
 constexpr int countdownRunning = 1000;
@@ -104,6 +105,7 @@ void ContestScreen::selectQuestionType(const QString &chosen)
     m_screen.countdownText = stoppedCountdown;
     m_screen.badgeVisible = { false, false, false };
     m_screen.answerCardVisible = false;
+    m_awaitingRiskValue = false;
     countUndrawn(type, std::nullopt);
     m_state.currentType = type;
     Q_EMIT screenChanged();
@@ -118,6 +120,9 @@ void ContestScreen::selectRiskType()
     m_screen.questionVisible = false;
     m_screen.countdownText = stoppedCountdown;
     m_screen.answerCardVisible = false;
+    // The screen now says 风险题 while the state still holds the type before
+    // it: a draw must wait for the value instead of drawing that older type.
+    m_awaitingRiskValue = true;
     countUndrawn(riskType, std::nullopt);
     Q_EMIT screenChanged();
 }
@@ -134,6 +139,7 @@ void ContestScreen::selectRiskValue(int value)
     stopCountdown();
     m_screen.questionVisible = false;
     m_screen.countdownText = stoppedCountdown;
+    m_awaitingRiskValue = false;
     countUndrawn(riskType, value);
     m_state.currentType = riskType;
     m_state.currentValue = value;
@@ -142,6 +148,11 @@ void ContestScreen::selectRiskValue(int value)
 
 void ContestScreen::drawQuestion()
 {
+    if (m_awaitingRiskValue) {
+        // Nothing changes: the badges stay up for the quiz master to choose.
+        showMessage(chooseValueMessage);
+        return;
+    }
     m_screen.answerTextVisible = false;
     stopCountdown();
     m_screen.badgeVisible = { false, false, false };
@@ -153,29 +164,26 @@ void ContestScreen::drawQuestion()
 
     m_recordset.close();
     m_recordset.setConnection(&m_connection);
-    const int n = UndrawnQuestions::count(m_recordset, type, value);
-    const std::optional<Question> drawn
-        = n > 0 ? UndrawnQuestions::fetch(m_recordset, type, value, pick(n)) : std::nullopt;
-    if (!drawn) {
+    // The mark is committed before anything shows the question: a question on
+    // screen is a question the bank knows as drawn.
+    const UndrawnQuestions::Draw draw
+        = UndrawnQuestions::drawOne(m_recordset, type, value, [this](int n) { return pick(n); });
+    switch (draw.result) {
+    case UndrawnQuestions::Draw::Result::NoneLeft:
         showMessage(noneLeftMessage);
         return;
-    }
-
-    // The mark is stored before anything shows the question: a question on
-    // screen is a question the bank knows as drawn.
-    const Outcome marked = UndrawnQuestions::markDrawn(m_connection, drawn->id);
-    if (!marked) {
-        showMessage(u"抽到的题目无法在题库中标记为已抽过，因此没有出题。"
-                    "题库文件可能正被其他程序占用、只读或已被移走。详细原因："_s
-            + (marked.error.isEmpty() ? u"无法写入题库文件"_s : marked.error));
+    case UndrawnQuestions::Draw::Result::Failed:
+        showMessage(draw.outcome.error);
         return;
+    case UndrawnQuestions::Draw::Result::Drawn:
+        break;
     }
 
-    m_screen.countLine = countLine(n - 1);
-    m_state.drawnQuestion = *drawn;
-    m_screen.answerText = drawn->answer;
-    m_screen.questionText = drawn->text;
-    m_screen.countdownText = drawn->timeLimit;
+    m_screen.countLine = countLine(draw.left);
+    m_state.drawnQuestion = draw.question;
+    m_screen.answerText = draw.question.answer;
+    m_screen.questionText = draw.question.text;
+    m_screen.countdownText = draw.question.timeLimit;
     Q_EMIT screenChanged();
 }
 
@@ -200,9 +208,15 @@ void ContestScreen::startCountdown()
 
 void ContestScreen::countdownTick()
 {
-    m_screen.countdownText = shortestDecimal(textToNumber(m_screen.countdownText) - 1);
-    if (m_screen.countdownText == stoppedCountdown)
+    const double next = textToNumber(m_screen.countdownText) - 1;
+    // A time limit such as "10.5" or "abc" never lands on exactly 0: the
+    // countdown ends wherever it reaches 0 or passes it.
+    if (next <= 0) {
+        m_screen.countdownText = stoppedCountdown;
         stopCountdown();
+    } else {
+        m_screen.countdownText = shortestDecimal(next);
+    }
     Q_EMIT screenChanged();
 }
 
@@ -262,13 +276,38 @@ void ContestScreen::countUndrawn(const QString &type, std::optional<int> value)
 {
     m_recordset.close();
     m_recordset.setConnection(&m_connection);
-    const int n = UndrawnQuestions::count(m_recordset, type, value);
-    if (n == 0) {
+    const UndrawnQuestions::Count counted = UndrawnQuestions::count(m_recordset, type, value);
+    if (!counted.outcome) {
+        // Not "none left": the quiz master must learn that the bank could not be read.
+        m_screen.countLine.clear();
+        showMessage(counted.outcome.error);
+    } else if (counted.n == 0) {
         m_screen.countLine.clear();
         showMessage(noneLeftMessage);
     } else {
-        m_screen.countLine = countLine(n);
+        m_screen.countLine = countLine(counted.n);
     }
+}
+
+void ContestScreen::reportStartProblems(const Outcome &database)
+{
+    if (!database)
+        showMessage(database.error);
+    const QString refused = refusedHotkeyNames();
+    if (!refused.isEmpty()) {
+        showMessage(u"以下组合键已被其他程序占用，在本程序中不起作用：%1。\n"
+                    "其余组合键和窗口上的按钮照常可用。"_s.arg(refused));
+    }
+}
+
+QString ContestScreen::refusedHotkeyNames() const
+{
+    QStringList names;
+    for (std::size_t row = 0; row < hotkeyTable.size(); ++row) {
+        if (m_state.hotkeyIds[row] == 0)
+            names << QString::fromUtf16(hotkeyTable[row].keys);
+    }
+    return names.join(u"、"_s);
 }
 
 void ContestScreen::stopCountdown()

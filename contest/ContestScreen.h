@@ -49,6 +49,12 @@ public:
     void dispatchHotkey(int id, int secondValue);
     void runCommand(ContestCommand command);
 
+    // Once the window is up: what the start found wrong with the database, and
+    // the combinations another program holds (hotkeyIds 0), named in one message.
+    void reportStartProblems(const Outcome &database);
+    // The refused combinations in table order, joined by "、"; empty when all registered.
+    QString refusedHotkeyNames() const;
+
 Q_SIGNALS:
     void screenChanged();
     // Shown as a modal box before the command goes on; the receiver must block.
@@ -72,4 +78,5 @@ private:
     Recordset m_recordset;
     RandomPick m_randomPick;
     int m_messageDepth = 0; // messages waiting for their OK
+    bool m_awaitingRiskValue = false; // 风险题 chosen, no value yet
 };

@@ -129,7 +129,7 @@ MainWindow::MainWindow(ContestState &contest, ScoreboardState &scoreboard, QWidg
 
     showScreenState();
     // Said once the window is up, so the quiz master learns it before the contest starts.
-    QTimer::singleShot(0, this, &MainWindow::reportDatabaseProblem);
+    QTimer::singleShot(0, this, &MainWindow::reportStartProblems);
 }
 
 MainWindow::~MainWindow()
@@ -230,10 +230,9 @@ void MainWindow::connectCommands()
     connect(&m_screen, &ContestScreen::coverScreenRequested, this, &MainWindow::openCoverScreen);
 }
 
-void MainWindow::reportDatabaseProblem()
+void MainWindow::reportStartProblems()
 {
-    if (!m_databaseCheck)
-        showMessage(u"错误"_s, m_databaseCheck.error);
+    m_screen.reportStartProblems(m_databaseCheck);
 }
 
 void MainWindow::showScreenState()

@@ -40,7 +40,7 @@ private:
     void registerHotkeys();
     void hideAnswerAndBadges();
     void connectCommands();
-    void reportDatabaseProblem();
+    void reportStartProblems();
     void showScreenState();
     void showMessage(const QString &title, const QString &text);
     void setCountdownTimer(int intervalMs);

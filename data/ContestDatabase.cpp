@@ -26,6 +26,40 @@ QStringList columnsOf(DbConnection &connection, const QString &table)
     return names;
 }
 
+// Writes one page and takes it back: the header's user version is set to the
+// value it has, which still makes SQLite create the journal beside the file
+// and copy the page into it. A folder that cannot be written, a full disk or
+// another program's lock fails here as it would at the first draw.
+Outcome probeWrite(DbConnection &connection)
+{
+    SqlStatement version(connection.handle(), u"PRAGMA user_version"_s);
+    if (version.step() != SqlStatement::Step::Row)
+        return Outcome::failure(version.error(), version.errorCode());
+    const qint64 value = version.value(0).toLongLong();
+    Outcome outcome = connection.execute(u"BEGIN IMMEDIATE"_s);
+    if (outcome)
+        outcome = connection.execute(u"PRAGMA user_version = %1"_s.arg(value));
+    if (sqlite3_get_autocommit(connection.handle()) == 0)
+        connection.execute(u"ROLLBACK"_s);
+    return outcome;
+}
+
+QString unwritableWhat(const QString &fullPath, const Outcome &cause)
+{
+    const QString folder = QFileInfo(fullPath).absolutePath();
+    switch (cause.databaseCode & 0xff) {
+    case SQLITE_CANTOPEN:
+    case SQLITE_READONLY:
+    case SQLITE_PERM:
+        return u"数据库文件“%1”所在的文件夹“%2”不能写入（无法在其中建立日志文件），抽题记录和分数将无法保存"_s.arg(
+            fullPath, folder);
+    case SQLITE_FULL:
+        return u"磁盘已满，数据库文件“%1”无法写入，抽题记录和分数将无法保存"_s.arg(fullPath);
+    default:
+        return u"数据库文件“%1”无法写入，抽题记录和分数将无法保存"_s.arg(fullPath);
+    }
+}
+
 // Only a file with an AUTOINCREMENT table has one.
 bool hasSequenceTable(DbConnection &connection)
 {
@@ -96,10 +130,17 @@ Outcome ContestDatabase::open(DbConnection &connection, const QString &path)
     if (!info.isFile())
         return Outcome::failure(u"“%1”不是数据库文件，而是一个文件夹。"_s.arg(fullPath));
 
-    if (!connection.open(path))
-        return Outcome::failure(u"无法打开数据库文件“%1”：它不是有效的数据库或已损坏。"_s.arg(fullPath));
+    if (!connection.open(path)) {
+        const Outcome cause = connection.lastFailure();
+        const int code = cause.databaseCode & 0xff;
+        if (code == SQLITE_NOTADB || code == SQLITE_CORRUPT || code == SQLITE_OK)
+            return Outcome::failure(u"无法打开数据库文件“%1”：它不是有效的数据库或已损坏。"_s.arg(fullPath));
+        return Outcome::databaseFailure(u"无法打开数据库文件“%1”"_s.arg(fullPath), fullPath, cause);
+    }
     if (sqlite3_db_readonly(connection.handle(), "main") == 1)
         return Outcome::failure(u"数据库文件“%1”是只读的，无法保存抽题记录和分数。"_s.arg(fullPath));
+    if (const Outcome written = probeWrite(connection); !written)
+        return Outcome::databaseFailure(unwritableWhat(fullPath, written), fullPath, written);
 
     const QList<QPair<QString, QStringList>> tables = { { u"题库"_s, questionColumns }, { u"分数"_s, scoreColumns } };
     for (const auto &[table, columns] : tables) {

@@ -8,14 +8,6 @@
 
 using namespace Qt::StringLiterals;
 
-namespace {
-
-// Several windows keep connections on the same file; a writer waits this
-// long for another connection's lock before giving up.
-constexpr int busyTimeoutMs = 5000;
-
-} // namespace
-
 DbConnection::~DbConnection()
 {
     close();
@@ -27,6 +19,7 @@ bool DbConnection::open(const QString &path, const QString &password)
     close();
     m_path = path;
     m_lastError.clear();
+    m_lastErrorCode = 0;
 
     // SQLite treats a missing file as a new empty database only with
     // SQLITE_OPEN_CREATE; without it a missing "data.mdb" stays missing.
@@ -34,6 +27,7 @@ bool DbConnection::open(const QString &path, const QString &password)
     const QByteArray file = path.toUtf8();
     const int rc = sqlite3_open_v2(file.constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
     if (rc != SQLITE_OK) {
+        m_lastErrorCode = rc;
         m_lastError = QFileInfo::exists(path)
             ? u"无法打开数据库文件“%1”：%2"_s.arg(path, QString::fromUtf8(sqlite3_errmsg(db)))
             : u"找不到数据库文件“%1”"_s.arg(path);
@@ -50,6 +44,7 @@ bool DbConnection::open(const QString &path, const QString &password)
     const Outcome setup = execute(u"PRAGMA synchronous = FULL"_s);
     SqlStatement schema(m_db, u"SELECT count(*) FROM sqlite_master"_s);
     if (!setup || schema.step() != SqlStatement::Step::Row) {
+        m_lastErrorCode = setup ? schema.errorCode() : setup.databaseCode;
         m_lastError = u"文件“%1”不是可用的数据库：%2"_s.arg(path, setup ? schema.error() : setup.error);
         close();
         return false;
@@ -78,9 +73,15 @@ Outcome DbConnection::execute(const QString &sql, const QVariantList &values)
     SqlStatement statement(m_db, sql, values);
     if (!statement.isValid() || !statement.run()) {
         m_lastError = statement.error();
-        return Outcome::failure(m_lastError);
+        m_lastErrorCode = statement.errorCode();
+        return Outcome::failure(m_lastError, m_lastErrorCode);
     }
     return Outcome::success();
+}
+
+qint64 DbConnection::changes() const
+{
+    return m_db ? qint64(sqlite3_changes64(m_db)) : 0;
 }
 
 Outcome DbConnection::inTransaction(const std::function<Outcome()> &work)
@@ -109,5 +110,5 @@ Outcome DbConnection::inTransaction(const std::function<Outcome()> &work)
         execute(u"ROLLBACK"_s);
     }
     m_lastError = reason;
-    return Outcome::failure(reason);
+    return Outcome::failure(reason, outcome.databaseCode);
 }

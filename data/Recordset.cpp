@@ -62,16 +62,17 @@ bool Recordset::open(const QString &sql, const QVariantList &values, int mode)
     Q_UNUSED(mode)
     close();
     m_lastError.clear();
+    m_lastErrorCode = 0;
     if (!m_connection || !m_connection->isOpen())
         return fail(u"数据库未打开"_s);
 
     SqlStatement statement(m_connection->handle(), sql, values);
     if (!statement.isValid())
-        return fail(statement.error());
+        return fail(statement);
 
     if (statement.columnCount() == 0) {
         // "delete" and "insert": run, read nothing back.
-        return statement.run() || fail(statement.error());
+        return statement.run() || fail(statement);
     }
 
     // Written fields go back to the one table that every plain column comes from.
@@ -101,9 +102,8 @@ bool Recordset::open(const QString &sql, const QVariantList &values, int mode)
         if (step == SqlStatement::Step::Done)
             break;
         if (step == SqlStatement::Step::Error) {
-            const QString why = statement.error();
             close();
-            return fail(why);
+            return fail(statement);
         }
         Row row;
         row.values.reserve(m_columns.size());
@@ -258,6 +258,7 @@ void Recordset::addNew()
 bool Recordset::update()
 {
     m_lastError.clear();
+    m_lastErrorCode = 0;
     Row *row = currentRow();
     if (!row)
         return fail(u"没有当前记录"_s);
@@ -294,7 +295,7 @@ bool Recordset::insertRow(Row &row)
         : u"INSERT INTO %1 (%2) VALUES (%3)"_s.arg(table, names.join(u','), marks.join(u','));
     SqlStatement statement(m_connection->handle(), sql, values);
     if (!statement.isValid() || !statement.run())
-        return fail(statement.error());
+        return fail(statement);
     row.rowId = sqlite3_last_insert_rowid(m_connection->handle());
     row.hasRowId = true;
     if (m_keyColumn >= 0)
@@ -318,7 +319,7 @@ bool Recordset::updateRow(Row &row)
         quotedName(m_schema), quotedName(m_table), assignments.join(u','), key);
     SqlStatement statement(m_connection->handle(), sql, values);
     if (!statement.isValid() || !statement.run())
-        return fail(statement.error());
+        return fail(statement);
     if (sqlite3_changes(m_connection->handle()) != 1)
         return fail(u"要更新的记录已不在表中"_s);
     if (m_keyColumn >= 0 && row.written.contains(m_keyColumn)) {
@@ -343,7 +344,7 @@ bool Recordset::lookUpRowId(Row &row)
         quotedName(m_schema), quotedName(m_table), conditions.join(u" AND "_s));
     SqlStatement statement(m_connection->handle(), sql, values);
     if (statement.step() != SqlStatement::Step::Row)
-        return fail(statement.error().isEmpty() ? u"要更新的记录已不在表中"_s : statement.error());
+        return statement.error().isEmpty() ? fail(u"要更新的记录已不在表中"_s) : fail(statement);
     row.rowId = statement.value(0).toLongLong();
     row.hasRowId = true;
     return true;
@@ -424,8 +425,14 @@ const Recordset::Row *Recordset::currentRow() const
     return &m_rows[m_visible[m_position]];
 }
 
-bool Recordset::fail(const QString &why)
+bool Recordset::fail(const QString &why, int databaseCode)
 {
     m_lastError = why;
+    m_lastErrorCode = databaseCode;
     return false;
+}
+
+bool Recordset::fail(const SqlStatement &statement)
+{
+    return fail(statement.error(), statement.errorCode());
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Outcome.h"
+
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -9,6 +11,7 @@
 #include <vector>
 
 class DbConnection;
+class SqlStatement;
 
 // A cursor over the result of one statement, bound to a connection.
 // A query's rows are read at open; a filter narrows the visible rows, and
@@ -54,6 +57,8 @@ public:
     void writeInteger(const QString &column, qint64 value);
 
     QString lastError() const { return m_lastError; }
+    // The last failure with the database's result code, for Outcome::databaseFailure.
+    Outcome lastFailure() const { return Outcome::failure(m_lastError, m_lastErrorCode); }
 
 private:
     struct Row
@@ -74,7 +79,8 @@ private:
     bool updateRow(Row &row);
     bool lookUpRowId(Row &row);
     void writeValue(const QString &column, const QVariant &value);
-    bool fail(const QString &why);
+    bool fail(const QString &why, int databaseCode = 0);
+    bool fail(const SqlStatement &statement);
 
     DbConnection *m_connection = nullptr;
     bool m_open = false;
@@ -89,4 +95,5 @@ private:
     QList<QPair<QString, QString>> m_filter;
     int m_position = 0; // index into m_visible
     QString m_lastError;
+    int m_lastErrorCode = 0;
 };

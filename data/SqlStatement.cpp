@@ -107,6 +107,7 @@ bool SqlStatement::bind(int index, const QVariant &value)
 
 void SqlStatement::fail(const QString &what)
 {
+    m_errorCode = sqlite3_extended_errcode(m_db);
     m_error = what + u"："_s + fromUtf8(sqlite3_errmsg(m_db));
 }
 

@@ -22,6 +22,7 @@ public:
 
     bool isValid() const { return m_stmt != nullptr; }
     QString error() const { return m_error; }
+    int errorCode() const { return m_errorCode; } // SQLite's result code of the failure, 0 before one
 
     Step step();
     // Steps to the end, reading nothing back.
@@ -45,6 +46,7 @@ private:
     sqlite3 *m_db = nullptr;
     sqlite3_stmt *m_stmt = nullptr;
     QString m_error;
+    int m_errorCode = 0;
 };
 
 // Quotes a table or column name for SQL text.

@@ -1,5 +1,6 @@
 #include "ChartGeometry.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -24,7 +25,10 @@ double exactBarHeight(int score, int maxScore)
 {
     if (maxScore == 0)
         return 0.0;
-    return std::trunc(double(score) * fullBarHeight / double(maxScore));
+    const double height = std::trunc(double(score) * fullBarHeight / double(maxScore));
+    // Far past either edge of the window a bar looks the same however long it
+    // is; stopping there keeps every position one the window system can hold.
+    return std::clamp(height, -double(longestBar), double(longestBar));
 }
 
 } // namespace

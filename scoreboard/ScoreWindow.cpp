@@ -10,6 +10,7 @@
 
 #include <QPainter>
 #include <QPushButton>
+#include <QTimer>
 
 using namespace Qt::StringLiterals;
 
@@ -47,8 +48,12 @@ ScoreWindow::ScoreWindow(ScoreboardState &state, DbConnection &connection, QWidg
     placeAtTopCentre(this);
 
     m_scoreboard.readMaxScore();
-    m_scoreboard.loadScores();
+    const Outcome loaded = m_scoreboard.loadScores();
     applyLayout(m_scoreboard.layoutChart());
+    // Said over the open window, not before it: an empty chart alone would
+    // look like a roster without contestants.
+    if (!loaded)
+        QTimer::singleShot(0, this, [this, loaded] { showOutcome(loaded); });
 }
 
 void ScoreWindow::paintEvent(QPaintEvent *)

@@ -1,6 +1,7 @@
 #include "Scoreboard.h"
 
 #include "ChartGeometry.h"
+#include "DbConnection.h"
 #include "Settings.h"
 #include "TextNumber.h"
 
@@ -11,9 +12,11 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QString scoreQuery = u"select * from 分数 order by id"_s;
+// The rowid names each row for the clicks, also in a table whose id repeats.
+const QString scoreQuery = u"select rowid as 行号, * from 分数 order by id, rowid"_s;
 const QString scoreColumn = u"分数"_s;
 const QString nameColumn = u"选手"_s;
+const QString rowIdColumn = u"行号"_s;
 constexpr int pointsPerClick = 10;
 
 int clampToInt(qint64 value)
@@ -35,50 +38,47 @@ void Scoreboard::readMaxScore()
     m_state.maxScore = textToInteger(readSetting(u"max"_s));
 }
 
-void Scoreboard::loadScores()
+Outcome Scoreboard::loadScores()
 {
     m_recordset.close();
     m_recordset.setConnection(&m_connection);
-    m_recordset.open(scoreQuery);
+    if (!m_recordset.open(scoreQuery)) {
+        m_state.teamCount = 0;
+        m_state.spacing = ChartGeometry::spacingFor(0);
+        return Outcome::databaseFailure(
+            u"无法读取分数表，计分板不能显示选手和分数"_s, m_connection.path(), m_recordset.lastFailure());
+    }
     m_recordset.moveFirst();
     // The chart has ten slots: a longer roster shows its first ten rows.
     m_state.teamCount = std::min(m_recordset.recordCount(), ChartGeometry::slotCount);
     m_state.spacing = ChartGeometry::spacingFor(m_state.teamCount);
     for (int i = 0; i < m_state.teamCount; ++i) {
         m_recordset.moveTo(i);
+        m_rowIds[i] = m_recordset.readInteger(rowIdColumn);
         m_state.scores[i] = clampToInt(m_recordset.readInteger(scoreColumn));
         m_state.contestantNames[i] = m_recordset.readText(nameColumn);
     }
     // 记录集1 stays open on the score query until the next click or load.
+    return Outcome::success();
 }
 
 const ChartLayout &Scoreboard::layoutChart()
 {
     using namespace ChartGeometry;
 
-    // Bars follow the scores as they stand before the reload: after a click
-    // that is the value just stored.
-    std::array<int, slotCount> barTops {};
-    std::array<int, slotCount> barHeights {};
-    for (int i = 0; i < slotCount; ++i) {
-        barTops[i] = this->barTop(m_state.scores[i]);
-        barHeights[i] = this->barHeight(m_state.scores[i]);
-    }
-
-    loadScores();
-
     for (int i = 0; i < slotCount; ++i) {
         const int slot = i + 1;
         const int left = slotLeft(slot, m_state.spacing);
+        const int score = m_state.scores[i];
         SlotLayout &out = m_layout.bySlot[i];
         out.shown = slot <= m_state.teamCount;
-        out.bar = QRect(left, barTops[i], slotWidth, std::max(barHeights[i], 0));
+        out.bar = QRect(left, barTop(score), slotWidth, std::max(barHeight(score), 0));
         out.nameLabel = QRect(left, nameTop, slotWidth, nameHeight);
-        out.scoreLabel = QRect(left, scoreLabelTop(m_state.scores[i], m_state.maxScore), slotWidth, scoreHeight);
+        out.scoreLabel = QRect(left, scoreLabelTop(score, m_state.maxScore), slotWidth, scoreHeight);
         out.plusButton = QRect(left, buttonTop, buttonWidth, buttonHeight);
         out.minusButton = QRect(left + minusOffset, buttonTop, buttonWidth, buttonHeight);
         out.name = m_state.contestantNames[i];
-        out.score = QString::number(m_state.scores[i]);
+        out.score = QString::number(score);
     }
     return m_layout;
 }
@@ -105,45 +105,65 @@ int Scoreboard::barTop(int score) const
 
 Outcome Scoreboard::changeScore(int slot, int points)
 {
-    if (slot < 1 || slot > ChartGeometry::slotCount)
+    if (slot < 1 || slot > m_state.teamCount)
         return Outcome::failure(u"没有第%1位选手。"_s.arg(slot));
 
     const int oldScore = m_state.scores[slot - 1];
-    const qint64 newScore = qint64(oldScore) + points;
-    QString why;
-    if (newScore != clampToInt(newScore)) {
-        why = u"分数已到可记录的极限"_s;
-    } else {
-        m_state.scores[slot - 1] = int(newScore);
-        why = storeScore(slot, int(newScore));
-        // Never show a score that is not stored.
-        if (!why.isNull())
-            m_state.scores[slot - 1] = oldScore;
-    }
+    qint64 stored = oldScore;
+    const Outcome outcome = storeScore(slot, points, stored);
+    // Never show a score that is not stored: on failure the slot keeps its score.
+    if (outcome)
+        m_state.scores[slot - 1] = clampToInt(stored);
     layoutChart();
-    if (why.isNull())
-        return Outcome::success();
-    const QString name = m_state.contestantNames[slot - 1];
-    const QString who = name.isEmpty() ? u"第%1位选手"_s.arg(slot) : u"第%1位选手“%2”"_s.arg(slot).arg(name);
-    return Outcome::failure(u"%1的分数没能存入数据库，仍为%2分。\n原因：%3"_s.arg(who).arg(oldScore).arg(why));
+    return outcome;
 }
 
-QString Scoreboard::storeScore(int slot, int score)
+Outcome Scoreboard::storeScore(int slot, int points, qint64 &stored)
 {
+    const qint64 rowId = m_rowIds[slot - 1];
+    const int oldScore = m_state.scores[slot - 1];
+    enum class Fault { None, Gone, Limit } fault = Fault::None;
     m_recordset.close();
-    m_recordset.open(scoreQuery);
-    m_recordset.moveTo(slot - 1);
-    QString why;
-    if (m_recordset.atEnd()) {
-        why = u"表中已没有这一行"_s;
-    } else {
-        m_recordset.writeInteger(scoreColumn, score);
-        if (!m_recordset.update()) {
-            why = m_recordset.lastError();
-            if (why.isEmpty())
-                why = u"写入失败"_s;
-        }
+    const Outcome written = m_connection.inTransaction([&]() -> Outcome {
+        // Added to what the row holds now, not to what was loaded: another
+        // window's change to this row since then is kept. A score beyond the
+        // 32-bit range is not written at all.
+        const Outcome updated = m_connection.execute(u"update 分数 set 分数 = coalesce(分数, 0) + ?1 where rowid = ?2 "
+                                                     "and coalesce(分数, 0) + ?1 between -2147483648 and 2147483647"_s,
+            { points, rowId });
+        if (!updated)
+            return updated;
+        const qint64 changed = m_connection.changes();
+        if (!m_recordset.open(u"select 分数 from 分数 where rowid = ?"_s, { rowId }))
+            return m_recordset.lastFailure();
+        const bool rowThere = !m_recordset.atEnd();
+        if (rowThere)
+            stored = m_recordset.readInteger(scoreColumn);
+        m_recordset.close();
+        if (changed == 1)
+            return Outcome::success();
+        fault = rowThere ? Fault::Limit : Fault::Gone;
+        return Outcome::failure(u"没有写入"_s);
+    });
+    if (written)
+        return written;
+    switch (fault) {
+    case Fault::Gone:
+        return Outcome::failure(
+            u"%1已不在分数表中（可能已被其他窗口删除），这次点击没有记分。\n请关闭计分板后重新打开。"_s.arg(
+                contestant(slot)));
+    case Fault::Limit:
+        return Outcome::failure(
+            u"%1的分数已到可记录的极限，这次点击没有记分，仍为%2分。"_s.arg(contestant(slot)).arg(stored));
+    case Fault::None:
+        break;
     }
-    m_recordset.close();
-    return why;
+    return Outcome::databaseFailure(
+        u"%1的分数没能存入数据库，仍为%2分"_s.arg(contestant(slot)).arg(oldScore), m_connection.path(), written);
+}
+
+QString Scoreboard::contestant(int slot) const
+{
+    const QString name = m_state.contestantNames[slot - 1];
+    return name.isEmpty() ? u"第%1位选手"_s.arg(slot) : u"第%1位选手“%2”"_s.arg(slot).arg(name);
 }

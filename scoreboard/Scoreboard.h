@@ -18,16 +18,20 @@ public:
 
     // The full-height score, from key "max" of the settings file; 0 when missing.
     void readMaxScore();
-    // Fills teamCount, spacing, scores and names from the first ten rows in id order.
-    void loadScores();
-    // Sizes the bars from the scores in memory, reloads the table, and
-    // describes the chart from what is stored.
+    // Fills teamCount, spacing, scores and names from the first ten rows in id
+    // order, and remembers each slot's row. A table that cannot be read leaves
+    // no slot occupied, and the result says why.
+    Outcome loadScores();
+    // Describes the chart from the state as it stands; it reads nothing, so
+    // bars, scores and names always come from the same load.
     const ChartLayout &layoutChart();
     const ChartLayout &layout() const { return m_layout; }
 
-    // Adds or takes 10 points on slot 1..10, stores the k-th row in id order,
-    // then lays the chart out again. When the score cannot be stored the old
-    // score stays and the result says why.
+    // Adds or takes 10 points on slot 1..10: the row the slot was loaded from,
+    // found by its key, gets 10 added to (or taken from) the score it holds
+    // now, in one statement; the slot then shows the stored result and the
+    // chart is laid out again. When the row is gone or the score cannot be
+    // stored, nothing is written, the old score stays and the result says why.
     Outcome addPoints(int slot);
     Outcome deductPoints(int slot);
 
@@ -38,11 +42,13 @@ public:
 
 private:
     Outcome changeScore(int slot, int points);
-    // Why the score could not be stored; a null text when it was.
-    QString storeScore(int slot, int score);
+    // Adds points to the slot's row and reads back what the row now holds.
+    Outcome storeScore(int slot, int points, qint64 &stored);
+    QString contestant(int slot) const;
 
     ScoreboardState &m_state;
     DbConnection &m_connection;
     Recordset m_recordset; // 记录集1
+    std::array<qint64, 10> m_rowIds {}; // the row each slot was loaded from (its rowid)
     ChartLayout m_layout;
 };

@@ -1,6 +1,6 @@
-// Times whole question draws (count, uniform pick, fetch, durable mark)
-// through the contest screen on a 50,000-question bank, and the same work
-// done with bare prepared SQLite statements for comparison. Prints min,
+// Times whole question draws (count, uniform pick, fetch, durable mark, in
+// one immediate transaction) through the contest screen on a 50,000-question
+// bank, and the same work done with bare prepared SQLite statements for comparison. Prints min,
 // median and 95th percentile in ms.
 //
 // A draw ends with a committed write, so its time is mostly the disk's flush.
@@ -147,9 +147,9 @@ public:
             sqlite3_exec(m_db, pragma.toUtf8().constData(), nullptr, nullptr, nullptr);
         m_count = prepare("select count(*) from 题库 where 类型=?1 and 是否抽过='0' "
                           "and (?2 is null or 分值=?2)");
-        m_fetch = prepare("select 编号,题目,答案,限时 from 题库 where 类型=?1 and 是否抽过='0' "
-                          "and (?2 is null or 分值=?2) order by 编号 limit 1 offset ?3");
-        m_mark = prepare("update 题库 set 是否抽过='1' where 编号=?1");
+        m_fetch = prepare("select rowid,编号,题目,答案,限时 from 题库 where 类型=?1 and 是否抽过='0' "
+                          "and (?2 is null or 分值=?2) order by rowid limit 1 offset ?3");
+        m_mark = prepare("update 题库 set 是否抽过='1' where rowid=?1 and 是否抽过='0'");
     }
     ~BareDraw()
     {
@@ -160,6 +160,15 @@ public:
     }
 
     bool draw(const Kind &kind)
+    {
+        sqlite3_exec(m_db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+        const bool drawn = drawInTransaction(kind);
+        sqlite3_exec(m_db, drawn ? "COMMIT" : "ROLLBACK", nullptr, nullptr, nullptr);
+        return drawn;
+    }
+
+private:
+    bool drawInTransaction(const Kind &kind)
     {
         const QByteArray type = kind.type.toUtf8();
         const QByteArray value = QByteArray::number(kind.value);
@@ -178,12 +187,11 @@ public:
         if (!found)
             return false;
         sqlite3_bind_int64(m_mark, 1, id);
-        const bool marked = sqlite3_step(m_mark) == SQLITE_DONE;
+        const bool marked = sqlite3_step(m_mark) == SQLITE_DONE && sqlite3_changes(m_db) == 1;
         sqlite3_reset(m_mark);
         return marked;
     }
 
-private:
     sqlite3_stmt *prepare(const char *sql)
     {
         sqlite3_stmt *statement = nullptr;

@@ -18,7 +18,8 @@ QList<int> timerCalls(const QSignalSpy &spy)
 } // namespace
 
 // The countdown lives in its text: each tick reads it, takes one off and
-// writes it back; only the exact text "0" stands still.
+// writes it back; a tick that reaches 0 or passes it shows "0" and stops.
+// Only the exact text "0" keeps a start from running.
 class TestCountdown : public QObject
 {
     Q_OBJECT
@@ -28,6 +29,7 @@ private Q_SLOTS:
     void tickTakesOneOff();
     void startRunsUnlessZero_data();
     void startRunsUnlessZero();
+    void runsDownToZeroAndStops_data();
     void runsDownToZeroAndStops();
 
 private:
@@ -51,11 +53,12 @@ void TestCountdown::tickTakesOneOff_data()
     QTest::newRow("30") << u"30"_s << u"29"_s << false;
     QTest::newRow("1 stops at 0") << u"1"_s << u"0"_s << true;
     QTest::newRow("fraction") << u"10.5"_s << u"9.5"_s << false;
-    QTest::newRow("fraction passes 0") << u"0.5"_s << u"-0.5"_s << false;
+    QTest::newRow("fraction passing 0 stops at 0") << u"0.5"_s << u"0"_s << true;
     QTest::newRow("1.0 stops at 0") << u"1.0"_s << u"0"_s << true;
-    QTest::newRow("empty") << u""_s << u"-1"_s << false;
-    QTest::newRow("not a number") << u"abc"_s << u"-1"_s << false;
-    QTest::newRow("goes on below 0") << u"-1"_s << u"-2"_s << false;
+    QTest::newRow("empty stops at 0") << u""_s << u"0"_s << true;
+    QTest::newRow("not a number stops at 0") << u"abc"_s << u"0"_s << true;
+    QTest::newRow("below 0 stops at 0") << u"-1"_s << u"0"_s << true;
+    QTest::newRow("just above 1") << u"1.25"_s << u"0.25"_s << false;
     QTest::newRow("number then letters") << u"28秒"_s << u"27"_s << false;
     QTest::newRow("leading blank") << u" 5"_s << u"4"_s << false;
     QTest::newRow("fraction stays short") << u"4.1"_s << u"3.1"_s << false;
@@ -115,19 +118,44 @@ void TestCountdown::startRunsUnlessZero()
     }
 }
 
+void TestCountdown::runsDownToZeroAndStops_data()
+{
+    QTest::addColumn<QString>("timeLimit");
+    QTest::addColumn<QStringList>("shown"); // after each tick, the last one "0"
+
+    QStringList fromThirty;
+    for (int i = 29; i >= 0; --i)
+        fromThirty << QString::number(i);
+    QTest::newRow("30") << u"30"_s << fromThirty;
+    QStringList fromTenAndAHalf;
+    for (int i = 9; i >= 0; --i)
+        fromTenAndAHalf << QString::number(i) + u".5"_s;
+    fromTenAndAHalf << u"0"_s;
+    QTest::newRow("10.5") << u"10.5"_s << fromTenAndAHalf;
+    QTest::newRow("abc") << u"abc"_s << QStringList { u"0"_s };
+    QTest::newRow("empty") << u""_s << QStringList { u"0"_s };
+}
+
+// A whole countdown from the start button: it stops on "0" whatever the time
+// limit, and a further start does nothing.
 void TestCountdown::runsDownToZeroAndStops()
 {
+    QFETCH(QString, timeLimit);
+    QFETCH(QStringList, shown);
+
     ContestState state;
     ContestScreen screen(state);
-    prepare(screen, u"30"_s, 0);
+    prepare(screen, timeLimit, 0);
     QSignalSpy timer(&screen, &ContestScreen::countdownTimerSet);
 
     screen.startCountdown();
-    screen.countdownTick();
-    QCOMPARE(screen.screen().countdownText, u"29"_s);
-    for (int i = 0; i < 29; ++i)
+    QStringList seen;
+    for (int tick = 0; tick < shown.size(); ++tick) {
+        QCOMPARE(screen.screen().countdownInterval, 1000);
         screen.countdownTick();
-    QCOMPARE(screen.screen().countdownText, u"0"_s);
+        seen << screen.screen().countdownText;
+    }
+    QCOMPARE(seen, shown);
     QCOMPARE(screen.screen().countdownInterval, 0);
     QCOMPARE(timerCalls(timer), (QList<int> { 1000, 0 }));
 

@@ -40,6 +40,8 @@ private Q_SLOTS:
     void matchingRowsRunInDispatchOrder_data();
     void matchingRowsRunInDispatchOrder();
     void hotkeysWaitForAnOpenMessage();
+    void refusedCombinationsAreNamedOnceAtStart_data();
+    void refusedCombinationsAreNamedOnceAtStart();
 };
 
 void TestHotkeyDispatch::matchingRowsRunInDispatchOrder_data()
@@ -139,6 +141,42 @@ void TestHotkeyDispatch::hotkeysWaitForAnOpenMessage()
     screen.dispatchHotkey(107, 0); // F1 after the message: runs
     QCOMPARE(state.currentType, u"必答题"_s);
     QCOMPARE(screen.screen().countLine, u"题库中还有1道该未抽过的该类型题"_s);
+}
+
+void TestHotkeyDispatch::refusedCombinationsAreNamedOnceAtStart_data()
+{
+    QTest::addColumn<Ids>("ids");
+    QTest::addColumn<bool>("databaseSound");
+    QTest::addColumn<QStringList>("messages");
+
+    const QString database = u"message:错误:数据库坏了"_s;
+    const auto refused = [](const QString &keys) -> QString {
+        return u"message:错误:以下组合键已被其他程序占用，在本程序中不起作用："_s + keys
+            + u"。\n其余组合键和窗口上的按钮照常可用。"_s;
+    };
+    QTest::newRow("all registered") << registered << true << QStringList {};
+    QTest::newRow("Ctrl+C held elsewhere") << sharedId({ 4 }, 0) << true << QStringList { refused(u"Ctrl+C"_s) };
+    QTest::newRow("several, in table order")
+        << sharedId({ 10, 5, 1 }, 0) << true << QStringList { refused(u"Ctrl+1、F5、Ctrl+X"_s) };
+    QTest::newRow("database first, then the keys")
+        << sharedId({ 7 }, 0) << false << QStringList { database, refused(u"F1"_s) };
+    QTest::newRow("database alone") << registered << false << QStringList { database };
+}
+
+// What the start found is said once the window is up: the database's fault,
+// then one message naming every combination another program holds.
+void TestHotkeyDispatch::refusedCombinationsAreNamedOnceAtStart()
+{
+    QFETCH(Ids, ids);
+    QFETCH(bool, databaseSound);
+    QFETCH(QStringList, messages);
+
+    ContestState state;
+    state.hotkeyIds = ids;
+    ContestScreen screen(state);
+    ScreenTrace trace(screen);
+    screen.reportStartProblems(databaseSound ? Outcome::success() : Outcome::failure(u"数据库坏了"_s));
+    QCOMPARE(trace.entries.filter(u"message:"_s), messages);
 }
 
 QTEST_GUILESS_MAIN(TestHotkeyDispatch)

@@ -1,11 +1,13 @@
 #include "ContestDatabase.h"
 #include "ImageButton.h"
+#include "ImmutableFile.h"
 #include "MainWindow.h"
 #include "MessageBox.h"
 #include "ScoreboardState.h"
 #include "TempContest.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QTest>
 #include <QTimer>
@@ -28,6 +30,7 @@ private Q_SLOTS:
     void hugeFontSizeIsCapped();
     void missingDatabaseIsReportedAtStart();
     void databaseWithoutTablesIsReportedAtStart();
+    void readOnlyFolderIsReportedAtStart();
     void clicksRunCommands();
     void escapeClosesWindowAndConnection();
 
@@ -199,6 +202,20 @@ void TestMainWindow::databaseWithoutTablesIsReportedAtStart()
     auto window = makeWindow();
     QCOMPARE(m_messages.titles, QStringList { u"错误"_s });
     QVERIFY2(m_messages.texts.first().contains(u"分数"_s), qPrintable(m_messages.texts.first()));
+}
+
+// The bank opens, but no journal can be made beside it: said at start, not at
+// the first draw in front of the audience.
+void TestMainWindow::readOnlyFolderIsReportedAtStart()
+{
+    ImmutableFile readOnly(m_contest->folder());
+    if (!readOnly.isLocked())
+        QSKIP("chattr +i is not available here");
+    auto window = makeWindow();
+    QCOMPARE(m_messages.titles, QStringList { u"错误"_s });
+    const QString text = m_messages.texts.first();
+    QVERIFY2(text.contains(u"不能写入"_s) && text.contains(QFileInfo(m_contest->folder()).absoluteFilePath()),
+        qPrintable(text));
 }
 
 void TestMainWindow::clicksRunCommands()

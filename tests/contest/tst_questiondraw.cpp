@@ -2,6 +2,10 @@
 #include "ScreenTrace.h"
 #include "TempContest.h"
 
+#include "DbConnection.h"
+
+#include <QElapsedTimer>
+#include <QFileInfo>
 #include <QSet>
 #include <QTest>
 
@@ -44,6 +48,12 @@ private Q_SLOTS:
     void failedMarkShowsNoQuestion();
     void missingFieldsDrawAsEmptyTexts();
     void withoutDatabaseNothingIsFound();
+    void drawMarksExactlyTheRowItShows_data();
+    void drawMarksExactlyTheRowItShows();
+    void riskTypeWithoutValueAsksForValue();
+    void failedReadsSayWhy_data();
+    void failedReadsSayWhy();
+    void readerHoldingTheFileKeepsTheDrawOut();
 };
 
 void TestQuestionDraw::onlyExactTextsAreCandidates_data()
@@ -320,7 +330,7 @@ void TestQuestionDraw::missingFieldsDrawAsEmptyTexts()
     QCOMPARE(contest.questionFlag(state.drawnQuestion.id), u"1"_s);
 }
 
-// A database that failed to open: every count is 0 and every draw finds nothing.
+// A database that failed to open: every count and draw says so, and nothing is drawn.
 void TestQuestionDraw::withoutDatabaseNothingIsFound()
 {
     ContestState state;
@@ -328,9 +338,204 @@ void TestQuestionDraw::withoutDatabaseNothingIsFound()
     ScreenTrace trace(screen);
     screen.selectQuestionType(u"必答题"_s);
     screen.drawQuestion();
-    QCOMPARE(trace.entries.count(u"message:错误:"_s + noneLeft), 2);
+    const QStringList messages = trace.entries.filter(u"message:错误:"_s);
+    QCOMPARE(messages.size(), 2);
+    QVERIFY2(messages.at(0).contains(u"无法统计题库中未抽过的题目"_s), qPrintable(messages.at(0)));
+    QVERIFY2(messages.at(1).contains(u"无法从题库中抽题"_s), qPrintable(messages.at(1)));
+    for (const QString &message : messages) {
+        QVERIFY2(message.contains(u"数据库未打开"_s), qPrintable(message));
+        QVERIFY(!message.contains(noneLeft));
+    }
     QCOMPARE(screen.screen().countLine, QString());
     QCOMPARE(state.drawnQuestion, Question());
+}
+
+void TestQuestionDraw::drawMarksExactlyTheRowItShows_data()
+{
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<QVariantList>("keys"); // 编号 of 甲, 乙, 丙 and of the drawn 抢答题 after them
+
+    const QString keyed = u"create table 题库 (编号 INTEGER PRIMARY KEY AUTOINCREMENT, 类型 TEXT, 题目 TEXT, "
+                          "答案 TEXT, 限时 TEXT, 分值 TEXT, 是否抽过 TEXT)"_s;
+    // Files made elsewhere: 编号 is a plain column that may repeat or stay empty.
+    const QString plain = u"create table 题库 (编号 INTEGER, 类型 TEXT, 题目 TEXT, 答案 TEXT, 限时 TEXT, "
+                          "分值 TEXT, 是否抽过 TEXT)"_s;
+    QTest::newRow("编号 is the key") << keyed << QVariantList { 1, 2, 3, 4 };
+    QTest::newRow("编号 repeats") << plain << QVariantList { 1, 1, 2, 1 };
+    QTest::newRow("编号 empty") << plain << QVariantList { QVariant(), QVariant(), 5, QVariant() };
+}
+
+// Three candidates and a question of another type sharing their 编号: each
+// draw marks the one row it shows and no other, until none is left.
+void TestQuestionDraw::drawMarksExactlyTheRowItShows()
+{
+    QFETCH(QString, table);
+    QFETCH(QVariantList, keys);
+
+    TempContest contest;
+    QVERIFY2(contest.isValid(), qPrintable(contest.error()));
+    QVERIFY(contest.execute(u"drop table 题库"_s));
+    QVERIFY(contest.execute(table));
+    const QStringList texts { u"甲"_s, u"乙"_s, u"丙"_s, u"抢答"_s };
+    for (int i = 0; i < 4; ++i) {
+        QVERIFY(contest.execute(u"insert into 题库 values (?, ?, ?, '答案', '30', '10', '0')"_s,
+            { keys.at(i), i < 3 ? u"必答题"_s : u"抢答题"_s, texts.at(i) }));
+    }
+
+    ContestState state;
+    state.currentType = u"必答题"_s;
+    ContestScreen screen(state);
+    QVERIFY(screen.openDatabase(contest.folder()));
+    // The last candidate each time: 丙, then 乙, then 甲.
+    screen.setRandomPick([](int n) { return n - 1; });
+    QSet<QString> shown;
+    for (int left = 2; left >= 0; --left) {
+        screen.drawQuestion();
+        QCOMPARE(screen.screen().countLine, countLine(left));
+        shown << screen.screen().questionText;
+        QSet<QString> marked;
+        for (const Question &q : contest.questions()) {
+            if (q.drawnFlag == u"1"_s)
+                marked << q.text;
+            else
+                QCOMPARE(q.drawnFlag, u"0"_s);
+        }
+        QCOMPARE(marked, shown);
+    }
+    QCOMPARE(shown, (QSet<QString> { u"甲"_s, u"乙"_s, u"丙"_s }));
+
+    ScreenTrace trace(screen);
+    screen.drawQuestion();
+    QCOMPARE(trace.entries.last(), u"message:错误:"_s + noneLeft);
+}
+
+// 风险题 chosen after 必答题, no value yet: the draw asks for one and changes
+// nothing, neither the bank nor the screen.
+void TestQuestionDraw::riskTypeWithoutValueAsksForValue()
+{
+    TempContest contest;
+    QVERIFY2(contest.isValid(), qPrintable(contest.error()));
+    contest.addQuestion(u"必答题"_s, u"必答"_s);
+    contest.addQuestion(u"风险题"_s, u"风险二十"_s, u"答案"_s, u"45"_s, u"20"_s);
+
+    ContestState state;
+    ContestScreen screen(state);
+    QVERIFY(screen.openDatabase(contest.folder()));
+    screen.selectQuestionType(u"必答题"_s);
+    screen.selectRiskType();
+    const ContestScreenState before = screen.screen();
+    ScreenTrace trace(screen);
+
+    screen.drawQuestion();
+    QCOMPARE(
+        trace.entries, (QStringList { u"screen:"_s + before.countLine, u"message:错误:请先选择分值：10、20 或 30"_s }));
+    QCOMPARE(screen.screen(), before);
+    QCOMPARE(state.drawnQuestion, Question());
+    for (const Question &q : contest.questions())
+        QCOMPARE(q.drawnFlag, u"0"_s);
+
+    // A value, and the draw takes a risk question of it.
+    screen.selectRiskValue(20);
+    screen.drawQuestion();
+    QCOMPARE(state.drawnQuestion.text, u"风险二十"_s);
+    // Another type ends the wait for a value as well.
+    screen.selectRiskType();
+    screen.selectQuestionType(u"必答题"_s);
+    screen.drawQuestion();
+    QCOMPARE(state.drawnQuestion.text, u"必答"_s);
+}
+
+void TestQuestionDraw::failedReadsSayWhy_data()
+{
+    QTest::addColumn<QString>("fault");
+    QTest::addColumn<QString>("why");
+    QTest::newRow("held by another program") << u"lock"_s << u"数据库被其他程序占用"_s;
+    QTest::newRow("table gone") << u"drop"_s << u"no such table"_s;
+}
+
+// A count or a draw that cannot read the bank says what failed and why, with
+// the file's path, soon, and marks nothing: it never claims that no question is left.
+void TestQuestionDraw::failedReadsSayWhy()
+{
+    QFETCH(QString, fault);
+    QFETCH(QString, why);
+
+    TempContest contest;
+    QVERIFY2(contest.isValid(), qPrintable(contest.error()));
+    contest.addQuestion(u"必答题"_s, u"一"_s);
+    contest.addQuestion(u"必答题"_s, u"二"_s);
+    ContestState state;
+    ContestScreen screen(state);
+    QVERIFY(screen.openDatabase(contest.folder()));
+    screen.selectQuestionType(u"必答题"_s);
+
+    // Another connection takes the file's exclusive lock, as a database
+    // browser in the middle of a write does.
+    DbConnection other;
+    QVERIFY(other.open(contest.databasePath()));
+    QVERIFY(other.execute(fault == u"lock"_s ? u"begin exclusive"_s : u"alter table 题库 rename to 旧题库"_s));
+
+    ScreenTrace trace(screen);
+    QElapsedTimer clock;
+    clock.start();
+    screen.selectQuestionType(u"必答题"_s);
+    const qint64 countMs = clock.restart();
+    screen.drawQuestion();
+    const qint64 drawMs = clock.elapsed();
+
+    const QStringList messages = trace.entries.filter(u"message:错误:"_s);
+    QCOMPARE(messages.size(), 2);
+    QVERIFY2(messages.at(0).contains(u"无法统计"_s), qPrintable(messages.at(0)));
+    QVERIFY2(messages.at(1).contains(u"无法从题库中抽题"_s), qPrintable(messages.at(1)));
+    for (const QString &message : messages) {
+        QVERIFY2(message.contains(why), qPrintable(message));
+        QVERIFY2(message.contains(QFileInfo(contest.databasePath()).absoluteFilePath()), qPrintable(message));
+        QVERIFY(!message.contains(noneLeft));
+    }
+    // The screen waits at most a short moment for the lock, never seconds.
+    QVERIFY2(countMs < 1500 && drawMs < 1500, qPrintable(u"%1 ms, %2 ms"_s.arg(countMs).arg(drawMs)));
+    QCOMPARE(screen.screen().countLine, QString());
+    QCOMPARE(state.drawnQuestion, Question());
+
+    QVERIFY(other.execute(fault == u"lock"_s ? u"rollback"_s : u"alter table 旧题库 rename to 题库"_s));
+    for (const Question &q : contest.questions())
+        QCOMPARE(q.drawnFlag, u"0"_s);
+    // Once the file is free, the quiz master simply tries again.
+    screen.drawQuestion();
+    QVERIFY(!state.drawnQuestion.text.isEmpty());
+}
+
+// Another program in the middle of a read (a database browser with a query
+// open) lets the draw count and pick, but not commit its mark: the draw is
+// taken back whole and says why.
+void TestQuestionDraw::readerHoldingTheFileKeepsTheDrawOut()
+{
+    TempContest contest;
+    QVERIFY2(contest.isValid(), qPrintable(contest.error()));
+    const qint64 id = contest.addQuestion(u"必答题"_s, u"唯一"_s);
+    ContestState state;
+    state.currentType = u"必答题"_s;
+    ContestScreen screen(state);
+    QVERIFY(screen.openDatabase(contest.folder()));
+
+    DbConnection reader;
+    QVERIFY(reader.open(contest.databasePath()));
+    QVERIFY(reader.execute(u"begin"_s));
+    QVERIFY(reader.execute(u"select count(*) from 题库"_s));
+
+    ScreenTrace trace(screen);
+    screen.drawQuestion();
+    const QString message = trace.entries.last();
+    QVERIFY2(message.startsWith(u"message:错误:抽到的题目无法在题库中标记为已抽过"_s), qPrintable(message));
+    QVERIFY2(message.contains(u"数据库被其他程序占用"_s), qPrintable(message));
+    QCOMPARE(state.drawnQuestion, Question());
+    QCOMPARE(screen.screen().questionText, QString());
+
+    QVERIFY(reader.execute(u"rollback"_s));
+    QCOMPARE(contest.questionFlag(id), u"0"_s);
+    screen.drawQuestion();
+    QCOMPARE(state.drawnQuestion.text, u"唯一"_s);
+    QCOMPARE(contest.questionFlag(id), u"1"_s);
 }
 
 QTEST_GUILESS_MAIN(TestQuestionDraw)

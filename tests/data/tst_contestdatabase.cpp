@@ -1,11 +1,16 @@
 #include "ContestDatabase.h"
 #include "DbConnection.h"
+#include "ImmutableFile.h"
 #include "Recordset.h"
 #include "TempContest.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QTest>
+
+#include <memory>
 
 using namespace Qt::StringLiterals;
 
@@ -29,6 +34,48 @@ QList<Question> withoutIds(QList<Question> questions)
         q.id = 0;
     return questions;
 }
+
+// Runs a system tool to its end, quietly; true when it succeeded.
+bool runTool(const QString &program, const QStringList &arguments)
+{
+    QProcess process;
+    process.start(program, arguments);
+    return process.waitForFinished(10000) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+}
+
+// A tiny file system holding a copy of the bank and nothing else to spare:
+// the journal finds no room. Unmounted when the guard goes.
+class FullDisk final
+{
+    Q_DISABLE_COPY_MOVE(FullDisk)
+public:
+    FullDisk(const QString &folder, const QString &bank)
+        : m_folder(folder)
+    {
+        QDir().mkpath(folder);
+        m_mounted = runTool(u"mount"_s, { u"-t"_s, u"tmpfs"_s, u"-o"_s, u"size=256k"_s, u"tmpfs"_s, folder });
+        if (!m_mounted || !QFile::copy(bank, path()))
+            return;
+        QFile filler(folder + u"/filler"_s);
+        if (!filler.open(QIODevice::WriteOnly))
+            return;
+        const QByteArray block(512, 'x');
+        while (filler.write(block) == block.size() && filler.flush()) { }
+        m_full = true;
+    }
+    ~FullDisk()
+    {
+        if (m_mounted)
+            runTool(u"umount"_s, { m_folder });
+    }
+    bool isFull() const { return m_full; }
+    QString path() const { return m_folder + u"/data.mdb"_s; }
+
+private:
+    QString m_folder;
+    bool m_mounted = false;
+    bool m_full = false;
+};
 
 } // namespace
 
@@ -56,6 +103,10 @@ void TestContestDatabase::checkNamesPathAndFault_data()
     QTest::newRow("no question table") << u"drop 题库"_s << u"缺少表“题库”"_s;
     QTest::newRow("no score table") << u"drop 分数"_s << u"缺少表“分数”"_s;
     QTest::newRow("no flag column") << u"column"_s << u"缺少列“是否抽过”"_s;
+    QTest::newRow("read-only file") << u"read-only file"_s << u"是只读的"_s;
+    QTest::newRow("read-only folder") << u"read-only folder"_s << u"不能写入"_s;
+    QTest::newRow("no room for the journal") << u"full"_s << u"磁盘已满"_s;
+    QTest::newRow("held by another program") << u"lock"_s << u"数据库被其他程序占用"_s;
 }
 
 void TestContestDatabase::checkNamesPathAndFault()
@@ -63,7 +114,7 @@ void TestContestDatabase::checkNamesPathAndFault()
     QFETCH(QString, fault);
     QFETCH(QString, words);
     TempContest contest;
-    const QString path = contest.databasePath();
+    QString path = contest.databasePath();
     if (fault == u"missing"_s) {
         contest.removeFile(u"data.mdb"_s);
     } else if (fault == u"folder"_s) {
@@ -79,6 +130,30 @@ void TestContestDatabase::checkNamesPathAndFault()
                                 "题目 TEXT, 答案 TEXT, 限时 TEXT, 分值 TEXT)"_s));
     }
 
+    std::unique_ptr<ImmutableFile> readOnly;
+    if (fault.startsWith(u"read-only"_s)) {
+        readOnly = std::make_unique<ImmutableFile>(fault.endsWith(u"file"_s) ? path : contest.folder());
+        if (!readOnly->isLocked())
+            QSKIP("chattr +i is not available here");
+    }
+    std::unique_ptr<FullDisk> full;
+    if (fault == u"full"_s) {
+        full = std::make_unique<FullDisk>(contest.filePath(u"full"_s), path);
+        if (!full->isFull())
+            QSKIP("no small file system can be mounted here");
+        path = full->path();
+    }
+    DbConnection holder;
+    if (fault == u"lock"_s) {
+        QVERIFY(holder.open(path));
+        QVERIFY(holder.execute(u"begin exclusive"_s));
+    }
+    auto fileBytes = [](const QString &file) {
+        QFile f(file);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    const QByteArray bytesBefore = fileBytes(path);
+
     const Outcome outcome = ContestDatabase::check(path);
     QCOMPARE(outcome.ok, words.isEmpty());
     if (!outcome.ok) {
@@ -87,6 +162,9 @@ void TestContestDatabase::checkNamesPathAndFault()
     }
     if (fault == u"missing"_s)
         QVERIFY(!QFileInfo::exists(path)); // checking must not create it either
+    // The write check takes its write back: the file is as it was, no journal left.
+    QCOMPARE(fileBytes(path), bytesBefore);
+    QVERIFY(!QFileInfo::exists(path + u"-journal"_s));
 }
 
 void TestContestDatabase::replaceQuestionsKeepsOrderAndText()

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QPoint>
+#include <QProcess>
 #include <QSet>
 #include <QTest>
 
@@ -35,10 +36,13 @@ private Q_SLOTS:
 
     void drawsFromAnotherApplicationUntilTheBankIsEmpty();
     void combinationHeldElsewhereIsDeadTheRestAlive();
+    void secondProgramOnTheSameFolderIsRefused();
+    void lockOfAProgramThatDiedIsTakenOver();
 
 private:
     // Copies the program into the contest folder (its program folder and working
-    // directory) and starts it; waits for the contest window.
+    // directory) once, and starts it; waits for the contest window.
+    LineProcess *startProgram();
     bool startContest();
     int drawnCount() const;
     bool waitForDrawn(int n) const;
@@ -80,12 +84,17 @@ void tst_ContestE2e::cleanup()
     m_app = nullptr;
 }
 
-bool tst_ContestE2e::startContest()
+LineProcess *tst_ContestE2e::startProgram()
 {
     const QString copy = m_contest->filePath(u"quizhost"_s);
-    if (!QFile::copy(m_program, copy))
-        return false;
-    m_app = m_x->startProgram(copy, {}, m_contest->folder());
+    if (!QFile::exists(copy) && !QFile::copy(m_program, copy))
+        return nullptr;
+    return m_x->startProgram(copy, {}, m_contest->folder());
+}
+
+bool tst_ContestE2e::startContest()
+{
+    m_app = startProgram();
     if (!m_app || m_x->waitForWindow(u"^quizhost$"_s, E2eHarness::ByClass).isEmpty())
         return false;
     // The bank opened without complaint.
@@ -150,8 +159,14 @@ void tst_ContestE2e::combinationHeldElsewhereIsDeadTheRestAlive()
 {
     LineProcess *holder = m_x->startGrabClient({ u"ctrl+c"_s });
     QVERIFY(holder);
-    QVERIFY(startContest());
+    m_app = startProgram();
+    QVERIFY(m_app);
     const QString window = m_x->waitForWindow(u"^quizhost$"_s, E2eHarness::ByClass);
+    QVERIFY(!window.isEmpty());
+    // The program names the held combination at start, in one message.
+    QVERIFY(dismissErrorMessage());
+    QTest::qWait(500);
+    QVERIFY(m_x->findWindows(errorTitle).isEmpty());
     QVERIFY(m_x->startFocusClient());
 
     QVERIFY(m_x->key(u"F1"_s));
@@ -166,6 +181,57 @@ void tst_ContestE2e::combinationHeldElsewhereIsDeadTheRestAlive()
     // Clicks, not F1: a click and a hotkey take different paths and may be handled out of order.
     QVERIFY(m_x->click(window, compulsoryButton.x(), compulsoryButton.y()));
     QVERIFY(m_x->click(window, drawButton.x(), drawButton.y()));
+    QVERIFY(waitForDrawn(1));
+}
+
+// A second start on the same folder says that the program already runs there
+// and leaves without touching the bank or a hotkey; the first one carries on.
+// Its lock goes when it ends.
+void tst_ContestE2e::secondProgramOnTheSameFolderIsRefused()
+{
+    QVERIFY(startContest());
+    const QString lockFile = m_contest->filePath(u"data.mdb.lock"_s);
+    QVERIFY(QFile::exists(lockFile));
+    const QByteArray bankBefore = m_contest->fileBytes(u"data.mdb"_s);
+    const QByteArray lockBefore = m_contest->fileBytes(u"data.mdb.lock"_s);
+
+    LineProcess *second = startProgram();
+    QVERIFY(second);
+    QVERIFY(dismissErrorMessage());
+    QVERIFY(second->waitForExit());
+    QCOMPARE(second->exitStatus(), QProcess::NormalExit);
+    QVERIFY(second->exitCode() != 0);
+    QCOMPARE(m_contest->fileBytes(u"data.mdb"_s), bankBefore);
+    QCOMPARE(m_contest->fileBytes(u"data.mdb.lock"_s), lockBefore);
+
+    // The first still holds its hotkeys and draws.
+    QVERIFY(m_app->isRunning());
+    QVERIFY(m_x->key(u"F1"_s));
+    QVERIFY(m_x->key(u"ctrl+c"_s));
+    QVERIFY(waitForDrawn(1));
+
+    const QString window = m_x->waitForWindow(u"^quizhost$"_s, E2eHarness::ByClass);
+    QVERIFY(m_x->focusWindow(window));
+    QVERIFY(m_x->key(u"Escape"_s));
+    QVERIFY(m_app->waitForExit());
+    QCOMPARE(m_app->exitCode(), 0);
+    QVERIFY(!QFile::exists(lockFile));
+}
+
+// A program that was killed leaves its lock file behind; the next start finds
+// the process gone and runs as usual.
+void tst_ContestE2e::lockOfAProgramThatDiedIsTakenOver()
+{
+    QVERIFY(startContest());
+    m_app->stop();
+    QVERIFY(QFile::exists(m_contest->filePath(u"data.mdb.lock"_s)));
+    QVERIFY(m_x->waitForNoWindow(u"^quizhost$"_s, E2eHarness::ByClass));
+
+    QVERIFY(startContest());
+    QTest::qWait(500);
+    QVERIFY(m_x->findWindows(errorTitle).isEmpty());
+    QVERIFY(m_x->key(u"F1"_s));
+    QVERIFY(m_x->key(u"ctrl+c"_s));
     QVERIFY(waitForDrawn(1));
 }
 

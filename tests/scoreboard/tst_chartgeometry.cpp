@@ -66,9 +66,15 @@ void TestChartGeometry::bars_data()
     QTest::newRow("negative") << -10 << 100 << -40 << 593 << 553;
     QTest::newRow("negative truncates toward zero") << -10 << 300 << -13 << 566 << 526;
     QTest::newRow("no scale lays bars flat") << 250 << 0 << 0 << 553 << 513;
-    QTest::newRow("absurd score stays in range")
-        << std::numeric_limits<int>::max() << 1 << std::numeric_limits<int>::max() << std::numeric_limits<int>::min()
-        << std::numeric_limits<int>::min();
+    // Far outside the window every bar looks the same: lengths stop at ten
+    // full bars, so every position stays one the window system can hold.
+    constexpr int most = std::numeric_limits<int>::max();
+    constexpr int least = std::numeric_limits<int>::min();
+    QTest::newRow("absurd score stops at ten full bars") << most << 1 << 4000 << -3447 << -3487;
+    QTest::newRow("absurd negative score, scale 1") << least << 1 << -4000 << 4553 << 4513;
+    QTest::newRow("just past the stop") << 1001 << 100 << 4000 << -3447 << -3487;
+    QTest::newRow("absurd negative scale") << most << least << -399 << 952 << 912;
+    QTest::newRow("negative scale, negative score") << least << -1 << 4000 << -3447 << -3487;
 }
 
 void TestChartGeometry::bars()

@@ -2,7 +2,10 @@
 #include "Scoreboard.h"
 #include "ScoreboardFixture.h"
 
+#include <QFileInfo>
 #include <QTest>
+
+#include <limits>
 
 using namespace Qt::StringLiterals;
 
@@ -25,6 +28,13 @@ private Q_SLOTS:
     void threeClicksRaiseSlotTwoByThirty();
     void failedWriteKeepsOldScore();
     void vanishedRowIsReported();
+    void clickWritesTheRowItShows();
+    void scoreAtTheLimitIsRefused_data();
+    void scoreAtTheLimitIsRefused();
+    void failedLoadSaysWhy_data();
+    void failedLoadSaysWhy();
+    void layoutReadsNothing();
+    void extremeScoresStayOnPositionsTheWindowHolds();
 };
 
 void TestScoreboard::loadsRowsInIdOrder()
@@ -287,8 +297,155 @@ void TestScoreboard::vanishedRowIsReported()
 
     const Outcome outcome = board.deductPoints(3);
     QVERIFY(!outcome.ok);
+    QVERIFY2(outcome.error.contains(u"第3位选手“选手3”已不在分数表中"_s), qPrintable(outcome.error));
     QCOMPARE(f.storedScores(), (QList<int> { 10, 20 }));
     QCOMPARE(f.state.scores[2], 30);
+    QCOMPARE(board.layout().bySlot[2].score, u"30"_s);
+}
+
+// Another window deleted the first team and changed the third while the
+// scoreboard was open: a click still writes the row its slot shows, adding to
+// what that row holds now, and the label shows the stored result.
+void TestScoreboard::clickWritesTheRowItShows()
+{
+    ScoreboardFixture f({ 100, 50, 200 });
+    Scoreboard board(f.state, f.connection);
+    board.readMaxScore();
+    board.loadScores();
+    board.layoutChart();
+    QVERIFY(f.contest.execute(u"delete from 分数 where 选手 = '选手1'"_s));
+    QVERIFY(f.contest.execute(u"update 分数 set 分数 = 500 where 选手 = '选手3'"_s));
+
+    QVERIFY(board.addPoints(2).ok);
+    QCOMPARE(f.storedScores(), (QList<int> { 60, 500 }));
+    QCOMPARE(board.layout().bySlot[1].score, u"60"_s);
+
+    QVERIFY(board.deductPoints(3).ok);
+    QCOMPARE(f.storedScores(), (QList<int> { 60, 490 }));
+    QCOMPARE(f.state.scores[2], 490);
+    QCOMPARE(board.layout().bySlot[2].score, u"490"_s);
+    QCOMPARE(board.layout().bySlot[2].bar.height(), 1960);
+
+    // The deleted team's slot writes nothing anywhere.
+    QVERIFY(!board.addPoints(1).ok);
+    QCOMPARE(f.storedScores(), (QList<int> { 60, 490 }));
+}
+
+void TestScoreboard::scoreAtTheLimitIsRefused_data()
+{
+    QTest::addColumn<int>("score");
+    QTest::addColumn<bool>("add");
+    QTest::newRow("+ past the top") << std::numeric_limits<int>::max() - 5 << true;
+    QTest::newRow("- past the bottom") << std::numeric_limits<int>::min() + 5 << false;
+}
+
+void TestScoreboard::scoreAtTheLimitIsRefused()
+{
+    QFETCH(int, score);
+    QFETCH(bool, add);
+
+    ScoreboardFixture f({ 0, score });
+    Scoreboard board(f.state, f.connection);
+    board.loadScores();
+    board.layoutChart();
+    const Outcome outcome = add ? board.addPoints(2) : board.deductPoints(2);
+    QVERIFY(!outcome.ok);
+    QVERIFY2(outcome.error.contains(u"极限"_s) && outcome.error.contains(u"选手2"_s), qPrintable(outcome.error));
+    QCOMPARE(f.storedScores(), (QList<int> { 0, score }));
+    QCOMPARE(f.state.scores[1], score);
+    // The other way still counts.
+    QVERIFY((add ? board.deductPoints(2) : board.addPoints(2)).ok);
+    QCOMPARE(f.storedScores(), (QList<int> { 0, add ? score - 10 : score + 10 }));
+}
+
+void TestScoreboard::failedLoadSaysWhy_data()
+{
+    QTest::addColumn<QString>("fault");
+    QTest::addColumn<QString>("why");
+    QTest::newRow("held by another program") << u"lock"_s << u"数据库被其他程序占用"_s;
+    QTest::newRow("table gone") << u"drop"_s << u"no such table"_s;
+}
+
+// A score table that cannot be read is said to be so, not shown as an empty
+// roster; a click meanwhile writes nothing.
+void TestScoreboard::failedLoadSaysWhy()
+{
+    QFETCH(QString, fault);
+    QFETCH(QString, why);
+
+    ScoreboardFixture f({ 10, 20 });
+    Scoreboard board(f.state, f.connection);
+    board.readMaxScore();
+    QVERIFY(board.loadScores().ok);
+    board.layoutChart();
+
+    DbConnection other;
+    QVERIFY(other.open(f.contest.databasePath()));
+    QVERIFY(other.execute(fault == u"lock"_s ? u"begin exclusive"_s : u"alter table 分数 rename to 旧分数"_s));
+
+    const Outcome click = board.addPoints(1);
+    QVERIFY(!click.ok);
+    QVERIFY2(click.error.contains(u"第1位选手“选手1”的分数没能存入数据库，仍为10分"_s), qPrintable(click.error));
+    QVERIFY2(click.error.contains(why), qPrintable(click.error));
+
+    Scoreboard reopened(f.state, f.connection);
+    const Outcome loaded = reopened.loadScores();
+    QVERIFY(!loaded.ok);
+    QVERIFY2(loaded.error.contains(u"无法读取分数表"_s), qPrintable(loaded.error));
+    QVERIFY2(loaded.error.contains(why), qPrintable(loaded.error));
+    QVERIFY2(loaded.error.contains(QFileInfo(f.contest.databasePath()).absoluteFilePath()), qPrintable(loaded.error));
+    QCOMPARE(f.state.teamCount, 0);
+
+    QVERIFY(other.execute(fault == u"lock"_s ? u"rollback"_s : u"alter table 旧分数 rename to 分数"_s));
+    QCOMPARE(f.storedScores(), (QList<int> { 10, 20 }));
+}
+
+// Bars, scores and names all come from the last load: laying out again reads nothing.
+void TestScoreboard::layoutReadsNothing()
+{
+    ScoreboardFixture f({ 10, 20 });
+    Scoreboard board(f.state, f.connection);
+    board.readMaxScore();
+    board.loadScores();
+    QVERIFY(f.contest.execute(u"update 分数 set 分数 = 90, 选手 = '改名'"_s));
+    QVERIFY(f.contest.execute(u"insert into 分数 (选手, 分数) values ('新队', 0)"_s));
+
+    const ChartLayout &layout = board.layoutChart();
+    QCOMPARE(f.state.teamCount, 2);
+    QVERIFY(!layout.bySlot[2].shown);
+    QCOMPARE(layout.bySlot[0].score, u"10"_s);
+    QCOMPARE(layout.bySlot[0].name, u"选手1"_s);
+    QCOMPARE(layout.bySlot[0].bar.height(), 40);
+    QCOMPARE(layout.bySlot[1].score, u"20"_s);
+}
+
+// Any score under any scale gives rectangles the window system can hold,
+// computed without overflow, the bar standing on the baseline.
+void TestScoreboard::extremeScoresStayOnPositionsTheWindowHolds()
+{
+    constexpr int most = std::numeric_limits<int>::max();
+    constexpr int least = std::numeric_limits<int>::min();
+    for (const int maxScore : { 1, -1, most, least }) {
+        ScoreboardFixture f({ most, least, 0, -10 }, -1);
+        f.contest.writeSettings("[myset]\nmax=" + QByteArray::number(maxScore) + "\n");
+        Scoreboard board(f.state, f.connection);
+        board.readMaxScore();
+        QCOMPARE(f.state.maxScore, maxScore);
+        board.loadScores();
+        const ChartLayout &layout = board.layoutChart();
+        for (int i = 0; i < 4; ++i) {
+            const SlotLayout &slot = layout.bySlot[i];
+            for (const QRect &r : { slot.bar, slot.scoreLabel }) {
+                QVERIFY2(std::abs(r.top()) < 8000 && std::abs(r.bottom()) < 8000,
+                    qPrintable(u"max %1 slot %2: top %3"_s.arg(maxScore).arg(i + 1).arg(r.top())));
+            }
+            QCOMPARE(slot.scoreLabel.height(), 32);
+            if (slot.bar.height() > 0)
+                QCOMPARE(slot.bar.top() + slot.bar.height(), 553);
+        }
+        QCOMPARE(layout.bySlot[0].score, QString::number(most));
+        QCOMPARE(layout.bySlot[1].score, QString::number(least));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestScoreboard)

@@ -25,6 +25,7 @@ private Q_SLOTS:
     void isBorderlessAtTopCentre();
     void clickOnPlusStoresTheScore();
     void failedWriteIsReported();
+    void unreadableTableIsReported();
     void keysCloseButNeverScore();
 };
 
@@ -152,6 +153,27 @@ void TestScoreWindow::failedWriteIsReported()
     QCOMPARE(titles, QStringList { u"错误"_s });
     QCOMPARE(control<TransparentLabel>(window, u"透明标签12"_s)->text(), u"50"_s);
     QCOMPARE(f.storedScores(), (QList<int> { 50, 50, 50 }));
+}
+
+// Opened while another program holds the file: a box over the window says so,
+// instead of a bare background that looks like an empty roster.
+void TestScoreWindow::unreadableTableIsReported()
+{
+    ScoreboardFixture f(roster(3));
+    DbConnection other;
+    QVERIFY(other.open(f.contest.databasePath()));
+    QVERIFY(other.execute(u"begin exclusive"_s));
+    QStringList messages;
+    MessageBox::setHandlerForTesting(
+        [&](const QString &title, const QString &text) { messages.append(title + u":"_s + text); });
+
+    ScoreWindow window(f.state, f.connection);
+    QVERIFY(messages.isEmpty()); // not before the window is up
+    window.show();
+    QTRY_COMPARE(messages.size(), 1);
+    QVERIFY2(messages.first().startsWith(u"错误:无法读取分数表"_s), qPrintable(messages.first()));
+    QVERIFY2(messages.first().contains(u"数据库被其他程序占用"_s), qPrintable(messages.first()));
+    QVERIFY(!control<QPushButton>(window, u"按钮1"_s)->isVisible());
 }
 
 void TestScoreWindow::keysCloseButNeverScore()
