@@ -143,11 +143,10 @@ void TestWorkbook::refusesWithTheFileAndTheReason_data()
                                          << u"文件已损坏"_s;
     // A password-protected .xlsx is an OLE container holding an "EncryptedPackage" stream.
     const QString stream = u"EncryptedPackage"_s;
-    QTest::newRow("password-protected xlsx")
-        << u"加密.xlsx"_s
-        << xls.left(512) + QByteArray(2048, '\0')
+    QTest::newRow("password-protected xlsx") << u"加密.xlsx"_s
+                                             << xls.left(512) + QByteArray(2048, '\0')
             + QByteArray(reinterpret_cast<const char *>(stream.utf16()), stream.size() * 2)
-        << u"设有密码"_s;
+                                             << u"设有密码"_s;
     QTest::newRow("text named .xls") << u"文本.xls"_s << "题型,题目\n"_ba << u"不是可以导入的表格文件"_s;
     QTest::newRow("picture named .csv") << u"图片.csv"_s << QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16)
                                         << u"不是文本文件"_s;
