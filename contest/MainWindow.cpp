@@ -1,6 +1,5 @@
 #include "MainWindow.h"
 
-#include "Artwork.h"
 #include "BankWindow.h"
 #include "CoverWindow.h"
 #include "GlobalHotkeys.h"
@@ -11,6 +10,8 @@
 #include "PixelFont.h"
 #include "ProgramPaths.h"
 #include "ScoreWindow.h"
+#include "ScreenPlacement.h"
+#include "ScreenSettings.h"
 #include "Settings.h"
 #include "SettingsWindow.h"
 #include "TextNumber.h"
@@ -62,22 +63,23 @@ constexpr CommandButton commandButtons[] = {
 
 constexpr Qt::Alignment textAlignment = Qt::AlignLeft | Qt::AlignTop;
 
-PictureBox *addPictureBox(QWidget *parent, const QString &name, const QRect &place, const QString &artwork = {})
+PictureBox *addPictureBox(
+    DesignLayout &design, QWidget *parent, const QString &name, const QRect &place, const QString &artwork = {})
 {
     auto *box = new PictureBox(parent);
     box->setObjectName(name);
-    box->setGeometry(place);
+    design.place(box, place);
     if (!artwork.isEmpty())
         box->setArtwork(artwork);
     return box;
 }
 
-TransparentLabel *addTextLabel(
-    QWidget *parent, const QString &name, const QRect &place, Qt::Alignment alignment, bool wrap = false)
+TransparentLabel *addTextLabel(DesignLayout &design, QWidget *parent, const QString &name, const QRect &place,
+    Qt::Alignment alignment, bool wrap = false)
 {
     auto *label = new TransparentLabel(parent);
     label->setObjectName(name);
-    label->setGeometry(place);
+    design.place(label, place);
     label->setAlignment(alignment);
     label->setWordWrap(wrap);
     return label;
@@ -107,10 +109,13 @@ MainWindow::MainWindow(ContestState &contest, ScoreboardState &scoreboard, QWidg
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint)
     , m_scoreboard(scoreboard)
     , m_screen(contest)
+    , m_background(u"main-background"_s)
 {
     setObjectName(u"MainWindow"_s);
     setWindowTitle(QString());
     setFixedSize(presentationWidth, presentationHeight);
+    // The background paints every pixel: nothing needs clearing first.
+    setAttribute(Qt::WA_OpaquePaintEvent);
     m_clock = new QTimer(this);
     m_clock->setObjectName(u"时钟1"_s);
     m_clock->setTimerType(Qt::PreciseTimer);
@@ -123,7 +128,9 @@ MainWindow::MainWindow(ContestState &contest, ScoreboardState &scoreboard, QWidg
     applyFontSizes();
     m_banner->setPictureData(loadPicture(u"banner.jpg"_s));
     registerHotkeys();
-    placeAtTopCentre(this);
+    const ScreenSettings where = readScreenSettings();
+    m_placement = new ScreenPlacement(this, m_design, where.fill, where.screen);
+    m_placement->place();
     hideAnswerAndBadges();
     m_databaseCheck = m_screen.openDatabase(ProgramPaths::workingDirectory());
 
@@ -140,49 +147,49 @@ MainWindow::~MainWindow()
 void MainWindow::createControls()
 {
     // Created bottom-up, so the later ones lie on top where controls overlap.
-    m_banner = addPictureBox(this, u"图片框7"_s, { 0, 0, 1024, 125 });
-    m_questionCard = addPictureBox(this, u"问题背景"_s, { 253, 183, 752, 472 }, u"question-card"_s);
-    m_questionText = addTextLabel(m_questionCard, u"透明标签2"_s, { 47, 49, 679, 384 }, textAlignment, true);
+    m_banner = addPictureBox(m_design, this, u"图片框7"_s, { 0, 0, 1024, 125 });
+    m_questionCard = addPictureBox(m_design, this, u"问题背景"_s, { 253, 183, 752, 472 }, u"question-card"_s);
+    m_questionText = addTextLabel(m_design, m_questionCard, u"透明标签2"_s, { 47, 49, 679, 384 }, textAlignment, true);
 
     const std::array<int, 3> badgeLefts { 312, 529, 747 };
     for (int i = 0; i < 3; ++i) {
         const int value = (i + 1) * 10;
         m_badges[i] = new ImageButton(u"badge-%1"_s.arg(value), QString::number(value), this);
         m_badges[i]->setObjectName(u"分值按钮%1"_s.arg(i + 1));
-        m_badges[i]->setGeometry(badgeLefts[i], 321, 204, 191);
+        m_design.place(m_badges[i], { badgeLefts[i], 321, 204, 191 });
     }
 
-    m_answerCard = addPictureBox(this, u"答案背景"_s, { 254, 185, 752, 472 }, u"answer-card"_s);
-    m_answerText = addTextLabel(this, u"透明标签5"_s, { 302, 234, 679, 384 }, textAlignment, true);
-    m_typeLine = addTextLabel(this, u"透明标签7"_s, { 280, 157, 552, 32 }, Qt::AlignLeft | Qt::AlignVCenter);
-    m_typeLine->setFont(pixelFont(font().family(), 20));
+    m_answerCard = addPictureBox(m_design, this, u"答案背景"_s, { 254, 185, 752, 472 }, u"answer-card"_s);
+    m_answerText = addTextLabel(m_design, this, u"透明标签5"_s, { 302, 234, 679, 384 }, textAlignment, true);
+    m_typeLine = addTextLabel(m_design, this, u"透明标签7"_s, { 280, 157, 552, 32 }, Qt::AlignLeft | Qt::AlignVCenter);
+    m_design.setFont(m_typeLine, pixelFont(font().family(), 20));
 
-    m_countdownPlate = addPictureBox(this, u"图片框4"_s, { 9, 165, 224, 127 }, u"countdown-plate"_s);
-    m_countdown = addTextLabel(m_countdownPlate, u"透明标签3"_s, { 15, 18, 192, 80 }, Qt::AlignCenter);
-    m_countdown->setFont(pixelFont(u"Arial Black"_s, countdownPixelSize, true));
+    m_countdownPlate = addPictureBox(m_design, this, u"图片框4"_s, { 9, 165, 224, 127 }, u"countdown-plate"_s);
+    m_countdown = addTextLabel(m_design, m_countdownPlate, u"透明标签3"_s, { 15, 18, 192, 80 }, Qt::AlignCenter);
+    m_design.setFont(m_countdown, pixelFont(u"Arial Black"_s, countdownPixelSize, true));
     QPalette red = m_countdown->palette();
     red.setColor(QPalette::WindowText, QColor(0xd0, 0x10, 0x10));
     m_countdown->setPalette(red);
 
-    m_countLine = addTextLabel(this, u"透明标签6"_s, { 16, 736, 208, 16 }, Qt::AlignCenter);
+    m_countLine = addTextLabel(m_design, this, u"透明标签6"_s, { 16, 736, 208, 16 }, Qt::AlignCenter);
     // Small enough that a three-digit count fits the 208-pixel line.
-    m_countLine->setFont(pixelFont(font().family(), 12));
+    m_design.setFont(m_countLine, pixelFont(font().family(), 12));
 
     for (const CommandButton &entry : commandButtons) {
         auto *button = new ImageButton(QString::fromUtf16(entry.artwork), QString::fromUtf16(entry.words), this);
         button->setObjectName(QString::fromUtf16(entry.name));
-        button->setGeometry(entry.place);
+        m_design.place(button, entry.place);
     }
 
     m_hotkeyTarget = new QLabel(this);
     m_hotkeyTarget->setObjectName(u"标签20"_s);
-    m_hotkeyTarget->setGeometry(-24, 328, 16, 16);
+    m_design.place(m_hotkeyTarget, { -24, 328, 16, 16 });
 }
 
 void MainWindow::applyFontSizes()
 {
-    m_questionText->setFont(pixelFont(u"宋体"_s, pointsToPixels(textSizeFromSetting(u"q"_s)), true));
-    m_answerText->setFont(pixelFont(u"宋体"_s, pointsToPixels(textSizeFromSetting(u"a"_s)), true));
+    m_design.setFont(m_questionText, pixelFont(u"宋体"_s, pointsToPixels(textSizeFromSetting(u"q"_s)), true));
+    m_design.setFont(m_answerText, pixelFont(u"宋体"_s, pointsToPixels(textSizeFromSetting(u"a"_s)), true));
 }
 
 void MainWindow::registerHotkeys()
@@ -247,7 +254,7 @@ void MainWindow::showScreenState()
     m_answerCard->setVisible(s.answerCardVisible);
     for (std::size_t i = 0; i < m_badges.size(); ++i)
         m_badges[i]->setVisible(s.badgeVisible[i]);
-    m_countdown->setFont(fittingCountdownFont(s.countdownText, m_countdown->width()));
+    m_design.setFont(m_countdown, fittingCountdownFont(s.countdownText, m_design.designGeometry(m_countdown).width()));
     m_countdown->setText(s.countdownText);
 }
 
@@ -311,7 +318,7 @@ void MainWindow::openCoverScreen()
 void MainWindow::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    Artwork::paint(painter, u"main-background"_s, rect());
+    m_background.paint(painter, m_design.fit(), size());
 }
 
 void MainWindow::keyPressEvent(QKeyEvent *event)

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "ContestScreen.h"
+#include "DesignBackground.h"
+#include "DesignLayout.h"
 
 #include <QTimer>
 #include <QWidget>
@@ -11,11 +13,13 @@ class GlobalHotkeys;
 class ImageButton;
 class PictureBox;
 class QLabel;
+class ScreenPlacement;
 class TransparentLabel;
 struct ScoreboardState;
 
-// The contest screen: a borderless 1024 x 768 window that shows the
-// ContestScreen's state and forwards clicks, hotkeys and countdown ticks to it.
+// The contest screen: a borderless 1024 x 768 window (or the whole screen,
+// the design scaled to fill it) that shows the ContestScreen's state and
+// forwards clicks, hotkeys and countdown ticks to it.
 class MainWindow final : public QWidget
 {
     Q_OBJECT
@@ -52,6 +56,9 @@ private:
     ScoreboardState &m_scoreboard;
     ContestScreen m_screen;
     GlobalHotkeys *m_hotkeys = nullptr;
+    DesignLayout m_design; // every control's geometry and font, in design pixels
+    DesignBackground m_background;
+    ScreenPlacement *m_placement = nullptr;
     Outcome m_databaseCheck; // what the start found wrong with data.mdb, told once the window is up
     QTimer *m_clock = nullptr; // 时钟1
     bool m_coverOpen = false;

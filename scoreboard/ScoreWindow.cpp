@@ -1,10 +1,11 @@
 #include "ScoreWindow.h"
 
-#include "Artwork.h"
 #include "ChartGeometry.h"
 #include "MessageBox.h"
 #include "PictureBox.h"
 #include "PixelFont.h"
+#include "ScreenPlacement.h"
+#include "ScreenSettings.h"
 #include "TransparentLabel.h"
 #include "WindowPlacement.h"
 
@@ -19,12 +20,12 @@ namespace {
 constexpr int labelPixelSize = 29; // 22 pt at 96 dpi
 constexpr int buttonPixelSize = 20;
 
-TransparentLabel *createLabel(
-    QWidget *parent, const QString &objectName, const QFont &font, Qt::Alignment alignment, bool wrap)
+TransparentLabel *createLabel(DesignLayout &design, QWidget *parent, const QString &objectName, const QFont &font,
+    Qt::Alignment alignment, bool wrap)
 {
     auto *label = new TransparentLabel(parent);
     label->setObjectName(objectName);
-    label->setFont(font);
+    design.setFont(label, font);
     label->setAlignment(alignment);
     label->setWordWrap(wrap);
     QPalette palette = label->palette();
@@ -39,13 +40,17 @@ TransparentLabel *createLabel(
 ScoreWindow::ScoreWindow(ScoreboardState &state, DbConnection &connection, QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint)
     , m_scoreboard(state, connection)
+    , m_background(u"score-background"_s)
 {
     setObjectName(u"ScoreWindow"_s);
     setAccessibleName(u"计分板"_s);
     setFixedSize(presentationWidth, presentationHeight);
+    // The background paints every pixel: nothing needs clearing first.
+    setAttribute(Qt::WA_OpaquePaintEvent);
 
     createControls(); // everything starts hidden; the layout shows the occupied slots
-    placeAtTopCentre(this);
+    const ScreenSettings where = readScreenSettings();
+    (new ScreenPlacement(this, m_design, where.fill, where.screen))->place();
 
     m_scoreboard.readMaxScore();
     const Outcome loaded = m_scoreboard.loadScores();
@@ -59,7 +64,7 @@ ScoreWindow::ScoreWindow(ScoreboardState &state, DbConnection &connection, QWidg
 void ScoreWindow::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    Artwork::paint(painter, u"score-background"_s, rect());
+    m_background.paint(painter, m_design.fit(), size());
 }
 
 void ScoreWindow::createControls()
@@ -74,13 +79,14 @@ void ScoreWindow::createControls()
         controls.bar = new PictureBox(this);
         controls.bar->setObjectName(u"图片框%1"_s.arg(slot));
         controls.bar->setArtwork(u"score-bar"_s);
-        controls.bar->resize(ChartGeometry::slotWidth, 0);
+        m_design.place(controls.bar, { 0, 0, ChartGeometry::slotWidth, 0 });
         controls.bar->hide();
 
-        controls.name = createLabel(this, u"透明标签%1"_s.arg(slot), nameFont, Qt::AlignHCenter | Qt::AlignTop, true);
-        controls.name->resize(ChartGeometry::slotWidth, ChartGeometry::nameHeight);
-        controls.score = createLabel(this, u"透明标签%1"_s.arg(slot + 10), scoreFont, Qt::AlignCenter, false);
-        controls.score->resize(ChartGeometry::slotWidth, ChartGeometry::scoreHeight);
+        controls.name
+            = createLabel(m_design, this, u"透明标签%1"_s.arg(slot), nameFont, Qt::AlignHCenter | Qt::AlignTop, true);
+        m_design.place(controls.name, { 0, 0, ChartGeometry::slotWidth, ChartGeometry::nameHeight });
+        controls.score = createLabel(m_design, this, u"透明标签%1"_s.arg(slot + 10), scoreFont, Qt::AlignCenter, false);
+        m_design.place(controls.score, { 0, 0, ChartGeometry::slotWidth, ChartGeometry::scoreHeight });
 
         controls.plus = createButton(u"按钮%1"_s.arg(slot), u"+"_s);
         controls.minus = createButton(u"按钮%1"_s.arg(slot + 10), u"-"_s);
@@ -106,8 +112,8 @@ QPushButton *ScoreWindow::createButton(const QString &objectName, const QString 
     button->setAutoDefault(false);
     button->setDefault(false);
     button->setFocusPolicy(Qt::NoFocus);
-    button->setFont(pixelFont(button->font().family(), buttonPixelSize, true));
-    button->resize(ChartGeometry::buttonWidth, ChartGeometry::buttonHeight);
+    m_design.setFont(button, pixelFont(button->font().family(), buttonPixelSize, true));
+    m_design.place(button, { 0, 0, ChartGeometry::buttonWidth, ChartGeometry::buttonHeight });
     button->hide();
     return button;
 }
@@ -117,13 +123,13 @@ void ScoreWindow::applyLayout(const ChartLayout &layout)
     for (int i = 0; i < int(m_slots.size()); ++i) {
         const SlotLayout &slot = layout.bySlot[i];
         SlotControls &controls = m_slots[i];
-        controls.bar->setGeometry(slot.bar);
-        controls.name->setGeometry(slot.nameLabel);
+        m_design.place(controls.bar, slot.bar);
+        m_design.place(controls.name, slot.nameLabel);
         controls.name->setText(slot.name);
-        controls.score->setGeometry(slot.scoreLabel);
+        m_design.place(controls.score, slot.scoreLabel);
         controls.score->setText(slot.score);
-        controls.plus->setGeometry(slot.plusButton);
-        controls.minus->setGeometry(slot.minusButton);
+        m_design.place(controls.plus, slot.plusButton);
+        m_design.place(controls.minus, slot.minusButton);
         controls.bar->setAccessibleName(u"%1：%2分"_s.arg(slot.name, slot.score));
         controls.plus->setAccessibleDescription(u"给%1加10分"_s.arg(slot.name));
         controls.minus->setAccessibleDescription(u"给%1减10分"_s.arg(slot.name));

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "DesignBackground.h"
+#include "DesignLayout.h"
 #include "Scoreboard.h"
 
 #include <QDialog>
@@ -13,7 +15,8 @@ class TransparentLabel;
 
 // The scoreboard on the projected screen: one bar per contestant with the
 // score above and the name below, and a "+" and a "-" button under each bar.
-// Borderless, 1024 x 768 at the top of the screen; Esc closes it.
+// Borderless, 1024 x 768 at the top of the screen or the design scaled to
+// fill the whole screen; Esc closes it.
 class ScoreWindow final : public QDialog
 {
     Q_OBJECT
@@ -40,4 +43,6 @@ private:
 
     Scoreboard m_scoreboard;
     std::array<SlotControls, 10> m_slots;
+    DesignLayout m_design; // every control's geometry and font, in design pixels
+    DesignBackground m_background;
 };

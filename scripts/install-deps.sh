@@ -13,7 +13,7 @@ packages=(
     fonts-noto-cjk fonts-dejavu-core
 )
 case "${1:-}" in
---tests) packages+=(xvfb xauth xdotool x11-utils imagemagick) ;;
+--tests) packages+=(xvfb xauth xdotool x11-utils imagemagick qt6-base-private-dev) ;;
 # Only for fuzzing the workbook readers (fuzz/run.sh) and for rewriting the
 # fixture workbooks and the template (tests/spreadsheet/fixtures, sample/).
 --fuzz) packages+=(clang-14 libclang-rt-14-dev python3-xlwt python3-openpyxl) ;;

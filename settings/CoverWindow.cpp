@@ -1,6 +1,8 @@
 #include "CoverWindow.h"
 
 #include "Pictures.h"
+#include "ScreenPlacement.h"
+#include "ScreenSettings.h"
 #include "TransparentLabel.h"
 
 #include <QGuiApplication>
@@ -37,6 +39,9 @@ CoverWindow::CoverWindow(QWidget *contestScreen)
 
     // No window manager may be there to maximise it: the window takes the screen's place itself.
     setGeometry(screenArea(contestScreen));
+    // A projector plugged in or out while the cover shows: it follows the
+    // contest screen to the screen the settings name, or the primary one.
+    new ScreenPlacement(this, m_design, true, readScreenSettings().screen);
 }
 
 QRect CoverWindow::screenArea(const QWidget *contestScreen)

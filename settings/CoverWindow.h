@@ -1,5 +1,7 @@
 #pragma once
 
+#include "DesignLayout.h"
+
 #include <QDialog>
 #include <QImage>
 #include <QPixmap>
@@ -30,4 +32,6 @@ private:
     QImage m_picture;
     QPixmap m_scaled; // m_picture at the window's size, made when first drawn at it
     TransparentLabel *m_reminder = nullptr; // 透明标签1
+    // Nothing in it is scaled: the reminder keeps its corner on any screen.
+    DesignLayout m_design;
 };

@@ -12,7 +12,9 @@ int centredLeft(int screenWidth)
 
 void placeAtTopCentre(QWidget *window)
 {
+    // The screen's own offset counts: on a desktop of several screens this
+    // one need not start at the desktop's origin.
     const QScreen *screen = window->screen();
-    const int screenWidth = screen ? screen->geometry().width() : presentationWidth;
-    window->move(centredLeft(screenWidth), 0);
+    const QRect area = screen ? screen->geometry() : QRect(0, 0, presentationWidth, presentationHeight);
+    window->move(area.x() + centredLeft(area.width()), area.y());
 }

@@ -10,5 +10,5 @@ inline constexpr int presentationHeight = 768;
 
 int centredLeft(int screenWidth);
 
-// Moves the window to top 0 and the centred left on the screen it is on.
+// Moves the window to the top of the screen it is on, centred horizontally.
 void placeAtTopCentre(QWidget *window);

@@ -3,7 +3,11 @@
 # with a 10,000-question bank, against a minimal Qt window started the same
 # way, plus the peak resident memory of both. Runs under its own Xvfb.
 #
-#   bench/startup/run.sh [build-dir] [repetitions]
+#   bench/startup/run.sh [build-dir] [repetitions] [--fill]
+#
+# With --fill it compares quizhost with itself instead: the sample contest's
+# fit=1 filling a 1920x1080 screen against the same start on a 1024x768
+# screen (two Xvfb servers, runs alternating). Target: at most 1.2x.
 #
 # The build dir should be a Release build without sanitizers, e.g.
 #   cmake -S . -B build-rel -DCMAKE_BUILD_TYPE=Release -DQUIZHOST_SANITIZE=OFF
@@ -22,6 +26,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 source_dir=$(cd "$here/../.." && pwd)
 build=$(cd "${1:-$source_dir/build-rel}" && pwd)
 repetitions=${2:-9}
+fill_mode=${3:-}
 questions=10000
 
 program=$build/contest/quizhost
@@ -38,8 +43,10 @@ command -v Xvfb >/dev/null || { echo "Xvfb is needed (scripts/install-deps.sh --
 
 work=$(mktemp -d)
 xvfb_pid=
+large_pid=
 cleanup() {
     [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
+    [ -n "$large_pid" ] && kill "$large_pid" 2>/dev/null && wait "$large_pid" 2>/dev/null
     rm -rf "$work"
 }
 trap cleanup EXIT
@@ -61,18 +68,26 @@ awk -v n="$questions" 'BEGIN {
 QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR=$work "$maker" --bank "$work/bank.tsv" --roster "$source_dir/sample/roster.txt" \
     --settings "$source_dir/sample/font.ini" "$contest" >/dev/null
 
-# Our own X server: black screen (-br) at the contest screen's size; it picks
-# a free display number and writes it once it accepts clients. -noreset: a
-# server that resets when its last client leaves refuses the next program for
-# a moment.
-Xvfb -displayfd 3 -screen 0 1024x768x24 -br -noreset -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb_pid=$!
-for _ in $(seq 100); do
-    [ -s "$work/display" ] && break
-    sleep 0.1
-done
-[ -s "$work/display" ] || { echo "Xvfb did not start:" >&2; cat "$work/xvfb.log" >&2; exit 1; }
-export DISPLAY=:$(head -n1 "$work/display")
+# Our own X servers: black screen (-br) at the contest screen's size (and
+# 1920x1080 for --fill); each picks a free display number and writes it once
+# it accepts clients. -noreset: a server that resets when its last client
+# leaves refuses the next program for a moment.
+# start_xvfb WxH name: starts a server, sets <name>_display and <name>_pid.
+start_xvfb() {
+    Xvfb -displayfd 3 -screen 0 "$1x24" -br -noreset -nolisten tcp 3>"$work/$2.display" 2>"$work/$2.log" &
+    printf -v "$2_pid" '%s' "$!"
+    for _ in $(seq 100); do
+        [ -s "$work/$2.display" ] && break
+        sleep 0.1
+    done
+    [ -s "$work/$2.display" ] || { echo "Xvfb did not start:" >&2; cat "$work/$2.log" >&2; exit 1; }
+    printf -v "$2_display" ':%s' "$(head -n1 "$work/$2.display")"
+}
+start_xvfb 1024x768 xvfb
+export DISPLAY=$xvfb_display
+if [ "$fill_mode" = --fill ]; then
+    start_xvfb 1920x1080 large
+fi
 unset QT_QPA_PLATFORM WAYLAND_DISPLAY
 export XDG_RUNTIME_DIR=$work/runtime
 mkdir -m 700 "$XDG_RUNTIME_DIR"
@@ -85,12 +100,52 @@ measure() {
     else
         line=$("$probe" "$window")
     fi
-    sed -E 's/startup_ms=([0-9.]+) peak_kb=([0-9-]+)/\1 \2/' <<<"$line"
+    sed -E 's/startup_ms=([0-9.]+) peak_kb=([0-9-]+).*/\1 \2/' <<<"$line"
+}
+
+# quizhost filling a screen of this server: "<ms> <kB> <processor ms>".
+measure_filled() {
+    local line
+    line=$(cd "$contest" && DISPLAY=$1 "$probe" --fill 1 "$contest/quizhost")
+    sed -E 's/startup_ms=([0-9.]+) peak_kb=([0-9-]+) cpu_ms=([0-9.-]+)/\1 \2 \3/' <<<"$line"
 }
 
 median() {
     sort -n | awk '{ v[NR] = $1 } END { if (NR % 2) print v[(NR + 1) / 2]; else print (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
 }
+
+if [ "$fill_mode" = --fill ]; then
+    measure_filled "$xvfb_display" >/dev/null
+    measure_filled "$large_display" >/dev/null
+    : >"$work/small.txt"
+    : >"$work/large.txt"
+    for i in $(seq "$repetitions"); do
+        measure_filled "$xvfb_display" >>"$work/small.txt"
+        measure_filled "$large_display" >>"$work/large.txt"
+    done
+    small_ms=$(cut -d' ' -f1 "$work/small.txt" | median)
+    large_ms=$(cut -d' ' -f1 "$work/large.txt" | median)
+    large_kb=$(cut -d' ' -f2 "$work/large.txt" | median)
+    small_kb=$(cut -d' ' -f2 "$work/small.txt" | median)
+    # On a busy machine the fastest runs show the work itself best.
+    small_min=$(cut -d' ' -f1 "$work/small.txt" | sort -n | head -n1)
+    large_min=$(cut -d' ' -f1 "$work/large.txt" | sort -n | head -n1)
+    small_cpu=$(cut -d' ' -f3 "$work/small.txt" | median)
+    large_cpu=$(cut -d' ' -f3 "$work/large.txt" | median)
+    echo "quizhost start-up to first frame with fit=1, median of $repetitions runs, bank of $questions questions:"
+    printf '  1024x768   %8.1f ms   peak %6.1f MB   (runs: %s)\n' "$small_ms" \
+        "$(awk -v k="$small_kb" 'BEGIN { print k / 1024 }')" "$(cut -d' ' -f1 "$work/small.txt" | paste -sd' ')"
+    printf '  1920x1080  %8.1f ms   peak %6.1f MB   (runs: %s)\n' "$large_ms" \
+        "$(awk -v k="$large_kb" 'BEGIN { print k / 1024 }')" "$(cut -d' ' -f1 "$work/large.txt" | paste -sd' ')"
+    awk -v l="$large_ms" -v s="$small_ms" -v lm="$large_min" -v sm="$small_min" -v lc="$large_cpu" -v sc="$small_cpu" 'BEGIN {
+        ratio = l / s
+        printf "  fastest runs: %.1f ms against %.1f ms, %.2fx\n", lm, sm, lm / sm
+        printf "  processor time to the first frame, median: %.1f ms against %.1f ms, %.2fx\n", lc, sc, lc / sc
+        printf "  ratio %.2fx (target at most 1.2x): %s\n", ratio, ratio <= 1.2 ? "met" : "NOT met"
+        exit ratio <= 1.2 ? 0 : 1
+    }'
+    exit
+fi
 
 measure window >/dev/null
 measure quizhost >/dev/null

@@ -45,6 +45,13 @@ Outcome fillSettings(const QString &path, const QString &samplePath)
         if (!writeSettingTo(path, key, value))
             return Outcome::failure(u"无法写入 "_s + path);
     }
+    // Where the screens go is the sample's choice; without these keys the
+    // program keeps the design's own size on the primary screen.
+    for (const QString &key : { u"fit"_s, u"screen"_s }) {
+        const QString value = readSettingFrom(samplePath, key);
+        if (!value.isEmpty() && !writeSettingTo(path, key, value))
+            return Outcome::failure(u"无法写入 "_s + path);
+    }
     return Outcome::success();
 }
 

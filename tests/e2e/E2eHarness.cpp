@@ -63,7 +63,7 @@ QStringList E2eHarness::missingTools()
     return missing;
 }
 
-bool E2eHarness::start(QString *why)
+bool E2eHarness::start(QString *why, const QSize &screenSize)
 {
     const QStringList missing = missingTools();
     if (!missing.isEmpty()) {
@@ -73,8 +73,9 @@ bool E2eHarness::start(QString *why)
     // With -displayfd the server picks a free display itself and writes its number
     // once it accepts connections.
     m_server = std::make_unique<LineProcess>(u"Xvfb"_s);
-    const QStringList arguments { u"-displayfd"_s, u"1"_s, u"-screen"_s, u"0"_s, u"1280x1024x24"_s, u"-nolisten"_s,
-        u"tcp"_s, u"-noreset"_s };
+    const QString screen = u"%1x%2x24"_s.arg(screenSize.width()).arg(screenSize.height());
+    const QStringList arguments { u"-displayfd"_s, u"1"_s, u"-screen"_s, u"0"_s, screen, u"-nolisten"_s, u"tcp"_s,
+        u"-noreset"_s };
     if (!m_server->start(u"Xvfb"_s, arguments, QProcessEnvironment::systemEnvironment())) {
         *why = u"Xvfb does not start"_s;
         return false;

@@ -6,13 +6,14 @@
 #include <QProcessEnvironment>
 #include <QRect>
 #include <QRegularExpression>
+#include <QSize>
 #include <QString>
 #include <QStringList>
 
 #include <memory>
 #include <vector>
 
-// A private X server (Xvfb, 1280x1024) and the X clients of one end-to-end
+// A private X server (Xvfb, 1280x1024 unless told otherwise) and the X clients of one end-to-end
 // test: the program under test, a client that holds the input focus, clients
 // that hold key grabs. Keys and clicks go through XTEST (xdotool), so the
 // server's grabs and focus rules apply exactly as for a real keyboard.
@@ -42,8 +43,8 @@ public:
     // The tools that are not installed (scripts/install-deps.sh --tests installs them).
     static QStringList missingTools();
 
-    // Starts Xvfb on a free display and waits until it accepts clients.
-    bool start(QString *why);
+    // Starts Xvfb with one screen of this size on a free display and waits until it accepts clients.
+    bool start(QString *why, const QSize &screenSize = QSize(1280, 1024));
     QString display() const { return m_display; }
     // The environment of every client: DISPLAY of this server, Qt on xcb, UTF-8 texts.
     QProcessEnvironment environment() const;

@@ -68,6 +68,7 @@ private Q_SLOTS:
     void rosterStartsAtHundred();
     void settingsAreNumbers_data();
     void settingsAreNumbers();
+    void screenIsFilled();
     void longestTextsFitTheirBox();
     void pictures_data();
     void pictures();
@@ -157,6 +158,12 @@ void tst_SampleContest::settingsAreNumbers()
     const int value = readSettingFrom(contestFile(u"font.ini"_s), key).toInt(&isNumber);
     QVERIFY(isNumber);
     QVERIFY(value > 0);
+}
+
+// A hall's projector rarely is 1024 x 768: the sample fills whatever screen it gets.
+void tst_SampleContest::screenIsFilled()
+{
+    QCOMPARE(readSettingFrom(contestFile(u"font.ini"_s), u"fit"_s), u"1"_s);
 }
 
 // The longest question and answer must fit the 679 x 384 text box at the

@@ -1,0 +1,125 @@
+// How long the contest screen and the scoreboard take to repaint after a
+// draw, a countdown tick and a score click, in the contest folder given and
+// on the screen the program would use (run.sh starts Xvfb at 1920x1080 and
+// 1024x768 with fit=1). The command's own work (the draw's database write, the
+// score's write) is timed apart from the repaint that follows it. Prints min,
+// median and maximum in ms; one frame at 60 Hz is 16.7 ms.
+//
+//   bench_repaint <contest folder> [repetitions, default 50]
+
+#include "ContestState.h"
+#include "FontSetup.h"
+#include "MainWindow.h"
+#include "MessageBox.h"
+#include "ProgramPaths.h"
+#include "ScoreWindow.h"
+#include "ScoreboardState.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QPushButton>
+#include <QScreen>
+#include <QTextStream>
+
+#include <algorithm>
+#include <functional>
+#include <vector>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// Delivers the pending paint requests: the widgets paint and the backing
+// store goes to the screen.
+double repaintMs()
+{
+    QElapsedTimer timer;
+    timer.start();
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+    return timer.nsecsElapsed() / 1e6;
+}
+
+struct Times
+{
+    std::vector<double> command;
+    std::vector<double> repaint;
+};
+
+// The first run is shown apart: it also fills the font caches for new glyphs.
+void report(QTextStream &out, const QString &what, std::vector<double> values)
+{
+    const double first = values.front();
+    std::sort(values.begin(), values.end());
+    out << u"  %1 first %2  min %3  median %4  max %5 ms\n"_s.arg(what, -22)
+               .arg(first, 0, 'f', 2)
+               .arg(values.front(), 0, 'f', 2)
+               .arg(values[values.size() / 2], 0, 'f', 2)
+               .arg(values.back(), 0, 'f', 2);
+}
+
+Times measure(int repetitions, const std::function<void()> &command)
+{
+    Times times;
+    for (int i = 0; i < repetitions; ++i) {
+        QElapsedTimer timer;
+        timer.start();
+        command();
+        times.command.push_back(timer.nsecsElapsed() / 1e6);
+        times.repaint.push_back(repaintMs());
+    }
+    return times;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    FontSetup::install();
+    QTextStream out(stdout);
+    if (argc < 2) {
+        out << "usage: bench_repaint <contest folder> [repetitions]\n";
+        return 2;
+    }
+    const QString folder = QDir(QString::fromLocal8Bit(argv[1])).absolutePath();
+    const int repetitions = argc > 2 ? std::max(1, atoi(argv[2])) : 50;
+    ProgramPaths::setProgramFolder(folder);
+    QDir::setCurrent(folder);
+    MessageBox::setHandlerForTesting([](const QString &, const QString &) {});
+
+    ContestState contest;
+    ScoreboardState scoreboard;
+    MainWindow window(contest, scoreboard);
+    window.show();
+    for (int i = 0; i < 20; ++i)
+        repaintMs();
+    out << u"screen %1x%2, window %3x%4\n"_s.arg(window.screen()->geometry().width())
+               .arg(window.screen()->geometry().height())
+               .arg(window.width())
+               .arg(window.height());
+
+    ContestScreen &screen = window.contestScreen();
+    screen.runCommand(ContestCommand::TypeCompulsory);
+    repaintMs();
+    const Times draws = measure(repetitions, [&] { screen.runCommand(ContestCommand::Draw); });
+    screen.runCommand(ContestCommand::StartCountdown);
+    repaintMs();
+    const Times ticks = measure(repetitions, [&] { screen.countdownTick(); });
+
+    ScoreWindow scores(scoreboard, screen.connection(), &window);
+    scores.show();
+    for (int i = 0; i < 20; ++i)
+        repaintMs();
+    auto *plus = scores.findChild<QPushButton *>(u"按钮1"_s);
+    const Times clicks = measure(repetitions, [&] { plus->click(); });
+
+    report(out, u"draw (command)"_s, draws.command);
+    report(out, u"draw (repaint)"_s, draws.repaint);
+    report(out, u"tick (command)"_s, ticks.command);
+    report(out, u"tick (repaint)"_s, ticks.repaint);
+    report(out, u"score click (command)"_s, clicks.command);
+    report(out, u"score click (repaint)"_s, clicks.repaint);
+    return 0;
+}

@@ -1,0 +1,50 @@
+#!/usr/bin/env bash
+# Repaint benchmark: bench_repaint on a 1,000-question contest with fit=1,
+# under Xvfb at 1920x1080 and at 1024x768.
+#
+#   bench/repaint/run.sh [build-dir] [repetitions]
+#
+# Build first: cmake --build build-rel --target bench_repaint quizhost_make_sample
+set -euo pipefail
+
+here=$(cd "$(dirname "$0")" && pwd)
+source_dir=$(cd "$here/../.." && pwd)
+build=$(cd "${1:-$source_dir/build-rel}" && pwd)
+repetitions=${2:-50}
+bench=$build/bench/repaint/bench_repaint
+maker=$build/sample/tool/quizhost_make_sample
+for file in "$bench" "$maker"; do
+    [ -x "$file" ] || { echo "missing $file: build the targets named at the top of $0" >&2; exit 1; }
+done
+
+work=$(mktemp -d)
+xvfb_pid=
+cleanup() {
+    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+awk 'BEGIN {
+    for (i = 1; i <= 1000; i++)
+        printf "必答题\t第%d题：这是一道用来测量重绘时间的题目，它有一点长度，要折成两行才能放下。\t答案%d\t30\t10\n", i, i
+}' >"$work/bank.tsv"
+export XDG_RUNTIME_DIR=$work/runtime
+mkdir -m 700 "$XDG_RUNTIME_DIR"
+
+for size in 1920x1080 1024x768; do
+    contest=$work/contest-$size
+    QT_QPA_PLATFORM=offscreen "$maker" --bank "$work/bank.tsv" --roster "$source_dir/sample/roster.txt" \
+        --settings "$source_dir/sample/font.ini" "$contest" >/dev/null
+    Xvfb -displayfd 3 -screen 0 "${size}x24" -noreset -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+    xvfb_pid=$!
+    for _ in $(seq 100); do
+        [ -s "$work/display" ] && break
+        sleep 0.1
+    done
+    DISPLAY=:$(head -n1 "$work/display") QT_QPA_PLATFORM=xcb "$bench" "$contest" "$repetitions"
+    kill "$xvfb_pid"
+    wait "$xvfb_pid" 2>/dev/null || true
+    xvfb_pid=
+    : >"$work/display"
+done

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QTimer>
+
+class DesignLayout;
+class QScreen;
+class QWidget;
+
+// Puts a presentation window on the screen the settings name, at the design's
+// size or filling that screen, and keeps it there: when a screen is added,
+// removed or changes its size (a projector plugged in or out), the window
+// moves to and fits its screen again, or the primary screen when its own is gone.
+class ScreenPlacement final : public QObject
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(ScreenPlacement)
+public:
+    // `screenSetting`: a screen number counted from 1 or an output name; empty
+    // or unknown means the primary screen. The window owns the placement.
+    ScreenPlacement(QWidget *window, DesignLayout &layout, bool fill, const QString &screenSetting);
+
+    // The screen the setting names now, or the primary screen.
+    QScreen *chosenScreen() const;
+    // Moves and sizes the window and lays its controls out for the chosen screen.
+    void place();
+
+private:
+    void watchScreen(QScreen *screen);
+    void placeSoon();
+
+    QWidget *m_window;
+    DesignLayout &m_layout;
+    bool m_fill;
+    QString m_screenSetting;
+    // Screen changes come in bursts (a removal also changes the primary
+    // screen); the window is placed once, after the burst.
+    QTimer m_placeAgain;
+};
