@@ -31,7 +31,8 @@ xls | xlsx | ods | csv)
     cd "$build/findings/$format"
     # Fork mode goes on after a crash inside a library: each one is kept in
     # findings/ and counted, and the reading is isolated in the program.
-    nice -n 10 "$build/fuzz_$format" -fork=1 -ignore_crashes=1 -ignore_ooms=1 -ignore_timeouts=1 \
+    # FreeXL leaks on some error paths; that is counted once, not fuzzed over.
+    nice -n 10 "$build/fuzz_$format" -fork=1 -ignore_crashes=1 -ignore_ooms=1 -ignore_timeouts=1 -detect_leaks=0 \
         -max_total_time="$seconds" -rss_limit_mb=2048 -timeout=10 \
         -max_len=65536 -print_final_stats=1 "$build/corpus/$format" "$seeds" "$top/tests/spreadsheet/corpus/$format"
     ;;
