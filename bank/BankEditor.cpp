@@ -11,9 +11,10 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// The table's natural order, which is 编号 order; saying so keeps the engine from
-// reading the rows through an index in another order.
-const QString bankQuery = u"select 类型,题目,答案,限时,分值,是否抽过,编号 from 题库 order by 编号"_s;
+// Rows are keyed by rowid, which is 编号 where 编号 is the table's key and stays
+// unique where a bank made elsewhere repeats 编号 or leaves it empty. Saying the
+// order keeps the engine from reading the rows through an index in another order.
+const QString bankQuery = u"select 类型,题目,答案,限时,分值,是否抽过,rowid from 题库 order by rowid"_s;
 
 const QString compulsory = u"必答题"_s;
 const QString buzzer = u"抢答题"_s;

@@ -31,7 +31,7 @@ public:
 
     // Fills the grid from a query: one grid column per title, result column k
     // going to grid column k + 1. A result column past the last title is the
-    // row's key (编号), kept with the row to find it again when saving. The
+    // row's key (its rowid), kept with the row to find it again when saving. The
     // three lists must be equally long.
     Outcome loadGridFromQuery(Recordset &recordset, const QString &statement, const QList<int> &widths,
         const QStringList &titles, const QList<int> &kindCodes);
@@ -103,7 +103,7 @@ private:
     struct Row
     {
         BankFields fields;
-        qint64 key = 0; // 编号 of the table row it was read from; 0 for a new row
+        qint64 key = 0; // rowid of the table row it was read from; 0 for a new row
         QString loadedFlag; // 是否抽过 as read
         bool flagChangedInGrid = false; // typed, pasted, cleared or reset by the quiz master
         QString number; // an imported row's own number; empty: its position

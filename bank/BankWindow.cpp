@@ -142,6 +142,6 @@ void BankWindow::saveAndClose()
         MessageBox::show(this, u"错误"_s, saved.error);
         return;
     }
-    MessageBox::show(this, QString(), u"保存成功，请重新启动软件"_s);
+    MessageBox::inform(this, QString(), u"保存成功，请重新启动软件"_s);
     accept();
 }
