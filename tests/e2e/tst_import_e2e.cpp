@@ -80,7 +80,13 @@ void tst_ImportE2e::importedWorkbookIsSaved()
 
     const QString program = qEnvironmentVariable("QUIZHOST_PROGRAM");
     QVERIFY(!program.isEmpty());
-    LineProcess *app = m_x->startProgram(program, {}, contest.folder());
+    // The program reads font.ini from its own folder: it runs from the contest
+    // folder, at the design's own size, where the clicks below go. It reads the
+    // workbook by running itself, so the copy does that too.
+    contest.writeSettings("[myset]\nq=28\na=28\nmax=200\n");
+    const QString copy = contest.filePath(u"quizhost"_s);
+    QVERIFY(QFile::copy(program, copy));
+    LineProcess *app = m_x->startProgram(copy, {}, contest.folder());
     QVERIFY(app);
     const QString mainWindow = m_x->waitForWindow(programClass, E2eHarness::ByClass);
     QVERIFY2(!mainWindow.isEmpty(), "the contest screen did not appear");
