@@ -125,7 +125,7 @@ void SpreadsheetButtons::onGridRead(const ImportedGrid &grid)
     closeProgress();
     m_window.editor().importGrid(grid.titles, grid.rows);
     m_window.grid()->setCurrentIndex(m_window.grid()->model()->index(0, 1));
-    MessageBox::show(&m_window, QString(), ImportSummary::of(grid).successMessage());
+    MessageBox::inform(&m_window, QString(), ImportSummary::of(grid).successMessage());
 }
 
 void SpreadsheetButtons::onFailed(const QString &message)
