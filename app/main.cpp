@@ -3,6 +3,7 @@
 #include "ContestFolderLock.h"
 #include "ContestState.h"
 #include "FontSetup.h"
+#include "ImportPreview.h"
 #include "MainWindow.h"
 #include "MessageBox.h"
 #include "ProgramPaths.h"
@@ -74,6 +75,15 @@ bool enterContestFolder(const QString &folder)
     return true;
 }
 
+// quizhost --import-preview FILE: what importing FILE would put into the
+// bank editor's grid, without any window or display.
+int importPreview(char *argv[], const QString &file)
+{
+    int coreArgc = 1;
+    QCoreApplication app(coreArgc, argv);
+    return ImportPreview::run(file);
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -90,9 +100,7 @@ int main(int argc, char *argv[])
         print(stderr, request.error + u'\n');
         return CommandLine::usageErrorStatus;
     case CommandLineRequest::Action::ImportPreview:
-        // Comes with the spreadsheet import.
-        print(stderr, u"quizhost：这个版本还不能导入表格\n"_s);
-        return 1;
+        return importPreview(argv, request.importFile);
     case CommandLineRequest::Action::RunContest:
         break;
     }

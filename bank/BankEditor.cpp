@@ -11,9 +11,10 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// The table's natural order, which is 编号 order; saying so keeps the engine from
-// reading the rows through an index in another order.
-const QString bankQuery = u"select 类型,题目,答案,限时,分值,是否抽过,编号 from 题库 order by 编号"_s;
+// Rows are keyed by rowid, which is 编号 where 编号 is the table's key and stays
+// unique where a bank made elsewhere repeats 编号 or leaves it empty. Saying the
+// order keeps the engine from reading the rows through an index in another order.
+const QString bankQuery = u"select 类型,题目,答案,限时,分值,是否抽过,rowid from 题库 order by rowid"_s;
 
 const QString compulsory = u"必答题"_s;
 const QString buzzer = u"抢答题"_s;
@@ -107,11 +108,14 @@ QString BankEditor::cell(int row, int column) const
 {
     if (row < 0 || row >= rowCount())
         return {};
+    const Row &r = m_rows[std::size_t(row)];
     if (column == BankColumns::Number)
-        return QString::number(row + 1);
+        return r.number.isEmpty() ? QString::number(row + 1) : r.number;
+    if (column >= BankColumns::count)
+        return r.extraCells.value(column - BankColumns::count);
     if (!isQuestionColumn(column))
         return {};
-    return m_rows[std::size_t(row)].fields[std::size_t(column - 1)];
+    return r.fields[std::size_t(column - 1)];
 }
 
 BankFields BankEditor::fields(int row) const
@@ -262,9 +266,37 @@ void BankEditor::clearCells(const QList<std::pair<int, int>> &cells)
         Q_EMIT rowsChanged(first, last);
 }
 
+void BankEditor::importGrid(const QStringList &titles, const QList<QStringList> &rows)
+{
+    Q_EMIT gridAboutToBeReset();
+    const QStringList current = BankColumns::titles();
+    m_titles = titles;
+    if (m_titles.size() < BankColumns::count)
+        m_titles.resize(BankColumns::count);
+    for (int c = 0; c < BankColumns::count; ++c) {
+        if (m_titles.at(c).isEmpty())
+            m_titles[c] = current.at(c);
+    }
+    m_rows.clear();
+    m_rows.reserve(std::size_t(rows.size()));
+    for (const QStringList &cells : rows) {
+        Row row;
+        row.number = cells.value(BankColumns::Number);
+        for (int c = 0; c < BankColumns::fieldCount; ++c)
+            row.fields[std::size_t(c)] = cells.value(c + 1);
+        if (cells.size() > BankColumns::count)
+            row.extraCells = cells.mid(BankColumns::count, m_titles.size() - BankColumns::count);
+        m_rows.push_back(std::move(row));
+    }
+    if (m_rows.empty())
+        m_rows.resize(1);
+    Q_EMIT gridReset();
+}
+
 void BankEditor::replaceGrid(const QStringList &titles, const QList<QStringList> &rows)
 {
     Q_EMIT gridAboutToBeReset();
+    m_titles.resize(BankColumns::count);
     for (qsizetype i = 0; i < std::min<qsizetype>(titles.size(), m_titles.size()); ++i) {
         if (!titles.at(i).isEmpty())
             m_titles[i] = titles.at(i);

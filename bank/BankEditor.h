@@ -31,15 +31,18 @@ public:
 
     // Fills the grid from a query: one grid column per title, result column k
     // going to grid column k + 1. A result column past the last title is the
-    // row's key (编号), kept with the row to find it again when saving. The
+    // row's key (its rowid), kept with the row to find it again when saving. The
     // three lists must be equally long.
     Outcome loadGridFromQuery(Recordset &recordset, const QString &statement, const QList<int> &widths,
         const QStringList &titles, const QList<int> &kindCodes);
 
     int rowCount() const { return int(m_rows.size()); }
+    // The seven columns, and after an import any worksheet columns past G.
+    int columnCount() const { return int(m_titles.size()); }
     QStringList titles() const { return m_titles; }
     QList<int> widths() const { return m_widths; }
-    // Column 0 gives the row's number; outside the grid the empty text.
+    // Column 0 gives the row's number (an imported row's own one); columns
+    // past 6 an imported row's further cells; outside the grid the empty text.
     QString cell(int row, int column) const;
     BankFields fields(int row) const;
     // A typed edit of one cell of columns 1 to 6. False when the cell is
@@ -72,6 +75,13 @@ public:
     // The rows are new questions: nothing of the table's current marks is kept for them.
     void replaceGrid(const QStringList &titles, const QList<QStringList> &rows);
 
+    // Replaces the whole grid with an imported worksheet: a title for every
+    // column (an empty one gives columns 0 to 6 their standard title) and the
+    // rows as whole grid rows: column 0 the row's own number (its position when
+    // empty), columns 1 to 6 the fields, further columns shown and never saved.
+    // The rows are new questions, as with replaceGrid().
+    void importGrid(const QStringList &titles, const QList<QStringList> &rows);
+
     // Replaces table 题库 with the grid's non-blank rows, top to bottom, in one
     // transaction. A row read from the table whose flag the quiz master has not
     // changed takes the table's current flag, so a question drawn meanwhile stays drawn.
@@ -93,9 +103,11 @@ private:
     struct Row
     {
         BankFields fields;
-        qint64 key = 0; // 编号 of the table row it was read from; 0 for a new row
+        qint64 key = 0; // rowid of the table row it was read from; 0 for a new row
         QString loadedFlag; // 是否抽过 as read
         bool flagChangedInGrid = false; // typed, pasted, cleared or reset by the quiz master
+        QString number; // an imported row's own number; empty: its position
+        QStringList extraCells; // an imported row's cells past column 6, never saved
     };
 
     void appendRows(int count);

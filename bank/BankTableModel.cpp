@@ -28,14 +28,14 @@ BankTableModel::BankTableModel(BankEditor &editor, QObject *parent)
     , m_editor(editor)
 {
     connect(&m_editor, &BankEditor::rowsChanged, this,
-        [this](int first, int last) { Q_EMIT dataChanged(index(first, 0), index(last, BankColumns::count - 1)); });
+        [this](int first, int last) { Q_EMIT dataChanged(index(first, 0), index(last, m_editor.columnCount() - 1)); });
     connect(&m_editor, &BankEditor::rowsAboutToBeAdded, this,
         [this](int first, int last) { beginInsertRows({}, first, last); });
     connect(&m_editor, &BankEditor::rowsAdded, this, [this] { endInsertRows(); });
     connect(&m_editor, &BankEditor::gridAboutToBeReset, this, [this] { beginResetModel(); });
     connect(&m_editor, &BankEditor::gridReset, this, [this] {
         endResetModel();
-        Q_EMIT headerDataChanged(Qt::Horizontal, 0, BankColumns::count - 1);
+        Q_EMIT headerDataChanged(Qt::Horizontal, 0, m_editor.columnCount() - 1);
     });
 }
 
@@ -46,7 +46,7 @@ int BankTableModel::rowCount(const QModelIndex &parent) const
 
 int BankTableModel::columnCount(const QModelIndex &parent) const
 {
-    return parent.isValid() ? 0 : BankColumns::count;
+    return parent.isValid() ? 0 : m_editor.columnCount();
 }
 
 QVariant BankTableModel::data(const QModelIndex &index, int role) const
@@ -86,7 +86,7 @@ bool BankTableModel::setData(const QModelIndex &index, const QVariant &value, in
 
 QVariant BankTableModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
-    if (orientation != Qt::Horizontal || section < 0 || section >= BankColumns::count)
+    if (orientation != Qt::Horizontal || section < 0 || section >= m_editor.columnCount())
         return {};
     if (role == Qt::DisplayRole)
         return m_editor.titles().value(section);
@@ -100,5 +100,7 @@ Qt::ItemFlags BankTableModel::flags(const QModelIndex &index) const
     if (!index.isValid())
         return Qt::NoItemFlags;
     const Qt::ItemFlags readable = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
-    return index.column() == BankColumns::Number ? readable : readable | Qt::ItemIsEditable;
+    // The number and an import's columns past 是否抽过 are shown, never stored.
+    const bool stored = index.column() > BankColumns::Number && index.column() < BankColumns::count;
+    return stored ? readable | Qt::ItemIsEditable : readable;
 }

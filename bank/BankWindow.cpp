@@ -5,6 +5,7 @@
 #include "BankTableModel.h"
 #include "MessageBox.h"
 #include "PixelFont.h"
+#include "SpreadsheetButtons.h"
 
 #include <QApplication>
 #include <QHeaderView>
@@ -19,6 +20,7 @@ namespace {
 
 constexpr QSize windowSize(709, 580);
 constexpr int rowHeight = 24;
+constexpr int extraColumnWidth = 80;
 
 } // namespace
 
@@ -35,6 +37,8 @@ BankWindow::BankWindow(const QString &folder, QWidget *parent)
     m_opened = m_editor.open(folder);
     QApplication::restoreOverrideCursor();
     createControls();
+    // Answers templateRequested and importRequested.
+    new SpreadsheetButtons(*this, folder);
 }
 
 BankWindow::~BankWindow()
@@ -72,6 +76,12 @@ void BankWindow::createControls()
         const QList<int> widths = m_editor.widths();
         for (int c = 0; c < widths.size(); ++c)
             m_grid->setColumnWidth(c, widths.at(c));
+        // An import's columns past 是否抽过 stand beside the seven, reached by scrolling.
+        const bool wide = m_editor.columnCount() > BankColumns::count;
+        m_grid->horizontalHeader()->setStretchLastSection(!wide);
+        m_grid->setHorizontalScrollBarPolicy(wide ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+        for (int c = BankColumns::count; c < m_editor.columnCount(); ++c)
+            m_grid->setColumnWidth(c, extraColumnWidth);
     };
     applyWidths();
     connect(m_model, &QAbstractItemModel::modelReset, this, applyWidths);
@@ -132,6 +142,6 @@ void BankWindow::saveAndClose()
         MessageBox::show(this, u"错误"_s, saved.error);
         return;
     }
-    MessageBox::show(this, QString(), u"保存成功，请重新启动软件"_s);
+    MessageBox::inform(this, QString(), u"保存成功，请重新启动软件"_s);
     accept();
 }

@@ -187,7 +187,7 @@ Outcome ContestDatabase::replaceQuestions(DbConnection &connection, const QList<
 Outcome ContestDatabase::readQuestionFlags(DbConnection &connection, QHash<qint64, QString> &flags)
 {
     flags.clear();
-    SqlStatement statement(connection.handle(), u"select 编号, 是否抽过 from 题库"_s);
+    SqlStatement statement(connection.handle(), u"select rowid, 是否抽过 from 题库"_s);
     for (;;) {
         switch (statement.step()) {
         case SqlStatement::Step::Row: {

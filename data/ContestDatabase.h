@@ -40,7 +40,7 @@ Outcome check(const QString &path);
 // 编号 starts again at 1.
 Outcome replaceQuestions(DbConnection &connection, const QList<Question> &questions);
 
-// The drawn flag (是否抽过, as text) of every question, by 编号.
+// The drawn flag (是否抽过, as text) of every question, by rowid (编号 where that is the key).
 Outcome readQuestionFlags(DbConnection &connection, QHash<qint64, QString> &flags);
 
 // Replaces the whole roster: one row per name, in order, at the starting score,

@@ -94,6 +94,14 @@ Outcome SampleContest::createSettings(const QString &sampleSettingsPath)
         u"font.ini"_s, [&](const QString &partPath) { return fillSettings(partPath, sampleSettingsPath); });
 }
 
+Outcome SampleContest::createCopy(const QString &fileName, const QString &sourcePath)
+{
+    return createMissing(fileName, [&](const QString &partPath) {
+        return QFile::copy(sourcePath, partPath) ? Outcome::success()
+                                                 : Outcome::failure(u"无法复制 "_s + sourcePath + u" 到 "_s + partPath);
+    });
+}
+
 Outcome SampleContest::createPicture(const QString &fileName, const QString &artworkName, const QSize &size)
 {
     return createMissing(fileName, [&](const QString &partPath) { return renderPicture(partPath, artworkName, size); });

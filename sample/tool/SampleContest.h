@@ -23,6 +23,8 @@ public:
     // font.ini with the keys q, a and max of section myset taken from the
     // sample settings file.
     Outcome createSettings(const QString &sampleSettingsPath);
+    // A copy of the spreadsheet template the quiz master fills in.
+    Outcome createCopy(const QString &fileName, const QString &sourcePath);
     // A JPEG picture rendered from the named artwork at this size.
     Outcome createPicture(const QString &fileName, const QString &artworkName, const QSize &size);
 

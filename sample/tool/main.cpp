@@ -1,5 +1,6 @@
 // Builds the sample contest folder: creates whichever of data.mdb, font.ini,
-// banner.jpg and screen.jpg is missing and leaves the others alone.
+// banner.jpg, screen.jpg and the template 题库.xls is missing and leaves the
+// others alone.
 #include "SampleBank.h"
 #include "SampleContest.h"
 
@@ -33,7 +34,8 @@ int main(int argc, char *argv[])
     const QCommandLineOption bankOption(u"bank"_s, u"示例题库（制表符分隔的文本）"_s, u"file"_s);
     const QCommandLineOption rosterOption(u"roster"_s, u"示例名单（每行一队）"_s, u"file"_s);
     const QCommandLineOption settingsOption(u"settings"_s, u"示例 font.ini"_s, u"file"_s);
-    parser.addOptions({ bankOption, rosterOption, settingsOption });
+    const QCommandLineOption templateOption(u"template"_s, u"题库模板（.xls）"_s, u"file"_s);
+    parser.addOptions({ bankOption, rosterOption, settingsOption, templateOption });
     parser.addPositionalArgument(u"folder"_s, u"比赛文件夹"_s);
     parser.process(app);
 
@@ -49,7 +51,11 @@ int main(int argc, char *argv[])
         return failWith(bank.error());
 
     SampleContest contest(folders.constFirst());
+    const Outcome templateCopy = parser.isSet(templateOption)
+        ? contest.createCopy(u"题库.xls"_s, parser.value(templateOption))
+        : Outcome::success();
     const Outcome outcomes[] = {
+        templateCopy,
         contest.createDatabase(bank.questions(), bank.teams(), startScore),
         contest.createSettings(parser.value(settingsOption)),
         contest.createPicture(u"banner.jpg"_s, u"sample-banner"_s, QSize(1024, 125)),

@@ -374,22 +374,34 @@ void TestBankEditor::failedSaveChangesNothing()
 void TestBankEditor::questionDrawnMeanwhileKeepsItsMark_data()
 {
     QTest::addColumn<QString>("edit");
+    QTest::addColumn<QString>("keys"); // how the bank numbers its rows
     QTest::addColumn<QStringList>("storedFlags");
     // The contest draws the second question while the editor holds the bank.
-    QTest::newRow("grid untouched") << u""_s << QStringList { u"0"_s, u"1"_s, u"0"_s };
-    QTest::newRow("its question text edited") << u"text"_s << QStringList { u"0"_s, u"1"_s, u"0"_s };
-    QTest::newRow("another row's flag edited") << u"other flag"_s << QStringList { u"1"_s, u"1"_s, u"0"_s };
-    QTest::newRow("its flag emptied by hand") << u"flag"_s << QStringList { u"0"_s, u""_s, u"0"_s };
-    QTest::newRow("全部设为未抽") << u"reset"_s << QStringList { u"0"_s, u"0"_s, u"0"_s };
+    QTest::newRow("grid untouched") << u""_s << u"key"_s << QStringList { u"0"_s, u"1"_s, u"0"_s };
+    QTest::newRow("its question text edited") << u"text"_s << u"key"_s << QStringList { u"0"_s, u"1"_s, u"0"_s };
+    QTest::newRow("another row's flag edited") << u"other flag"_s << u"key"_s << QStringList { u"1"_s, u"1"_s, u"0"_s };
+    QTest::newRow("its flag emptied by hand") << u"flag"_s << u"key"_s << QStringList { u"0"_s, u""_s, u"0"_s };
+    QTest::newRow("全部设为未抽") << u"reset"_s << u"key"_s << QStringList { u"0"_s, u"0"_s, u"0"_s };
+    // Banks made elsewhere: 编号 a plain column that repeats or stays empty.
+    QTest::newRow("编号 repeats") << u""_s << u"repeats"_s << QStringList { u"0"_s, u"1"_s, u"0"_s };
+    QTest::newRow("编号 empty") << u""_s << u"empty"_s << QStringList { u"0"_s, u"1"_s, u"0"_s };
 }
 
 void TestBankEditor::questionDrawnMeanwhileKeepsItsMark()
 {
     QFETCH(QString, edit);
+    QFETCH(QString, keys);
     QFETCH(QStringList, storedFlags);
+    if (keys != u"key") {
+        QVERIFY(m_contest->execute(u"drop table 题库"_s));
+        QVERIFY(m_contest->execute(u"create table 题库 (编号 INTEGER, 类型 TEXT, 题目 TEXT, 答案 TEXT, "
+                                   u"限时 TEXT, 分值 TEXT, 是否抽过 TEXT)"_s));
+    }
     add(*m_contest, compulsory1);
     add(*m_contest, compulsory2);
     add(*m_contest, compulsory3);
+    if (keys == u"repeats")
+        QVERIFY(m_contest->execute(u"update 题库 set 编号 = 1"_s));
 
     BankEditor editor;
     QVERIFY(editor.open(m_contest->folder()));

@@ -4,6 +4,7 @@
 #include "BankTableModel.h"
 #include "BankWindow.h"
 #include "MessageBox.h"
+#include "SpreadsheetButtons.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -53,7 +54,7 @@ private Q_SLOTS:
     void escapeDiscardsTheEdits();
     void saveStoresAndAccepts();
     void failedSaveKeepsTheWindowOpen();
-    void spreadsheetButtonsAreLeftToTheImport();
+    void spreadsheetButtonsSendTheirRequests();
 
 private:
     QPushButton *button(const QString &name) const { return m_window->findChild<QPushButton *>(name); }
@@ -262,13 +263,18 @@ void TestBankWindow::failedSaveKeepsTheWindowOpen()
     QCOMPARE(stored(*m_contest), (Rows { question1, question2 }));
 }
 
-void TestBankWindow::spreadsheetButtonsAreLeftToTheImport()
+// What the import does with them is tst_spreadsheetbuttons'.
+void TestBankWindow::spreadsheetButtonsSendTheirRequests()
 {
     openWindow();
     QSignalSpy templateSpy(m_window.get(), &BankWindow::templateRequested);
     QSignalSpy importSpy(m_window.get(), &BankWindow::importRequested);
+    SpreadsheetButtons::setUrlOpenerForTesting([](const QUrl &) { return true; });
+    m_contest->writePicture(u"题库.xls"_s, "template");
+    SpreadsheetButtons::setNextFileNameForTesting(QString()); // the dialog cancelled
     QTest::mouseClick(button(u"按钮5"_s), Qt::LeftButton);
     QTest::mouseClick(button(u"按钮4"_s), Qt::LeftButton);
+    SpreadsheetButtons::setUrlOpenerForTesting({});
     QCOMPARE(templateSpy.count(), 1);
     QCOMPARE(importSpy.count(), 1);
     QVERIFY(m_messages.isEmpty());

@@ -38,7 +38,7 @@ int runMaker(const QString &folder, const QString &bankPath = sampleDir + u"/que
     maker.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     maker.start(QString::fromUtf8(QUIZHOST_MAKE_SAMPLE),
         { u"--bank"_s, bankPath, u"--roster"_s, sampleDir + u"/roster.txt"_s, u"--settings"_s,
-            sampleDir + u"/font.ini"_s, folder });
+            sampleDir + u"/font.ini"_s, u"--template"_s, sampleDir + u"/题库.xls"_s, folder });
     if (!maker.waitForFinished(60000) || maker.exitStatus() != QProcess::NormalExit)
         return -1;
     return maker.exitCode();
@@ -214,8 +214,9 @@ void tst_SampleContest::rerunCreatesOnlyMissingFiles()
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     QCOMPARE(runMaker(dir.path()), 0);
-    for (const QString &name : { u"data.mdb"_s, u"font.ini"_s, u"banner.jpg"_s, u"screen.jpg"_s })
+    for (const QString &name : { u"data.mdb"_s, u"font.ini"_s, u"banner.jpg"_s, u"screen.jpg"_s, u"题库.xls"_s })
         QVERIFY2(QFile::exists(dir.filePath(name)), qPrintable(name));
+    QCOMPARE(fileBytes(dir.filePath(u"题库.xls"_s)), fileBytes(sampleDir + u"/题库.xls"_s));
 
     {
         DbConnection connection;
@@ -229,6 +230,10 @@ void tst_SampleContest::rerunCreatesOnlyMissingFiles()
     banner.write("the user's own title picture");
     banner.close();
     QVERIFY(QFile::remove(dir.filePath(u"screen.jpg"_s)));
+    QFile filledIn(dir.filePath(u"题库.xls"_s));
+    QVERIFY(filledIn.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    filledIn.write("the quiz master's own questions");
+    filledIn.close();
     const QByteArray database = fileBytes(dir.filePath(u"data.mdb"_s));
     const QByteArray settings = fileBytes(dir.filePath(u"font.ini"_s));
 
@@ -237,6 +242,7 @@ void tst_SampleContest::rerunCreatesOnlyMissingFiles()
     QCOMPARE(fileBytes(dir.filePath(u"font.ini"_s)), settings);
     QCOMPARE(fileBytes(dir.filePath(u"banner.jpg"_s)), QByteArray("the user's own title picture"));
     QCOMPARE(QImage(dir.filePath(u"screen.jpg"_s)).size(), QSize(1024, 768));
+    QCOMPARE(fileBytes(dir.filePath(u"题库.xls"_s)), QByteArray("the quiz master's own questions"));
 }
 
 // A slip in the sample bank fails the build and leaves no database that a

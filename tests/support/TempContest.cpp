@@ -110,7 +110,7 @@ QList<Question> TempContest::questions() const
     DbConnection connection;
     Recordset rows;
     rows.setConnection(&connection);
-    if (!connection.open(databasePath()) || !rows.open(u"select * from 题库 order by 编号"_s))
+    if (!connection.open(databasePath()) || !rows.open(u"select * from 题库 order by 编号, rowid"_s))
         return result;
     for (; !rows.atEnd(); rows.moveNext()) {
         Question q;

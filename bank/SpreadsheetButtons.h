@@ -1,0 +1,52 @@
+#pragma once
+
+#include "IsolatedImport.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QUrl>
+
+#include <functional>
+
+class BankWindow;
+class QProgressDialog;
+
+// The bank editor's two spreadsheet buttons. 打开EXCEL模板 (按钮5) opens the
+// template "题库.xls" of the contest folder with the desktop's application;
+// 导  入 (按钮4) reads worksheet 1 of a chosen workbook into the grid, in a
+// child process, with a cancellable progress box. A failed or cancelled
+// import leaves the grid as it was.
+class SpreadsheetButtons final : public QObject
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(SpreadsheetButtons)
+public:
+    // folder: the contest folder, where "data.mdb" and "题库.xls" are.
+    SpreadsheetButtons(BankWindow &window, const QString &folder);
+
+    void openTemplate();
+    void importWorkbook();
+    bool isImporting() const { return m_import.isRunning(); }
+
+    static QString templatePath(const QString &folder);
+
+    // Test seams: the next file the dialog would return ("" as a cancel), and
+    // the desktop's opening of a document.
+    static void setNextFileNameForTesting(const QString &path);
+    using UrlOpener = std::function<bool(const QUrl &)>;
+    static void setUrlOpenerForTesting(UrlOpener opener);
+
+private:
+    QString chooseWorkbook();
+    void showProgress(const QString &path);
+    void closeProgress();
+    void onGridRead(const ImportedGrid &grid);
+    void onFailed(const QString &message);
+    void onCancelled();
+
+    BankWindow &m_window;
+    QString m_folder;
+    IsolatedImport m_import;
+    QPointer<QProgressDialog> m_progress;
+};

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "SheetCells.h"
+
+#include <QString>
+
+// What a reader made of a file: the cells of worksheet 1, or why it could not.
+struct SheetRead
+{
+    SheetCells cells;
+    QString error; // the reason alone, in Chinese; empty on success
+
+    bool ok() const { return error.isEmpty(); }
+    static SheetRead failure(const QString &why) { return { {}, why }; }
+};
+
+// Reads worksheet 1 of one workbook format.
+class SheetReader
+{
+public:
+    virtual ~SheetReader() = default;
+    virtual SheetRead read(const QString &path) = 0;
+};

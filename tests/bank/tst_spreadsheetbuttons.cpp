@@ -1,0 +1,221 @@
+// The bank window's spreadsheet buttons: the template opened or a message
+// naming it, and a workbook imported into the grid through the child reader,
+// replacing it whole, or a message and the grid as it was.
+#include "BankFixture.h"
+#include "BankGrid.h"
+#include "BankWindow.h"
+#include "IsolatedImport.h"
+#include "MessageBox.h"
+#include "SpreadsheetButtons.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+using namespace BankFixture;
+
+using Rows = QList<QStringList>;
+
+namespace {
+
+const QString fixtures = QStringLiteral(QUIZHOST_FIXTURES);
+const QStringList oldQuestion { u"抢答题"_s, u"旧题库的题目，不该留在导入的行里"_s, u"旧答案"_s, u"99"_s, u"10"_s,
+    u"1"_s };
+
+struct Message
+{
+    QString title;
+    QString text;
+};
+
+} // namespace
+
+class TestSpreadsheetButtons : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void importReplacesTheGridAndSaves();
+    void importShowsColumnsPastG();
+    void unreadableFileLeavesTheGrid_data();
+    void unreadableFileLeavesTheGrid();
+    void cancelledDialogDoesNothing();
+    void cancelledImportLeavesTheGrid();
+    void openTemplate_data();
+    void openTemplate();
+
+private:
+    void openWindow();
+    void clickImport(const QString &path);
+    Rows gridRows() const { return grid(m_window->editor()); }
+
+    std::unique_ptr<TempContest> m_contest;
+    std::unique_ptr<BankWindow> m_window;
+    QList<Message> m_messages;
+};
+
+void TestSpreadsheetButtons::initTestCase()
+{
+    IsolatedImport::setReaderProgram(QStringLiteral(QUIZHOST_IMPORT_PROBE));
+}
+
+void TestSpreadsheetButtons::init()
+{
+    m_contest = std::make_unique<TempContest>();
+    QVERIFY2(m_contest->isValid(), qPrintable(m_contest->error()));
+    // More rows than any fixture, so a kept cell of the old bank would show.
+    for (int i = 0; i < 5; ++i)
+        add(*m_contest, oldQuestion);
+    m_messages.clear();
+    MessageBox::setHandlerForTesting([this](const QString &title, const QString &text) {
+        m_messages.append({ title, text });
+    });
+    openWindow();
+}
+
+void TestSpreadsheetButtons::cleanup()
+{
+    m_window.reset();
+    m_contest.reset();
+    MessageBox::setHandlerForTesting({});
+    SpreadsheetButtons::setUrlOpenerForTesting({});
+}
+
+void TestSpreadsheetButtons::openWindow()
+{
+    m_window = std::make_unique<BankWindow>(m_contest->folder());
+    m_window->show();
+    QApplication::setActiveWindow(m_window.get());
+    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+}
+
+void TestSpreadsheetButtons::clickImport(const QString &path)
+{
+    SpreadsheetButtons::setNextFileNameForTesting(path);
+    QTest::mouseClick(m_window->findChild<QPushButton *>(u"按钮4"_s), Qt::LeftButton);
+}
+
+void TestSpreadsheetButtons::importReplacesTheGridAndSaves()
+{
+    clickImport(fixtures + u"/only_a_to_f.xlsx"_s);
+    QTRY_COMPARE(m_messages.size(), 1);
+    QCOMPARE(m_messages.at(0).title, QString());
+    QCOMPARE(m_messages.at(0).text, u"导入成功\n共导入 2 道题。"_s);
+    const Rows imported { { u"必答题"_s, u"问题一"_s, u"答案一"_s, u"30"_s, u"10"_s, u"0"_s },
+        { u"风险题"_s, u"问题二"_s, u"答案二"_s, u"45"_s, u"20"_s, u"0"_s } };
+    // Nothing of the old bank's five rows is left; the flags column is there with "0".
+    QCOMPARE(gridRows().mid(0, 2), imported);
+    QVERIFY(m_window->editor().rowCount() <= 3);
+    QCOMPARE(m_window->editor().titles().mid(0, 3), (QStringList { u"题号"_s, u"题型"_s, u"题目"_s }));
+
+    QVERIFY(m_window->editor().saveBank());
+    QCOMPARE(stored(*m_contest), imported);
+}
+
+void TestSpreadsheetButtons::importShowsColumnsPastG()
+{
+    clickImport(fixtures + u"/column27.xls"_s);
+    QTRY_COMPARE(m_messages.size(), 1);
+    const BankEditor &editor = m_window->editor();
+    QCOMPARE(editor.columnCount(), 27);
+    QCOMPARE(m_window->grid()->model()->columnCount(), 27);
+    QCOMPARE(editor.titles().at(26), u"备注"_s);
+    QCOMPARE(editor.titles().at(7), u"H"_s);
+    QCOMPARE(editor.cell(0, 26), u"额外的说明"_s);
+    const QModelIndex extra = m_window->grid()->model()->index(0, 26);
+    QVERIFY(!(extra.flags() & Qt::ItemIsEditable));
+    // Reached by scrolling, at a readable width.
+    QCOMPARE(m_window->grid()->columnWidth(26), 80);
+    QCOMPARE(m_window->grid()->horizontalScrollBarPolicy(), Qt::ScrollBarAsNeeded);
+    QVERIFY(m_window->editor().saveBank());
+    QCOMPARE(stored(*m_contest), (Rows { { u"必答题"_s, u"问题一"_s, u"答案一"_s, u"30"_s, u"10"_s, u"0"_s } }));
+}
+
+void TestSpreadsheetButtons::unreadableFileLeavesTheGrid_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::newRow("corrupt") << "PK\x03\x04 not really a workbook"_ba;
+    QTest::newRow("empty") << QByteArray();
+}
+
+void TestSpreadsheetButtons::unreadableFileLeavesTheGrid()
+{
+    QFETCH(QByteArray, bytes);
+    const Rows before = gridRows();
+    m_contest->writePicture(u"坏的.xlsx"_s, bytes);
+    const QString path = m_contest->filePath(u"坏的.xlsx"_s);
+    clickImport(path);
+    QTRY_COMPARE(m_messages.size(), 1);
+    QCOMPARE(m_messages.at(0).title, u"错误"_s);
+    QVERIFY2(m_messages.at(0).text.startsWith(u"无法导入文件“"_s + QDir::toNativeSeparators(path) + u"”："_s),
+        qPrintable(m_messages.at(0).text));
+    QCOMPARE(gridRows(), before);
+}
+
+void TestSpreadsheetButtons::cancelledDialogDoesNothing()
+{
+    const Rows before = gridRows();
+    clickImport(QString());
+    QTest::qWait(100);
+    QVERIFY(m_messages.isEmpty());
+    QVERIFY(!m_window->findChild<SpreadsheetButtons *>()->isImporting());
+    QCOMPARE(gridRows(), before);
+}
+
+void TestSpreadsheetButtons::cancelledImportLeavesTheGrid()
+{
+    const Rows before = gridRows();
+    clickImport(m_contest->filePath(u"很慢.hang"_s)); // the reader never finishes
+    auto *buttons = m_window->findChild<SpreadsheetButtons *>();
+    QVERIFY(buttons->isImporting());
+    QProgressDialog *progress = nullptr;
+    QTRY_VERIFY((progress = m_window->findChild<QProgressDialog *>(u"导入进度"_s)) && progress->isVisible());
+    QTest::mouseClick(progress->findChild<QPushButton *>(), Qt::LeftButton);
+    QTRY_VERIFY(!buttons->isImporting());
+    QTest::qWait(100);
+    QVERIFY(m_messages.isEmpty());
+    QCOMPARE(gridRows(), before);
+}
+
+void TestSpreadsheetButtons::openTemplate_data()
+{
+    QTest::addColumn<bool>("present");
+    QTest::addColumn<bool>("opens");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("opened") << true << true << QString();
+    QTest::newRow("missing") << false << true << u"找不到题库模板：\n"_s;
+    QTest::newRow("no application") << true << false << u"没有能打开题库模板的程序，请用表格程序打开：\n"_s;
+}
+
+void TestSpreadsheetButtons::openTemplate()
+{
+    QFETCH(bool, present);
+    QFETCH(bool, opens);
+    QFETCH(QString, message);
+    if (present)
+        m_contest->writePicture(u"题库.xls"_s, "template");
+    const QString path = QDir::toNativeSeparators(m_contest->filePath(u"题库.xls"_s));
+    QList<QUrl> opened;
+    SpreadsheetButtons::setUrlOpenerForTesting([&](const QUrl &url) {
+        opened << url;
+        return opens;
+    });
+    QTest::mouseClick(m_window->findChild<QPushButton *>(u"按钮5"_s), Qt::LeftButton);
+    if (message.isEmpty()) {
+        QVERIFY(m_messages.isEmpty());
+    } else {
+        QCOMPARE(m_messages.size(), 1);
+        QCOMPARE(m_messages.at(0).title, u"错误"_s);
+        QCOMPARE(m_messages.at(0).text, message + path);
+    }
+    QCOMPARE(opened, present ? QList<QUrl> { QUrl::fromLocalFile(path) } : QList<QUrl>());
+}
+
+QTEST_MAIN(TestSpreadsheetButtons)
+#include "tst_spreadsheetbuttons.moc"
