@@ -1,6 +1,7 @@
 #include "BankEditor.h"
 
 #include "ContestDatabase.h"
+#include "QuestionKinds.h"
 #include "TabSeparatedText.h"
 
 #include <QRegularExpression>
@@ -15,10 +16,6 @@ namespace {
 // unique where a bank made elsewhere repeats 编号 or leaves it empty. Saying the
 // order keeps the engine from reading the rows through an index in another order.
 const QString bankQuery = u"select 类型,题目,答案,限时,分值,是否抽过,rowid from 题库 order by rowid"_s;
-
-const QString compulsory = u"必答题"_s;
-const QString buzzer = u"抢答题"_s;
-const QString risk = u"风险题"_s;
 
 bool isQuestionColumn(int column)
 {
@@ -163,12 +160,11 @@ QString BankEditor::cellProblem(int row, int column) const
     const QString &type = f[BankColumns::Type - 1];
     switch (column) {
     case BankColumns::Type:
-        if (type != compulsory && type != buzzer && type != risk)
+        if (!QuestionKinds::isKnownType(type))
             return u"题型必须是“必答题”、“抢答题”或“风险题”，否则这道题永远不会被抽到。"_s;
         break;
     case BankColumns::Value: {
-        const QString &value = f[BankColumns::Value - 1];
-        if (type == risk && value != u"10"_s && value != u"20"_s && value != u"30"_s)
+        if (type == QuestionKinds::risk && !QuestionKinds::isRiskValue(f[BankColumns::Value - 1]))
             return u"风险题的分值必须是 10、20 或 30，否则这道题永远不会被抽到。"_s;
         break;
     }

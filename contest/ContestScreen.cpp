@@ -1,6 +1,7 @@
 #include "ContestScreen.h"
 
 #include "ContestDatabase.h"
+#include "QuestionKinds.h"
 #include "TextNumber.h"
 #include "UndrawnQuestions.h"
 
@@ -11,9 +12,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QString compulsoryType = u"必答题"_s;
-const QString buzzerType = u"抢答题"_s;
-const QString riskType = u"风险题"_s;
 const QString errorTitle = u"错误"_s;
 const QString noneLeftMessage = u"无未抽过的该类型题，请添加！"_s;
 const QString chooseValueMessage = u"请先选择分值：10、20 或 30"_s;
@@ -23,11 +21,11 @@ constexpr int countdownRunning = 1000;
 
 QString typeDescription(const QString &type)
 {
-    if (type == compulsoryType)
+    if (type == QuestionKinds::compulsory)
         return u"当前题型为必答题，回答正确加分，回答错误不加分不扣分。"_s;
-    if (type == buzzerType)
+    if (type == QuestionKinds::buzzer)
         return u"当前题型为抢答题，回答正确加分，回答错误扣分。"_s;
-    if (type == riskType)
+    if (type == QuestionKinds::risk)
         return u"当前题型为风险题，回答正确加分，回答错误扣分。"_s;
     return {};
 }
@@ -113,7 +111,7 @@ void ContestScreen::selectQuestionType(const QString &chosen)
 
 void ContestScreen::selectRiskType()
 {
-    m_screen.typeLine = typeDescription(riskType);
+    m_screen.typeLine = typeDescription(QuestionKinds::risk);
     m_screen.answerTextVisible = false;
     m_screen.badgeVisible = { true, true, true };
     stopCountdown();
@@ -123,7 +121,7 @@ void ContestScreen::selectRiskType()
     // The screen now says 风险题 while the state still holds the type before
     // it: a draw must wait for the value instead of drawing that older type.
     m_awaitingRiskValue = true;
-    countUndrawn(riskType, std::nullopt);
+    countUndrawn(QuestionKinds::risk, std::nullopt);
     Q_EMIT screenChanged();
 }
 
@@ -140,8 +138,8 @@ void ContestScreen::selectRiskValue(int value)
     m_screen.questionVisible = false;
     m_screen.countdownText = stoppedCountdown;
     m_awaitingRiskValue = false;
-    countUndrawn(riskType, value);
-    m_state.currentType = riskType;
+    countUndrawn(QuestionKinds::risk, value);
+    m_state.currentType = QuestionKinds::risk;
     m_state.currentValue = value;
     Q_EMIT screenChanged();
 }
@@ -160,7 +158,8 @@ void ContestScreen::drawQuestion()
     m_screen.answerCardVisible = false;
 
     const QString type = m_state.currentType;
-    const std::optional<int> value = type == riskType ? std::optional<int>(m_state.currentValue) : std::nullopt;
+    const std::optional<int> value
+        = type == QuestionKinds::risk ? std::optional<int>(m_state.currentValue) : std::nullopt;
 
     m_recordset.close();
     m_recordset.setConnection(&m_connection);
@@ -258,10 +257,10 @@ void ContestScreen::runCommand(ContestCommand command)
         toggleAnswer();
         break;
     case ContestCommand::TypeCompulsory:
-        selectQuestionType(compulsoryType);
+        selectQuestionType(QuestionKinds::compulsory);
         break;
     case ContestCommand::TypeBuzzer:
-        selectQuestionType(buzzerType);
+        selectQuestionType(QuestionKinds::buzzer);
         break;
     case ContestCommand::TypeRisk:
         selectRiskType();

@@ -1,5 +1,7 @@
 #include "ImportSummary.h"
 
+#include "QuestionKinds.h"
+
 #include <algorithm>
 
 using namespace Qt::StringLiterals;
@@ -11,16 +13,6 @@ constexpr int valueColumn = 5;
 constexpr int storedColumns = 7;
 // Beyond this many runs of rows the list ends in "等"; the grid shows the rest.
 constexpr int listedRuns = 10;
-
-bool isKnownType(const QString &type)
-{
-    return type == u"必答题"_s || type == u"抢答题"_s || type == u"风险题"_s;
-}
-
-bool isRiskValue(const QString &value)
-{
-    return value == u"10"_s || value == u"20"_s || value == u"30"_s;
-}
 
 // "第 3、5–8、12 行": rows in runs, at most listedRuns of them.
 QString rowList(const QList<int> &rows)
@@ -53,9 +45,9 @@ ImportSummary ImportSummary::of(const ImportedGrid &grid)
         ++summary.questionCount;
         const int worksheetRow = static_cast<int>(i) + 2; // row 1 is the header
         const QString type = row.value(typeColumn);
-        if (!isKnownType(type))
+        if (!QuestionKinds::isKnownType(type))
             summary.unknownTypeRows.append(worksheetRow);
-        else if (type == u"风险题"_s && !isRiskValue(row.value(valueColumn)))
+        else if (type == QuestionKinds::risk && !QuestionKinds::isRiskValue(row.value(valueColumn)))
             summary.badRiskValueRows.append(worksheetRow);
     }
     return summary;
