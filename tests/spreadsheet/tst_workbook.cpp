@@ -76,6 +76,8 @@ void TestWorkbook::readsEveryFormat_data()
     } cases[] = {
         // Titles from the header, the rows in worksheet order.
         { "basic", basic, { u"xls"_s, u"xlsx"_s, u"ods"_s, u"csv"_s } },
+        // As openpyxl (and pandas) write it: the parts named from the package root.
+        { "root_paths", basic, { u"xlsx"_s } },
         // Column A with only its header: the rows keep their own numbers.
         { "numbers_empty",
             lines({ header, u"1\t必答题\t问题一\t答案一\t30\t10\t0"_s, u"2\t抢答题\t问题二\t答案二\t30\t10\t0"_s,
@@ -153,8 +155,6 @@ void TestWorkbook::refusesWithTheFileAndTheReason_data()
     QTest::newRow("neither UTF-8 nor GB18030") << u"乱码.csv"_s << "\x81\x30\xff,abc\n"_ba << u"编码无法识别"_s;
     QTest::newRow("header only") << u"表头.csv"_s << "题号,题型,题目\n"_ba << u"没有题目"_s;
     QTest::newRow("blank cells only") << u"空表.csv"_s << ",,,\n,,\n"_ba << u"工作表是空的"_s;
-    QTest::newRow("parts named from the root")
-        << u"openpyxl.xlsx"_s << fixtureBytes(u"root_paths.xlsx"_s) << u"找不到第一个工作表的内容"_s;
     QTest::newRow("a million cells and one")
         << u"大.csv"_s << QByteArray("x") + QByteArray(1'000'000, '\n') + "y" << u"超过 1,000,000 个单元格"_s;
     QTest::newRow("too wide for the cell limit")
