@@ -73,10 +73,12 @@ QString twoDigits(qint64 n)
 
 NumberFormat NumberFormat::fromCode(QStringView code)
 {
-    const QString letters = formatLetters(code);
+    QString letters = formatLetters(code);
+    letters.remove(u"general"_s); // the number as it is, which "e" of an era must not read into
     if (letters.contains(u'%'))
         return { Kind::Percent, percentDecimals(letters) };
-    const bool date = letters.contains(u'y') || letters.contains(u'd') || letters.contains(u'e');
+    // "e" alone is no date: "0.00E+00" is a number.
+    const bool date = letters.contains(u'y') || letters.contains(u'd');
     const bool time = letters.contains(u'h') || letters.contains(u's');
     // "m" alone is a month: "mmm yyyy" is a date, "mm:ss" has its seconds.
     const bool month = !time && letters.contains(u'm');

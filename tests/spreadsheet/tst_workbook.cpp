@@ -153,6 +153,8 @@ void TestWorkbook::refusesWithTheFileAndTheReason_data()
     QTest::newRow("picture named .csv") << u"图片.csv"_s << QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16)
                                         << u"不是文本文件"_s;
     QTest::newRow("neither UTF-8 nor GB18030") << u"乱码.csv"_s << "\x81\x30\xff,abc\n"_ba << u"编码无法识别"_s;
+    QTest::newRow("UTF-8 cut off inside its last character")
+        << u"截断.csv"_s << QByteArray("题型,答案\n必答题,北京\xe4\xba") << u"在一个字的中间结束"_s;
     QTest::newRow("header only") << u"表头.csv"_s << "题号,题型,题目\n"_ba << u"没有题目"_s;
     QTest::newRow("blank cells only") << u"空表.csv"_s << ",,,\n,,\n"_ba << u"工作表是空的"_s;
     QTest::newRow("a million cells and one")
@@ -212,6 +214,14 @@ void TestWorkbook::csvFields_data()
     QTest::newRow("UTF-16 with its mark") << QByteArray("\xff\xfe"
                                                         "a\0,\0\x2d\x4e\n\0",
         10) << QList<QStringList> { { u"a"_s, u"中"_s } };
+    // "Unicode text" of the spreadsheet programs: UTF-16 with its mark, tab-separated.
+    QTest::newRow("UTF-16 tab-separated") << QByteArray("\xff\xfe"
+                                                        "a\0,\0b\0\t\0\x2d\x4e\n\0\"\0x\0\t\0\"\0\t\0y\0",
+        26) << QList<QStringList> { { u"a,b"_s, u"中"_s }, { u"x\t"_s, u"y"_s } };
+    QTest::newRow("a tab in the first line makes it tab-separated")
+        << "a,b\tc\nd\te,f\n"_ba << QList<QStringList> { { u"a,b"_s, u"c"_s }, { u"d"_s, u"e,f"_s } };
+    QTest::newRow("a quoted tab in the first line keeps commas")
+        << "\"a\tb\",c\nd\te,f\n"_ba << QList<QStringList> { { u"a\tb"_s, u"c"_s }, { u"d\te"_s, u"f"_s } };
 }
 
 void TestWorkbook::csvFields()
