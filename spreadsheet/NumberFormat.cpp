@@ -22,11 +22,11 @@ QString formatLetters(QStringView code)
         if (quoted) {
             quoted = c != u'"';
         } else if (bracketed) {
-            // Elapsed hours, minutes and seconds ([h]:mm) are times.
+            // Elapsed hours, minutes or seconds: "[h]:mm" counts past a day.
             if (c == u']')
                 bracketed = false;
-            else if (c == u'h' || c == u'H' || c == u's' || c == u'S')
-                letters += u'h';
+            else if (QStringLiteral("hHmMsS").contains(c))
+                letters += u'[';
         } else if (c == u'"') {
             quoted = true;
         } else if (c == u'[') {
@@ -69,6 +69,12 @@ QString twoDigits(qint64 n)
     return QString::number(n).rightJustified(2, u'0');
 }
 
+// "hh:mm:ss"; the hours go on past a day.
+QString clockText(qint64 seconds)
+{
+    return twoDigits(seconds / 3600) + u':' + twoDigits(seconds / 60 % 60) + u':' + twoDigits(seconds % 60);
+}
+
 } // namespace
 
 NumberFormat NumberFormat::fromCode(QStringView code)
@@ -77,6 +83,8 @@ NumberFormat NumberFormat::fromCode(QStringView code)
     letters.remove(u"general"_s); // the number as it is, which "e" of an era must not read into
     if (letters.contains(u'%'))
         return { Kind::Percent, percentDecimals(letters) };
+    if (letters.contains(u'['))
+        return { Kind::Elapsed, 0 };
     // "e" alone is no date: "0.00E+00" is a number.
     const bool date = letters.contains(u'y') || letters.contains(u'd');
     const bool time = letters.contains(u'h') || letters.contains(u's');
@@ -116,10 +124,11 @@ QString NumberFormat::text(double value, bool dates1904) const
     if (value < 0 || value >= 2958466)
         return CellText::number(value);
     qint64 seconds = std::llround(value * 86400.0);
+    if (kind == Kind::Elapsed)
+        return clockText(seconds);
     const qint64 days = seconds / 86400;
     seconds %= 86400;
-    const QString time
-        = twoDigits(seconds / 3600) + u':' + twoDigits(seconds / 60 % 60) + u':' + twoDigits(seconds % 60);
+    const QString time = clockText(seconds);
     if (kind == Kind::Time && days == 0)
         return time;
     const QDate date = serialDate(days, dates1904);

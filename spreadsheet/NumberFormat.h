@@ -8,7 +8,7 @@
 // reader asks how a formatted number reads.
 struct NumberFormat
 {
-    enum class Kind { General, Date, Time, DateTime, Percent };
+    enum class Kind { General, Date, Time, DateTime, Elapsed, Percent };
     Kind kind = Kind::General;
     int decimals = 0; // of a percentage: "0.00%" has 2
 
@@ -19,7 +19,8 @@ struct NumberFormat
     static NumberFormat builtIn(int id);
 
     // The text of a spreadsheet's number (a date's serial day number) in this
-    // format: "2024-03-01", "2024-03-01 08:30:00", "08:30:00", "50%", or
+    // format: "2024-03-01", "2024-03-01 08:30:00", "08:30:00", "36:00:00"
+    // (elapsed hours), "50%", or
     // the plain number where the value fits no date.
     QString text(double value, bool dates1904 = false) const;
 };

@@ -177,7 +177,9 @@ private:
         const QXmlStreamAttributes attributes = m_xml.attributes();
         const QString paragraphs = paragraphsText();
         const QStringView type = attributes.value(officeNamespace, u"value-type"_s);
-        if (type.isEmpty() || type == u"string" || hasErrorResult(attributes)) {
+        if (hasErrorResult(attributes))
+            return paragraphs;
+        if (type.isEmpty() || type == u"string") {
             if (attributes.hasAttribute(officeNamespace, u"string-value"_s))
                 return attributes.value(officeNamespace, u"string-value"_s).toString();
             return paragraphs;
@@ -199,7 +201,7 @@ private:
         return text.isEmpty() ? paragraphs : text;
     }
 
-    // A formula's error result carries a number in the office attributes and
+    // A formula's error result carries a value in the office attributes and
     // "error" in the suite's own: the sheet shows the error's text.
     static bool hasErrorResult(const QXmlStreamAttributes &attributes)
     {

@@ -351,6 +351,8 @@ private:
     bool take(const Record &record, Records &records)
     {
         const QByteArrayView data = record.data;
+        if (record.type == FormulaString)
+            return formulaString(data, records);
         if (data.size() < 6)
             return true;
         const int row = u16(data, 0);
@@ -384,8 +386,6 @@ private:
             return true;
         case Formula:
             return data.size() < 14 || formula(row, column, xf, data.sliced(6, 8));
-        case FormulaString:
-            return formulaString(data, records);
         default:
             return true;
         }

@@ -4,6 +4,13 @@
 
 using namespace Qt::StringLiterals;
 
+namespace {
+
+constexpr qint64 defaultUnpackedLimit = 512LL * 1024 * 1024;
+qint64 currentUnpackedLimit = defaultUnpackedLimit;
+
+} // namespace
+
 // One entry's inflated bytes, counted against the package's limit.
 class ZipPackage::Entry final : public QIODevice
 {
@@ -21,13 +28,13 @@ public:
 protected:
     qint64 readData(char *data, qint64 maxSize) override
     {
-        if (m_unpacked > maxUnpackedBytes)
+        if (m_unpacked > currentUnpackedLimit)
             return -1;
         const zip_int64_t got = zip_fread(m_file, data, static_cast<zip_uint64_t>(maxSize));
         if (got < 0)
             return -1;
         m_unpacked += got;
-        return m_unpacked > maxUnpackedBytes ? -1 : got;
+        return m_unpacked > currentUnpackedLimit ? -1 : got;
     }
     qint64 writeData(const char *, qint64) override { return -1; }
 
@@ -74,9 +81,20 @@ std::unique_ptr<QIODevice> ZipPackage::open(const QString &name)
     return std::make_unique<Entry>(file, m_unpacked);
 }
 
+qint64 ZipPackage::unpackedLimit()
+{
+    return currentUnpackedLimit;
+}
+
+void ZipPackage::setUnpackedLimit(qint64 bytes)
+{
+    currentUnpackedLimit = bytes > 0 ? bytes : defaultUnpackedLimit;
+}
+
 QString ZipPackage::overLimitReason()
 {
-    return u"解压后超过 512 MB，不像是题库表格（可能是特意构造的压缩炸弹）"_s;
+    return u"解压后超过 "_s + QString::number(currentUnpackedLimit / (1024 * 1024))
+        + u" MB，不像是题库表格（可能是特意构造的压缩炸弹）"_s;
 }
 
 QString ZipPackage::corruptReason()

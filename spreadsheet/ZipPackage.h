@@ -25,12 +25,15 @@ public:
     bool contains(const QString &name) const;
     // A stream over one entry, or null when the package has no such entry or
     // it cannot be opened. Reading fails once the whole package has given
-    // more than maxUnpackedBytes.
+    // more than unpackedLimit().
     std::unique_ptr<QIODevice> open(const QString &name);
     // True once a read was stopped by the unpacked-size limit.
-    bool overLimit() const { return m_unpacked > maxUnpackedBytes; }
+    bool overLimit() const { return m_unpacked > unpackedLimit(); }
 
-    static constexpr qint64 maxUnpackedBytes = 512LL * 1024 * 1024;
+    // All entries together, inflated: far more than any sheet within the read
+    // limits takes. Tests lower it to try a zip bomb without inflating one.
+    static qint64 unpackedLimit();
+    static void setUnpackedLimit(qint64 bytes);
     static QString overLimitReason();
     static QString corruptReason();
 
