@@ -2,7 +2,6 @@
 
 #include "ReadLimits.h"
 
-#include <QFile>
 #include <QStringDecoder>
 
 #include <optional>
@@ -164,10 +163,7 @@ private:
 
 SheetRead CsvReader::read(const QString &path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return SheetRead::failure(u"文件无法打开（没有读取权限？）"_s);
-    return parse(file.read(ReadLimits::maxFileBytes + 1));
+    return readFileWith(path, &parse);
 }
 
 SheetRead CsvReader::parse(const QByteArray &bytes)

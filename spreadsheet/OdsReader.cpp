@@ -7,7 +7,6 @@
 #include "ZipPackage.h"
 
 #include <QDate>
-#include <QFile>
 #include <QTime>
 
 #include <algorithm>
@@ -263,10 +262,7 @@ private:
 
 SheetRead OdsReader::read(const QString &path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return SheetRead::failure(u"文件无法打开（没有读取权限？）"_s);
-    return readBytes(file.read(ReadLimits::maxFileBytes + 1));
+    return readFileWith(path, &readBytes);
 }
 
 SheetRead OdsReader::readBytes(const QByteArray &bytes)

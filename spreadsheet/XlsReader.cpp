@@ -5,7 +5,6 @@
 #include "NumberFormat.h"
 #include "ReadLimits.h"
 
-#include <QFile>
 #include <QHash>
 #include <QtEndian>
 
@@ -450,10 +449,7 @@ private:
 
 SheetRead XlsReader::read(const QString &path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return SheetRead::failure(u"文件无法打开（没有读取权限？）"_s);
-    return readBytes(file.read(ReadLimits::maxFileBytes + 1));
+    return readFileWith(path, &readBytes);
 }
 
 SheetRead XlsReader::readBytes(const QByteArray &bytes)

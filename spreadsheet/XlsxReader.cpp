@@ -8,7 +8,6 @@
 #include "ZipPackage.h"
 
 #include <QDateTime>
-#include <QFile>
 #include <QHash>
 
 #include <optional>
@@ -320,10 +319,7 @@ private:
 
 SheetRead XlsxReader::read(const QString &path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return SheetRead::failure(u"文件无法打开（没有读取权限？）"_s);
-    return readBytes(file.read(ReadLimits::maxFileBytes + 1));
+    return readFileWith(path, &readBytes);
 }
 
 SheetRead XlsxReader::readBytes(const QByteArray &bytes)

@@ -1,8 +1,8 @@
 // Replays the small inputs the fuzzers kept (tests/spreadsheet/corpus/FORMAT)
 // through the reader of their format: each one must come back as cells or as
 // a reason, never as a crash. The zip formats' inputs are packed as their
-// fuzz targets pack them. Inputs on which FreeXL itself crashes are not here:
-// they live in tests/spreadsheet/crashers and are read in a child process.
+// fuzz targets pack them. Files on which the spreadsheet libraries the program
+// once used crashed are kept among them.
 #include "CsvReader.h"
 #include "OdsReader.h"
 #include "XlsReader.h"
@@ -46,7 +46,7 @@ void TestCorpusReplay::replays()
 
     SheetRead read;
     if (format == u"xls"_s)
-        read = XlsReader().read(path);
+        read = XlsReader::readBytes(bytes);
     else if (format == u"xlsx"_s)
         read = XlsxReader::readBytes(
             workbookFromFuzzInput(reinterpret_cast<const uint8_t *>(bytes.constData()), bytes.size()));
