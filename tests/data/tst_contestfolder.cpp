@@ -53,6 +53,14 @@ QByteArray marker(qint64 pid)
     return "quizhost staging folder\n" + QByteArray::number(pid) + '\n';
 }
 
+// A folder holding one file and, unless markerText is empty, a staging marker.
+bool makeFolder(const QString &folder, const QString &fileName, const QByteArray &bytes, const QByteArray &markerText)
+{
+    return QDir().mkpath(folder) && writeFile(folder + u'/' + fileName, bytes)
+        && (markerText.isEmpty()
+            || writeFile(folder + u'/' + QLatin1StringView(StagingFolder::markerName), markerText));
+}
+
 } // namespace
 
 class tst_ContestFolder : public QObject
@@ -210,10 +218,7 @@ void tst_ContestFolder::stagingNeverReachesThroughALink()
     QFETCH(QString, linkName);
     QFETCH(QByteArray, markerInTarget);
     const QString victim = path(u"别人的文件夹"_s);
-    QVERIFY(QDir().mkpath(victim));
-    QVERIFY(writeFile(victim + u"/成绩.txt"_s, "somebody's scores"));
-    if (!markerInTarget.isEmpty())
-        QVERIFY(writeFile(victim + u'/' + QLatin1StringView(StagingFolder::markerName), markerInTarget));
+    QVERIFY(makeFolder(victim, u"成绩.txt"_s, "somebody's scores", markerInTarget));
     const auto before = snapshot(victim);
     QVERIFY(QFile::link(victim, path(linkName)));
 
@@ -241,10 +246,7 @@ void tst_ContestFolder::leftoverStagingIsKnownByItsMarker()
     QFETCH(QByteArray, markerText);
     QFETCH(bool, removed);
     const QString leftover = path(u".决赛.part-Xy12Zq"_s);
-    QVERIFY(QDir().mkpath(leftover));
-    QVERIFY(writeFile(leftover + u"/data.mdb"_s, "half a copy"));
-    if (!markerText.isEmpty())
-        QVERIFY(writeFile(leftover + u'/' + QLatin1StringView(StagingFolder::markerName), markerText));
+    QVERIFY(makeFolder(leftover, u"data.mdb"_s, "half a copy", markerText));
 
     const ContestFolder::Prepared prepared = ContestFolder::prepare(path(u"决赛"_s), m_sample);
     QVERIFY2(prepared.outcome.ok, qPrintable(prepared.outcome.error));
