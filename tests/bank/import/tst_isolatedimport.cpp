@@ -81,7 +81,7 @@ void TestIsolatedImport::sameAsReadingInPlace_data()
     // The child's message names the path, line breaks and all.
     const QString folder = m_dir.filePath(u"第一行\n第二行"_s);
     QVERIFY(QDir().mkpath(folder));
-    QFile::copy(fixtures + u"/root_paths.xlsx"_s, folder + u"/坏的.xlsx"_s);
+    QFile::copy(fixtures + u"/refuse_missing_sheet.xlsx"_s, folder + u"/坏的.xlsx"_s);
     QTest::newRow("unreadable, a line break in the path") << folder + u"/坏的.xlsx"_s;
     QTest::newRow("missing, a line break in the path") << folder + u"/没有\n这个文件.xlsx"_s;
 }
