@@ -1,12 +1,10 @@
-// Feeds arbitrary bytes to the .ods reader (liborcus with our import factory).
-#include "OrcusReader.h"
-
-#include <cstddef>
-#include <cstdint>
+// Feeds arbitrary bytes to the .ods reader (libzip and QXmlStreamReader under
+// it): a zip as it is, anything else packed into one first (ZipFromParts.h).
+#include "OdsReader.h"
+#include "ZipFromParts.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    OrcusReader reader(OrcusReader::Format::Ods);
-    reader.readBytes(QByteArray(reinterpret_cast<const char *>(data), static_cast<qsizetype>(size)));
+    OdsReader::readBytes(workbookFromFuzzInput(data, size));
     return 0;
 }

@@ -1,12 +1,10 @@
-// Feeds arbitrary bytes to the .xlsx reader (liborcus with our import factory).
-#include "OrcusReader.h"
-
-#include <cstddef>
-#include <cstdint>
+// Feeds arbitrary bytes to the .xlsx reader (libzip and QXmlStreamReader under
+// it): a zip as it is, anything else packed into one first (ZipFromParts.h).
+#include "XlsxReader.h"
+#include "ZipFromParts.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    OrcusReader reader(OrcusReader::Format::Xlsx);
-    reader.readBytes(QByteArray(reinterpret_cast<const char *>(data), static_cast<qsizetype>(size)));
+    XlsxReader::readBytes(workbookFromFuzzInput(data, size));
     return 0;
 }

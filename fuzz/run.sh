@@ -28,12 +28,13 @@ xls | xlsx | ods | csv)
     seeds=$build/seeds/$format
     rm -rf "$seeds" && mkdir -p "$seeds" "$top/tests/spreadsheet/corpus/$format"
     cp "$top"/tests/spreadsheet/fixtures/*."$format" "$seeds"/ 2>/dev/null || true
+    # The zip formats also get their fixtures unpacked into the parts form.
+    case $format in xlsx | ods) python3 "$top/fuzz/unzip_seeds.py" "$seeds" "$seeds"/*."$format" ;; esac
     cd "$build/findings/$format"
-    # Fork mode goes on after a crash inside a library: each one is kept in
-    # findings/ and counted, and the reading is isolated in the program.
-    # FreeXL leaks on some error paths; that is counted once, not fuzzed over.
-    nice -n 10 "$build/fuzz_$format" -fork=1 -ignore_crashes=1 -ignore_ooms=1 -ignore_timeouts=1 -detect_leaks=0 \
-        -max_total_time="$seconds" -rss_limit_mb=2048 -timeout=10 \
+    # Fork mode goes on after a crash: each one is kept in findings/ and
+    # counted in the final stats. Every input must be answered within 2 s.
+    nice -n 19 "$build/fuzz_$format" -fork=1 -ignore_crashes=1 -ignore_ooms=1 -ignore_timeouts=1 -detect_leaks=0 \
+        -max_total_time="$seconds" -rss_limit_mb=2048 -timeout=2 \
         -max_len=65536 -print_final_stats=1 "$build/corpus/$format" "$seeds" "$top/tests/spreadsheet/corpus/$format"
     ;;
 *)

@@ -10,7 +10,7 @@ packages=(
     qt6-base-dev qt6-base-dev-tools qt6-svg-dev libqt6svg6 qt6-qpa-plugins
     libgl-dev libvulkan-dev
     libsqlite3-dev sqlite3
-    libfreexl-dev liborcus-dev libixion-dev libboost-dev
+    libzip-dev
     libxcb1-dev libxcb-keysyms1-dev
     fonts-noto-cjk fonts-dejavu-core
 )
@@ -21,8 +21,9 @@ case "${1:-}" in
 --package)
     packages+=(dpkg-dev file) ;;
 # Only for fuzzing the workbook readers (fuzz/run.sh) and for rewriting the
-# fixture workbooks and the template (tests/spreadsheet/fixtures, sample/).
---fuzz) packages+=(clang-14 libclang-rt-14-dev python3-xlwt python3-openpyxl) ;;
+# fixture workbooks and the template (tests/spreadsheet/fixtures, sample/);
+# the office suite saves the fixtures of make_office_fixtures.py.
+--fuzz) packages+=(clang-14 libclang-rt-14-dev python3-xlwt python3-openpyxl libreoffice-calc-nogui) ;;
 esac
 
 missing=()

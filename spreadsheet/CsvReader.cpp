@@ -2,7 +2,6 @@
 
 #include "ReadLimits.h"
 
-#include <QFile>
 #include <QStringDecoder>
 
 #include <optional>
@@ -10,6 +9,8 @@
 using namespace Qt::StringLiterals;
 
 namespace {
+
+constexpr auto stateless = QStringConverter::Flag::Stateless; // a sequence cut off at the end is an error
 
 std::optional<QString> decodeStrictly(QStringDecoder decoder, QByteArrayView bytes)
 {
@@ -21,17 +22,59 @@ std::optional<QString> decodeStrictly(QStringDecoder decoder, QByteArrayView byt
     return text;
 }
 
-std::optional<QString> decode(const QByteArray &bytes)
+// UTF-8 text whose last character is cut off, as an interrupted copy or save
+// leaves it: a lead byte and fewer continuation bytes than it announces.
+bool endsInsideUtf8Character(QByteArrayView bytes)
 {
+    for (qsizetype back = 1; back <= 3 && back <= bytes.size(); ++back) {
+        const auto byte = static_cast<unsigned char>(bytes.at(bytes.size() - back));
+        if ((byte & 0xC0) == 0x80)
+            continue; // a continuation byte: the lead is further back
+        const qsizetype needed = byte >= 0xF0 ? 4 : byte >= 0xE0 ? 3 : byte >= 0xC2 ? 2 : 0;
+        return back < needed
+            && decodeStrictly(QStringDecoder(QStringDecoder::Utf8, stateless), bytes.chopped(back)).has_value();
+    }
+    return false;
+}
+
+struct Decoded
+{
+    std::optional<QString> text;
+    QString failure;
+};
+
+Decoded decode(const QByteArray &bytes)
+{
+    const QString unknown = u"不是文本文件，或文字编码无法识别（应为 UTF-8 或 GB18030）"_s;
     // A byte order mark decides; the decoder drops it.
     if (const auto marked = QStringConverter::encodingForData(bytes))
-        return decodeStrictly(QStringDecoder(*marked), bytes);
+        return { decodeStrictly(QStringDecoder(*marked, stateless), bytes), unknown };
     if (bytes.contains('\0'))
-        return std::nullopt; // binary, not text
+        return { std::nullopt, unknown }; // binary, not text
     // GB18030 text is almost never valid UTF-8, so UTF-8 is tried first.
-    if (auto text = decodeStrictly(QStringDecoder(QStringDecoder::Utf8), bytes))
-        return text;
-    return decodeStrictly(QStringDecoder("GB18030"), bytes);
+    if (auto text = decodeStrictly(QStringDecoder(QStringDecoder::Utf8, stateless), bytes))
+        return { text, {} };
+    // Read as GB18030, cut-off UTF-8 would turn into other characters.
+    if (endsInsideUtf8Character(bytes))
+        return { std::nullopt, u"文件在一个字的中间结束，可能没有保存或复制完整，请检查文件的最后一行"_s };
+    return { decodeStrictly(QStringDecoder("GB18030", stateless), bytes), unknown };
+}
+
+// The separator of the whole file, by its first line: a tab outside quotes
+// makes it tab-separated (what spreadsheet programs save as "Unicode text"),
+// anything else comma-separated.
+QChar separatorOf(const QString &text)
+{
+    bool quoted = false;
+    for (const QChar c : text) {
+        if (c == u'"')
+            quoted = !quoted;
+        else if (!quoted && (c == u'\n' || c == u'\r'))
+            break;
+        else if (!quoted && c == u'\t')
+            return u'\t';
+    }
+    return u',';
 }
 
 // Splits the text into cells; a record ends at a line break outside quotes.
@@ -40,6 +83,7 @@ class CsvParser final
 public:
     explicit CsvParser(const QString &text)
         : m_text(text)
+        , m_separator(separatorOf(text))
     {
     }
 
@@ -93,7 +137,7 @@ private:
                 ++m_pos;
                 continue;
             }
-            if (c == u',') {
+            if (c == m_separator) {
                 ++m_pos;
                 return false;
             }
@@ -108,6 +152,7 @@ private:
     }
 
     const QString &m_text;
+    const QChar m_separator;
     qsizetype m_pos = 0;
     int m_row = 0;
     int m_column = 0;
@@ -118,18 +163,15 @@ private:
 
 SheetRead CsvReader::read(const QString &path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return SheetRead::failure(u"文件无法打开（没有读取权限？）"_s);
-    return parse(file.read(ReadLimits::maxFileBytes + 1));
+    return readFileWith(path, &parse);
 }
 
 SheetRead CsvReader::parse(const QByteArray &bytes)
 {
     if (bytes.size() > ReadLimits::maxFileBytes)
         return SheetRead::failure(ReadLimits::fileTooLarge());
-    const std::optional<QString> text = decode(bytes);
-    if (!text)
-        return SheetRead::failure(u"不是文本文件，或文字编码无法识别（应为 UTF-8 或 GB18030）"_s);
-    return CsvParser(*text).run();
+    const Decoded decoded = decode(bytes);
+    if (!decoded.text)
+        return SheetRead::failure(decoded.failure);
+    return CsvParser(*decoded.text).run();
 }

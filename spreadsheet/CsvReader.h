@@ -4,10 +4,11 @@
 
 #include <QByteArray>
 
-// Comma-separated text (.csv) as spreadsheet programs write it: quoted fields
-// may hold commas, doubled quotes and line breaks. UTF-8 with or without a
-// byte order mark, UTF-16 with one, and otherwise GB18030, which spreadsheet
-// programs write for Chinese text by default.
+// Comma- or tab-separated text (.csv, .txt) as spreadsheet programs write it:
+// the first line decides the separator (a tab outside quotes makes the file
+// tab-separated); quoted fields may hold separators, doubled quotes and line
+// breaks. UTF-8 with or without a byte order mark, UTF-16 with one, and
+// otherwise GB18030, which spreadsheet programs write for Chinese by default.
 class CsvReader final : public SheetReader
 {
 public:

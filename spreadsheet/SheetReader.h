@@ -14,6 +14,10 @@ struct SheetRead
     static SheetRead failure(const QString &why) { return { {}, why }; }
 };
 
+// The file's bytes (up to one byte past the size limit, for the reader to
+// refuse) given to parse; the reason when the file cannot be opened.
+SheetRead readFileWith(const QString &path, SheetRead (*parse)(const QByteArray &bytes));
+
 // Reads worksheet 1 of one workbook format.
 class SheetReader
 {

@@ -1,9 +1,10 @@
 #include "Workbook.h"
 
 #include "CsvReader.h"
-#include "OrcusReader.h"
+#include "OdsReader.h"
 #include "ReadLimits.h"
 #include "XlsReader.h"
+#include "XlsxReader.h"
 
 #include <QDir>
 #include <QFile>
@@ -43,9 +44,9 @@ SheetRead readAs(Format format, const QString &path)
         return read;
     }
     case Format::Xlsx:
-        return OrcusReader(OrcusReader::Format::Xlsx).read(path);
+        return XlsxReader().read(path);
     case Format::Ods:
-        return OrcusReader(OrcusReader::Format::Ods).read(path);
+        return OdsReader().read(path);
     case Format::Csv:
         return CsvReader().read(path);
     case Format::Unknown:

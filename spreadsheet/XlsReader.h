@@ -2,9 +2,16 @@
 
 #include "SheetReader.h"
 
-// Excel 97–2003 workbooks (.xls, BIFF8) through FreeXL.
+#include <QByteArray>
+
+// Excel 97–2003 workbooks (.xls, BIFF8 in an OLE compound file): the first
+// worksheet in workbook order, each cell as the text the sheet shows, formula
+// cells by the result the file keeps for them, dates, times and percentages
+// by the cell's format.
 class XlsReader final : public SheetReader
 {
 public:
     SheetRead read(const QString &path) override;
+    // The same from the file's bytes (the fuzz target feeds these).
+    static SheetRead readBytes(const QByteArray &bytes);
 };

@@ -18,8 +18,8 @@ QString &programOverride()
     return program;
 }
 
-// A workbook at the read limits takes about 200 MB; liborcus asks for
-// gigabytes on some crafted files, and meets the limit instead.
+// A workbook at the read limits takes about 200 MB; anything that asks for
+// far more meets this limit instead of the machine's memory.
 constexpr rlim_t memoryLimitBytes = 1024ULL * 1024 * 1024;
 constexpr rlim_t cpuLimitSeconds = 60;
 constexpr int wallLimitMs = 90'000;

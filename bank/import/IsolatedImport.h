@@ -8,9 +8,8 @@
 #include <QTimer>
 
 // Reads a workbook in a child process (the program's own --import-preview
-// command) with limits on its memory and time. A spreadsheet library that
-// crashes, hangs or eats memory on a hostile file then takes only the child
-// with it: the window stays responsive, gets the same message as for any
+// command) with limits on its memory and time. A reader that crashes, hangs
+// or eats memory on a hostile file then takes only the child with it: the window stays responsive, gets the same message as for any
 // unreadable file, and cancelling is ending the child.
 class IsolatedImport final : public QObject
 {

@@ -67,7 +67,7 @@ int main(int argc, char *argv[])
     }
     const QString dir = arguments.at(1);
     const QString program = arguments.at(2);
-    out << "format  rows   in-process median / best (ms)   child process median (ms)\n";
+    out << "format  rows   in-process median / best (ms)   through the child (the window's path): median ms, target\n";
     for (const QString &format : { u"xls"_s, u"xlsx"_s, u"ods"_s, u"csv"_s }) {
         const QString path = dir + u"/bank."_s + format;
         QList<double> inProcess;
@@ -81,7 +81,8 @@ int main(int argc, char *argv[])
         out << qSetFieldWidth(6) << Qt::left << format << qSetFieldWidth(7) << rows << qSetFieldWidth(0)
             << QString::number(median(inProcess), 'f', 1) << " / "
             << QString::number(*std::min_element(inProcess.begin(), inProcess.end()), 'f', 1) << "            "
-            << QString::number(median(child), 'f', 1) << '\n';
+            << QString::number(median(child), 'f', 1)
+            << (format == u"xlsx"_s || format == u"ods"_s ? " (target ≤ 60)" : " (target ≤ 50)") << '\n';
     }
     return 0;
 }

@@ -1,10 +1,13 @@
 // Replays the small inputs the fuzzers kept (tests/spreadsheet/corpus/FORMAT)
 // through the reader of their format: each one must come back as cells or as
-// a reason, never as a crash. Inputs on which a library itself crashes are not
-// here: they live in tests/spreadsheet/crashers and are read in a child process.
+// a reason, never as a crash. The zip formats' inputs are packed as their
+// fuzz targets pack them. Files on which the spreadsheet libraries the program
+// once used crashed are kept among them.
 #include "CsvReader.h"
-#include "OrcusReader.h"
+#include "OdsReader.h"
 #include "XlsReader.h"
+#include "XlsxReader.h"
+#include "ZipFromParts.h"
 
 #include <QDir>
 #include <QFile>
@@ -43,11 +46,13 @@ void TestCorpusReplay::replays()
 
     SheetRead read;
     if (format == u"xls"_s)
-        read = XlsReader().read(path);
+        read = XlsReader::readBytes(bytes);
     else if (format == u"xlsx"_s)
-        read = OrcusReader(OrcusReader::Format::Xlsx).readBytes(bytes);
+        read = XlsxReader::readBytes(
+            workbookFromFuzzInput(reinterpret_cast<const uint8_t *>(bytes.constData()), bytes.size()));
     else if (format == u"ods"_s)
-        read = OrcusReader(OrcusReader::Format::Ods).readBytes(bytes);
+        read = OdsReader::readBytes(
+            workbookFromFuzzInput(reinterpret_cast<const uint8_t *>(bytes.constData()), bytes.size()));
     else
         read = CsvReader::parse(bytes);
     // Either outcome is fine; a failure must say why.

@@ -4,8 +4,10 @@
 #include "ColumnLetters.h"
 #include "CsvReader.h"
 #include "ImportPreview.h"
+#include "NumberFormat.h"
 #include "SheetImport.h"
 #include "Workbook.h"
+#include "ZipPackage.h"
 
 #include <QDir>
 #include <QFile>
@@ -49,10 +51,13 @@ private slots:
     void refusesWithTheFileAndTheReason_data();
     void refusesWithTheFileAndTheReason();
     void refusesAFileOver50MB();
+    void refusesAZipBomb();
     void csvFields_data();
     void csvFields();
     void numberText_data();
     void numberText();
+    void formattedNumber_data();
+    void formattedNumber();
     void columnLetters_data();
     void columnLetters();
 
@@ -67,6 +72,12 @@ void TestWorkbook::readsEveryFormat_data()
 
     const QString basic = lines({ header, u"1\t必答题\t中国的首都是哪里？\t北京\t30\t10\t0"_s,
         u"2\t抢答题\t一年有几个季节？\t四个\t20\t10\t1"_s, u"3\t风险题\t水的化学式是什么？\tH2O\t60\t30\t0"_s });
+    QStringList dateTitles;
+    for (int i = 1; i <= 15; ++i)
+        dateTitles << u"列"_s + QString::number(i);
+    const QString datesRow = lines({ dateTitles.join(u'\t'),
+        u"1949-10-01\t1949-10-01\t2024-03-01 08:30:00\t08:30:00\t08:30:05\t20:30:00\t1949-10-01\t1949-10-01"
+        u"\t2024-03-01 08:30:00\t50%\t12.50%\t20\t00:05:30\t1234.5\t0.0015"_s });
     const QString letters = u"\tH\tI\tJ\tK\tL\tM\tN\tO\tP\tQ\tR\tS\tT\tU\tV\tW\tX\tY\tZ"_s;
     const struct
     {
@@ -76,6 +87,8 @@ void TestWorkbook::readsEveryFormat_data()
     } cases[] = {
         // Titles from the header, the rows in worksheet order.
         { "basic", basic, { u"xls"_s, u"xlsx"_s, u"ods"_s, u"csv"_s } },
+        // As openpyxl (and pandas) write it: the parts named from the package root.
+        { "root_paths", basic, { u"xlsx"_s } },
         // Column A with only its header: the rows keep their own numbers.
         { "numbers_empty",
             lines({ header, u"1\t必答题\t问题一\t答案一\t30\t10\t0"_s, u"2\t抢答题\t问题二\t答案二\t30\t10\t0"_s,
@@ -107,6 +120,30 @@ void TestWorkbook::readsEveryFormat_data()
         // Rich text as its plain text, its paragraphs as lines.
         { "richtext", lines({ header, u"1\t必答题\t普通加粗 和换行\\n第二行\t答案一\t30\t10\t0"_s }),
             { u"xlsx"_s, u"ods"_s } },
+        // As an office suite saves it: a formula of each result type, blanks
+        // kept, dates, times and percentages as shown; paragraphs in column A
+        // and after a formula, a merged cell, a note left out, rich text.
+        { "office_types",
+            lines({ header + u"\tH\tI\tJ\tK\tL\tM\tN\tO\tP"_s,
+                u"1\t风险题\t  前后空格  \t1949-10-01\t30\t20\t0\tTRUE\t#DIV/0!\t50%\t12.50%\t08:30:00"
+                u"\t2024-03-01 08:30:00\t1949-10-01\t2024-03-01\t2"_s,
+                u"第一段\\n第二段\t2\t甲\\n乙\t合并\t\tab\txy\t有批注\t普通加粗\t\t\t\t\t\t\t"_s,
+                u"4\t重复\t同一行\t\t\t\t0\t\t\t\t\t\t\t\t\t"_s, u"4\t重复\t同一行\t\t\t\t0\t\t\t\t\t\t\t\t\t"_s,
+                u"4\t重复\t同一行\t\t\t\t0\t\t\t\t\t\t\t\t\t"_s }),
+            { u"xls"_s, u"xlsx"_s, u"ods"_s } },
+        // Streaming writers: every text an inline string, some cells without references.
+        { "inline_strings",
+            lines({ header, u"1\t必答题\t  前后空格  \t北京\t30\t10\t0"_s,
+                u"2\t抢答题\t一年有几个季节？\t四个\t20\t10\t0"_s }),
+            { u"xlsx"_s } },
+        // Each date, time and percentage format, in both date systems.
+        { "dates", datesRow, { u"xlsx"_s } },
+        { "dates1904", datesRow, { u"xlsx"_s } },
+        // Repeated rows and columns, the last row repeated to the sheet's end;
+        // tabs, blanks and line breaks inside a paragraph.
+        { "repeats",
+            lines({ header, u"1\t必答题\ta\\tb   c\tx\\ny\t30\t30\t0"_s, u"1\t必答题\ta\\tb   c\tx\\ny\t30\t30\t0"_s }),
+            { u"ods"_s } },
         // Chinese CSV as spreadsheet programs write it.
         { "basic_bom", basic, { u"csv"_s } },
         { "basic_gb18030", basic, { u"csv"_s } },
@@ -147,14 +184,20 @@ void TestWorkbook::refusesWithTheFileAndTheReason_data()
                                              << xls.left(512) + QByteArray(2048, '\0')
             + QByteArray(reinterpret_cast<const char *>(stream.utf16()), stream.size() * 2)
                                              << u"设有密码"_s;
+    QTest::newRow("entity expansion") << u"实体.xlsx"_s << fixtureBytes(u"refuse_entities.xlsx"_s)
+                                      << u"entity expansion limit"_s;
+    QTest::newRow("sheet part missing") << u"缺表.xlsx"_s << fixtureBytes(u"refuse_missing_sheet.xlsx"_s)
+                                        << u"找不到第一个工作表的内容"_s;
+    QTest::newRow("not a zip named .ods") << u"乱码.ods"_s << "PK\x03\x04garbage"_ba << u"文件已损坏"_s;
+    QTest::newRow("xls without a worksheet") << u"空壳.xls"_s << xls.left(512) << u"文件已损坏"_s;
     QTest::newRow("text named .xls") << u"文本.xls"_s << "题型,题目\n"_ba << u"不是可以导入的表格文件"_s;
     QTest::newRow("picture named .csv") << u"图片.csv"_s << QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16)
                                         << u"不是文本文件"_s;
     QTest::newRow("neither UTF-8 nor GB18030") << u"乱码.csv"_s << "\x81\x30\xff,abc\n"_ba << u"编码无法识别"_s;
+    QTest::newRow("UTF-8 cut off inside its last character")
+        << u"截断.csv"_s << QByteArray("题型,答案\n必答题,北京\xe4\xba") << u"在一个字的中间结束"_s;
     QTest::newRow("header only") << u"表头.csv"_s << "题号,题型,题目\n"_ba << u"没有题目"_s;
     QTest::newRow("blank cells only") << u"空表.csv"_s << ",,,\n,,\n"_ba << u"工作表是空的"_s;
-    QTest::newRow("parts named from the root")
-        << u"openpyxl.xlsx"_s << fixtureBytes(u"root_paths.xlsx"_s) << u"找不到第一个工作表的内容"_s;
     QTest::newRow("a million cells and one")
         << u"大.csv"_s << QByteArray("x") + QByteArray(1'000'000, '\n') + "y" << u"超过 1,000,000 个单元格"_s;
     QTest::newRow("too wide for the cell limit")
@@ -193,6 +236,17 @@ void TestWorkbook::refusesAFileOver50MB()
     QVERIFY2(result.error.contains(u"超过 50 MB"_s), qPrintable(result.error));
 }
 
+// Inflated bytes are counted as they come: the package's own sizes are not
+// asked. The limit is lowered so as not to inflate half a gigabyte here.
+void TestWorkbook::refusesAZipBomb()
+{
+    ZipPackage::setUnpackedLimit(1024 * 1024);
+    const SheetImport::Result result = SheetImport::importWorkbook(fixtures + u"/refuse_zip_bomb.xlsx"_s);
+    ZipPackage::setUnpackedLimit(0);
+    QVERIFY(!result.ok());
+    QVERIFY2(result.error.contains(u"解压后超过 1 MB"_s), qPrintable(result.error));
+}
+
 void TestWorkbook::csvFields_data()
 {
     QTest::addColumn<QByteArray>("csv");
@@ -212,6 +266,14 @@ void TestWorkbook::csvFields_data()
     QTest::newRow("UTF-16 with its mark") << QByteArray("\xff\xfe"
                                                         "a\0,\0\x2d\x4e\n\0",
         10) << QList<QStringList> { { u"a"_s, u"中"_s } };
+    // "Unicode text" of the spreadsheet programs: UTF-16 with its mark, tab-separated.
+    QTest::newRow("UTF-16 tab-separated") << QByteArray("\xff\xfe"
+                                                        "a\0,\0b\0\t\0\x2d\x4e\n\0\"\0x\0\t\0\"\0\t\0y\0",
+        26) << QList<QStringList> { { u"a,b"_s, u"中"_s }, { u"x\t"_s, u"y"_s } };
+    QTest::newRow("a tab in the first line makes it tab-separated")
+        << "a,b\tc\nd\te,f\n"_ba << QList<QStringList> { { u"a,b"_s, u"c"_s }, { u"d"_s, u"e,f"_s } };
+    QTest::newRow("a quoted tab in the first line keeps commas")
+        << "\"a\tb\",c\nd\te,f\n"_ba << QList<QStringList> { { u"a\tb"_s, u"c"_s }, { u"d\te"_s, u"f"_s } };
 }
 
 void TestWorkbook::csvFields()
@@ -248,6 +310,39 @@ void TestWorkbook::numberText()
     QFETCH(double, value);
     QFETCH(QString, text);
     QCOMPARE(CellText::number(value), text);
+}
+
+void TestWorkbook::formattedNumber_data()
+{
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<double>("value");
+    QTest::addColumn<bool>("dates1904");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("general") << u"General"_s << 30.0 << false << u"30"_s;
+    QTest::newRow("scientific is no date") << u"0.00E+00"_s << 0.0015 << false << u"0.0015"_s;
+    QTest::newRow("colour and thousands") << u"[Red]#,##0.00"_s << -2.5 << false << u"-2.5"_s;
+    QTest::newRow("quoted letters are no date") << u"0\" days\""_s << 3.0 << false << u"3"_s;
+    QTest::newRow("date") << u"yyyy\"年\"m\"月\"d\"日\""_s << 18172.0 << false << u"1949-10-01"_s;
+    QTest::newRow("date hides its time") << u"d-mmm-yy"_s << 18172.75 << false << u"1949-10-01"_s;
+    QTest::newRow("date and time") << u"yyyy-mm-dd hh:mm"_s << 45352.354166666664 << false << u"2024-03-01 08:30:00"_s;
+    QTest::newRow("date and time at midnight") << u"m/d/yy h:mm"_s << 45352.0 << false << u"2024-03-01"_s;
+    QTest::newRow("minutes and seconds") << u"mm:ss"_s << 0.003819444444444 << false << u"00:05:30"_s;
+    QTest::newRow("elapsed hours past a day") << u"[h]:mm:ss"_s << 1.5 << false << u"36:00:00"_s;
+    QTest::newRow("before 29 February 1900") << u"yyyy-mm-dd"_s << 59.0 << false << u"1900-02-28"_s;
+    QTest::newRow("after 29 February 1900") << u"yyyy-mm-dd"_s << 61.0 << false << u"1900-03-01"_s;
+    QTest::newRow("1904 system") << u"yyyy-mm-dd"_s << 16710.0 << true << u"1949-10-01"_s;
+    QTest::newRow("negative date stays a number") << u"yyyy-mm-dd"_s << -1.0 << false << u"-1"_s;
+    QTest::newRow("percentage") << u"0%"_s << 0.5 << false << u"50%"_s;
+    QTest::newRow("percentage with decimals") << u"0.00%"_s << 0.125 << false << u"12.50%"_s;
+}
+
+void TestWorkbook::formattedNumber()
+{
+    QFETCH(QString, code);
+    QFETCH(double, value);
+    QFETCH(bool, dates1904);
+    QFETCH(QString, text);
+    QCOMPARE(NumberFormat::fromCode(code).text(value, dates1904), text);
 }
 
 void TestWorkbook::columnLetters_data()

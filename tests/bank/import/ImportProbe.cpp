@@ -1,10 +1,12 @@
 // The program's --import-preview command on its own, for the child-process
-// tests. A path ending in ".hang" never finishes, like a library stuck in a loop.
+// tests. A path ending in ".hang" never finishes, like a reader stuck in a loop;
+// one ending in ".crash" aborts, like a reader that crashes.
 #include "ImportPreview.h"
 
 #include <QCoreApplication>
 #include <QStringList>
 
+#include <cstdlib>
 #include <unistd.h>
 
 int main(int argc, char *argv[])
@@ -17,5 +19,7 @@ int main(int argc, char *argv[])
         for (;;)
             pause();
     }
+    if (arguments.at(2).endsWith(QStringLiteral(".crash")))
+        std::abort();
     return ImportPreview::run(arguments.at(2));
 }

@@ -40,7 +40,7 @@ void TestImportPreviewCli::printsTheGrid()
 
 void TestImportPreviewCli::unreadableFileFails()
 {
-    const QString path = QStringLiteral(QUIZHOST_FIXTURES "/root_paths.xlsx");
+    const QString path = QStringLiteral(QUIZHOST_FIXTURES "/refuse_missing_sheet.xlsx");
     std::unique_ptr<QProcess> process(run(path));
     QCOMPARE(process->exitCode(), 1);
     QCOMPARE(process->readAllStandardOutput(), QByteArray());

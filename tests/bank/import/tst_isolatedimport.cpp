@@ -14,7 +14,7 @@ using namespace Qt::StringLiterals;
 namespace {
 
 const QString fixtures = QStringLiteral(QUIZHOST_FIXTURES);
-const QString crashers = QStringLiteral(QUIZHOST_CRASHERS);
+const QString corpus = QStringLiteral(QUIZHOST_CORPUS);
 
 struct Outcome
 {
@@ -52,8 +52,7 @@ private slots:
     void initTestCase();
     void sameAsReadingInPlace_data();
     void sameAsReadingInPlace();
-    void libraryCrashGivesTheMessage_data();
-    void libraryCrashGivesTheMessage();
+    void crashGivesTheMessage();
     void hangIsEnded();
     void cancelReportsNothing();
     void missingReaderProgram();
@@ -72,12 +71,17 @@ void TestIsolatedImport::sameAsReadingInPlace_data()
     QTest::addColumn<QString>("path");
     QTest::newRow("xlsx") << fixtures + u"/multiline.xlsx"_s;
     QTest::newRow("xls") << fixtures + u"/column27.xls"_s;
-    QTest::newRow("unreadable") << fixtures + u"/root_paths.xlsx"_s;
+    QTest::newRow("ods") << fixtures + u"/office_types.ods"_s;
+    QTest::newRow("unreadable") << fixtures + u"/refuse_missing_sheet.xlsx"_s;
+    // Files on which the spreadsheet libraries once crashed.
+    QTest::newRow("once a crash in .xls") << corpus + u"/xls/freexl-segv.xls"_s;
+    QTest::newRow("once an assertion in .xlsx") << corpus + u"/xlsx/orcus-assertion.xlsx"_s;
+    QTest::newRow("once gigabytes for .xlsx") << corpus + u"/xlsx/orcus-memory.xlsx"_s;
     QTest::newRow("missing") << fixtures + u"/没有这个文件.xlsx"_s;
     // The child's message names the path, line breaks and all.
     const QString folder = m_dir.filePath(u"第一行\n第二行"_s);
     QVERIFY(QDir().mkpath(folder));
-    QFile::copy(fixtures + u"/root_paths.xlsx"_s, folder + u"/坏的.xlsx"_s);
+    QFile::copy(fixtures + u"/refuse_missing_sheet.xlsx"_s, folder + u"/坏的.xlsx"_s);
     QTest::newRow("unreadable, a line break in the path") << folder + u"/坏的.xlsx"_s;
     QTest::newRow("missing, a line break in the path") << folder + u"/没有\n这个文件.xlsx"_s;
 }
@@ -96,29 +100,14 @@ void TestIsolatedImport::sameAsReadingInPlace()
     }
 }
 
-void TestIsolatedImport::libraryCrashGivesTheMessage_data()
+// A reader that crashes takes only the child with it.
+void TestIsolatedImport::crashGivesTheMessage()
 {
-    QTest::addColumn<QString>("name");
-    QTest::addColumn<QString>("reason");
-    // liborcus asserts on a malformed character reference and aborts.
-    QTest::newRow("assertion") << u"orcus-assertion.xlsx"_s << u"读取时出错退出"_s;
-    // FreeXL follows a broken pointer on this one.
-    QTest::newRow("segmentation fault") << u"freexl-segv.xls"_s << u"读取时出错退出"_s;
-#if !defined(__SANITIZE_ADDRESS__)
-    // liborcus asks for gigabytes on this one; the child's memory limit stops it.
-    QTest::newRow("memory") << u"orcus-memory.xlsx"_s << u"内存不足"_s;
-#endif
-}
-
-void TestIsolatedImport::libraryCrashGivesTheMessage()
-{
-    QFETCH(QString, name);
-    QFETCH(QString, reason);
-    const QString path = crashers + u'/' + name;
+    const QString path = m_dir.filePath(u"崩溃.crash"_s);
     const Outcome outcome = runImport(path);
     QVERIFY(!outcome.grid.has_value());
     QVERIFY2(outcome.message.startsWith(u"无法导入文件“"_s + path + u"”："_s), qPrintable(outcome.message));
-    QVERIFY2(outcome.message.contains(reason), qPrintable(outcome.message));
+    QVERIFY2(outcome.message.contains(u"读取时出错退出"_s), qPrintable(outcome.message));
 }
 
 void TestIsolatedImport::hangIsEnded()

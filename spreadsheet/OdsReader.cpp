@@ -1,0 +1,276 @@
+#include "OdsReader.h"
+
+#include "CellText.h"
+#include "NumberFormat.h"
+#include "ReadLimits.h"
+#include "XmlPart.h"
+#include "ZipPackage.h"
+
+#include <QDate>
+#include <QTime>
+
+#include <algorithm>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString officeNamespace = u"urn:oasis:names:tc:opendocument:xmlns:office:1.0"_s;
+
+// text:s asks for this many blanks at most; more is a crafted file.
+constexpr int maxBlanks = 1000;
+
+struct RepeatedCell
+{
+    QString text;
+    int columns;
+};
+
+int repeatCount(const QXmlStreamAttributes &attributes, QStringView name)
+{
+    const qint64 count = attributeValue(attributes, name).toLongLong();
+    return static_cast<int>(std::clamp<qint64>(count, 1, 1 << 24));
+}
+
+bool isDrawing(const QXmlStreamReader &xml)
+{
+    return xml.namespaceUri().contains(u"drawing"_s);
+}
+
+// "1949-10-01" or "2024-03-01T08:30:00.5" as the import writes dates.
+QString dateText(QStringView value)
+{
+    const QDate date = QDate::fromString(value.first(std::min<qsizetype>(10, value.size())), Qt::ISODate);
+    if (!date.isValid())
+        return {};
+    const QTime time = value.size() >= 19 ? QTime::fromString(value.sliced(11, 8), Qt::ISODate) : QTime(0, 0);
+    if (!time.isValid())
+        return {};
+    return CellText::dateTime(date.year(), date.month(), date.day(), time.hour(), time.minute(), time.second());
+}
+
+// "PT08H30M05S" as "08:30:05"; hours past a day stay hours, as a duration shows.
+QString timeText(QStringView value)
+{
+    if (!value.startsWith(u"PT"))
+        return {};
+    qint64 parts[3] = { 0, 0, 0 };
+    qint64 number = 0;
+    for (const QChar c : value.sliced(2)) {
+        if (c.isDigit()) {
+            number = std::min<qint64>(number * 10 + c.digitValue(), 1'000'000'000);
+        } else if (c == u'H' || c == u'M' || c == u'S') {
+            parts[c == u'H' ? 0 : c == u'M' ? 1 : 2] = number;
+            number = 0;
+        } else if (c == u'.') {
+            parts[2] = number; // fractions of a second are not shown
+            number = 0;
+        }
+    }
+    const auto two = [](qint64 n) { return QString::number(n).rightJustified(2, u'0'); };
+    return two(parts[0]) + u':' + two(parts[1]) + u':' + two(parts[2]);
+}
+
+int shownDecimals(const QString &shown)
+{
+    const qsizetype point = shown.indexOf(u'.');
+    if (point < 0)
+        return 0;
+    int decimals = 0;
+    for (qsizetype i = point + 1; i < shown.size() && shown.at(i).isDigit(); ++i)
+        ++decimals;
+    return decimals;
+}
+
+class ContentReader final
+{
+public:
+    explicit ContentReader(ZipPackage &package)
+        : m_part(package, u"content.xml"_s)
+        , m_xml(m_part.xml())
+    {
+    }
+
+    SheetRead read()
+    {
+        if (!m_part.exists())
+            return SheetRead::failure(u"不是有效的 .ods 工作簿（找不到 content.xml）"_s);
+        while (m_xml.readNext() != QXmlStreamReader::Invalid && !m_xml.atEnd()) {
+            if (m_xml.isStartElement() && m_xml.name() == u"table")
+                return readTable();
+        }
+        if (const QString failure = m_part.failure(); !failure.isEmpty())
+            return SheetRead::failure(failure);
+        return SheetRead::failure(u"工作簿中没有工作表"_s);
+    }
+
+private:
+    SheetRead readTable()
+    {
+        while (m_xml.readNext() != QXmlStreamReader::Invalid && !m_xml.atEnd()) {
+            if (m_xml.isEndElement() && m_xml.name() == u"table")
+                return std::move(m_result);
+            if (!m_xml.isStartElement())
+                continue;
+            if (m_xml.name() == u"table-row") {
+                const auto stored = readRow(repeatCount(m_xml.attributes(), u"number-rows-repeated"));
+                if (stored != SheetCells::Store::Stored)
+                    return SheetRead::failure(SheetCells::reason(stored));
+            } else if (m_xml.name() == u"table" || m_xml.name() == u"shapes" || isDrawing(m_xml)
+                || m_xml.name() == u"named-expressions") {
+                m_xml.skipCurrentElement(); // a table inside a cell, pictures, names
+            }
+        }
+        if (const QString failure = m_part.failure(); !failure.isEmpty())
+            return SheetRead::failure(failure);
+        return SheetRead::failure(ZipPackage::corruptReason());
+    }
+
+    // One <table:table-row>, stored as many times as it repeats: a row
+    // without text is only counted, however often it repeats.
+    SheetCells::Store readRow(int repeat)
+    {
+        QList<RepeatedCell> cells;
+        int columns = 0;
+        bool hasText = false;
+        while (
+            m_xml.readNext() != QXmlStreamReader::Invalid && !(m_xml.isEndElement() && m_xml.name() == u"table-row")) {
+            if (!m_xml.isStartElement())
+                continue;
+            if (m_xml.name() != u"table-cell" && m_xml.name() != u"covered-table-cell") {
+                m_xml.skipCurrentElement();
+                continue;
+            }
+            const int count = repeatCount(m_xml.attributes(), u"number-columns-repeated");
+            QString text = cellText();
+            // Columns past the read width are never stored: no need to count them out.
+            if (columns < ReadLimits::maxColumns) {
+                const int kept = std::min(count, ReadLimits::maxColumns - columns);
+                hasText = hasText || !text.isEmpty();
+                cells.append({ std::move(text), kept });
+                columns += kept;
+            }
+        }
+        const qint64 firstRow = m_row;
+        m_row += repeat;
+        if (!hasText)
+            return SheetCells::Store::Stored;
+        for (qint64 row = firstRow; row < m_row; ++row) {
+            // Past int's range the cell limit has long refused the range.
+            const int at = static_cast<int>(std::min<qint64>(row, ReadLimits::maxCells + 1));
+            int column = 0;
+            for (const RepeatedCell &cell : std::as_const(cells)) {
+                for (int i = 0; i < cell.columns; ++i, ++column) {
+                    const auto stored = m_result.cells.setCell(at, column, cell.text);
+                    if (stored != SheetCells::Store::Stored)
+                        return stored;
+                }
+            }
+        }
+        return SheetCells::Store::Stored;
+    }
+
+    // The shown text of the cell the reader stands on; leaves it on the cell's end.
+    QString cellText()
+    {
+        const QXmlStreamAttributes attributes = m_xml.attributes();
+        const QString paragraphs = paragraphsText();
+        const QStringView type = attributes.value(officeNamespace, u"value-type"_s);
+        if (hasErrorResult(attributes))
+            return paragraphs;
+        if (type.isEmpty() || type == u"string") {
+            if (attributes.hasAttribute(officeNamespace, u"string-value"_s))
+                return attributes.value(officeNamespace, u"string-value"_s).toString();
+            return paragraphs;
+        }
+        bool ok = false;
+        const double number = attributes.value(officeNamespace, u"value"_s).toDouble(&ok);
+        QString text;
+        if (type == u"float" || type == u"currency")
+            text = ok ? CellText::number(number) : QString();
+        else if (type == u"percentage")
+            text
+                = ok ? NumberFormat { NumberFormat::Kind::Percent, shownDecimals(paragraphs) }.text(number) : QString();
+        else if (type == u"date")
+            text = dateText(attributes.value(officeNamespace, u"date-value"_s));
+        else if (type == u"time")
+            text = timeText(attributes.value(officeNamespace, u"time-value"_s));
+        else if (type == u"boolean")
+            text = CellText::boolean(attributes.value(officeNamespace, u"boolean-value"_s) == u"true");
+        return text.isEmpty() ? paragraphs : text;
+    }
+
+    // A formula's error result carries a value in the office attributes and
+    // "error" in the suite's own: the sheet shows the error's text.
+    static bool hasErrorResult(const QXmlStreamAttributes &attributes)
+    {
+        return std::any_of(attributes.cbegin(), attributes.cend(), [](const QXmlStreamAttribute &attribute) {
+            return attribute.name() == u"value-type" && attribute.value() == u"error";
+        });
+    }
+
+    // The cell's paragraphs joined by line breaks; notes and pictures left out.
+    QString paragraphsText()
+    {
+        QString text;
+        bool first = true;
+        int depth = 0;
+        while (m_xml.readNext() != QXmlStreamReader::Invalid) {
+            if (m_xml.isEndElement()) {
+                if (depth-- == 0)
+                    break;
+                continue;
+            }
+            if (m_xml.isCharacters()) {
+                if (depth > 1 || (depth == 1 && m_inParagraph))
+                    text += m_xml.text();
+                continue;
+            }
+            if (!m_xml.isStartElement())
+                continue;
+            const QStringView name = m_xml.name();
+            if (name == u"annotation" || name == u"note" || isDrawing(m_xml) || name == u"table") {
+                m_xml.skipCurrentElement();
+                continue;
+            }
+            ++depth;
+            if (depth == 1) {
+                m_inParagraph = name == u"p" || name == u"h";
+                if (m_inParagraph && !first)
+                    text += u'\n';
+                first = first && !m_inParagraph;
+            } else if (name == u"s") {
+                const qint64 blanks = attributeValue(m_xml.attributes(), u"c").toLongLong();
+                text += QString(static_cast<int>(std::clamp<qint64>(blanks, 1, maxBlanks)), u' ');
+            } else if (name == u"tab") {
+                text += u'\t';
+            } else if (name == u"line-break") {
+                text += u'\n';
+            }
+        }
+        return text;
+    }
+
+    XmlPart m_part;
+    QXmlStreamReader &m_xml;
+    SheetRead m_result;
+    qint64 m_row = 0;
+    bool m_inParagraph = false;
+};
+
+} // namespace
+
+SheetRead OdsReader::read(const QString &path)
+{
+    return readFileWith(path, &readBytes);
+}
+
+SheetRead OdsReader::readBytes(const QByteArray &bytes)
+{
+    if (bytes.size() > ReadLimits::maxFileBytes)
+        return SheetRead::failure(ReadLimits::fileTooLarge());
+    ZipPackage package(bytes);
+    if (!package.isOpen())
+        return SheetRead::failure(ZipPackage::corruptReason());
+    return ContentReader(package).read();
+}
