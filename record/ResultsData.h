@@ -1,0 +1,48 @@
+#pragma once
+
+#include "Outcome.h"
+#include "ScoreStep.h"
+#include "Standings.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QString>
+
+class DbConnection;
+
+// One row of 抽题记录.
+struct DrawStep
+{
+    qint64 serial = 0; // 序号
+    QString time; // 时间
+    qint64 rowId = 0; // 题目行号
+    qint64 number = 0; // 编号
+    QString type; // 类型
+    QString value; // 分值, as stored
+    QString text; // 题目
+    QString answer; // 答案
+};
+
+// Everything a results file shows, read at one moment.
+struct ResultsData
+{
+    QList<Standings::Team> teams; // in the score table's order (the scoreboard's)
+    QList<Standing> standings;
+    QList<ScoreStep> scoreSteps; // 记分记录 in 序号 order
+    QList<DrawStep> drawSteps; // 抽题记录 in 序号 order
+    QDateTime madeAt;
+};
+
+
+namespace Results {
+
+// Reads the teams and both records in one read transaction. A file without
+// the record tables (never started by this program) gives empty records.
+Outcome read(DbConnection &connection, ResultsData &data);
+
+// The column titles of the three sheets.
+QStringList standingsHeader();
+QStringList scoreStepsHeader();
+QStringList drawStepsHeader();
+
+} // namespace Results
