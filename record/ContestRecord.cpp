@@ -15,27 +15,6 @@ namespace {
 
 const QString stepColumns = u"select 序号, 时间, 选手行号, 选手, 变化, 之前, 之后, 操作 from 记分记录 "_s;
 
-std::optional<qint64> optionalInteger(const Recordset &rows, const QString &column)
-{
-    if (rows.readText(column).isEmpty())
-        return std::nullopt;
-    return rows.readInteger(column);
-}
-
-ScoreStep readStep(const Recordset &rows)
-{
-    ScoreStep step;
-    step.serial = rows.readInteger(u"序号"_s);
-    step.time = rows.readText(u"时间"_s);
-    step.rowId = rows.readInteger(u"选手行号"_s);
-    step.team = rows.readText(u"选手"_s);
-    step.change = optionalInteger(rows, u"变化"_s);
-    step.before = optionalInteger(rows, u"之前"_s);
-    step.after = rows.readInteger(u"之后"_s);
-    step.operation = rows.readText(u"操作"_s);
-    return step;
-}
-
 Outcome insertStep(DbConnection &connection, ScoreStep &step)
 {
     const auto orNull = [](const std::optional<qint64> &value) { return value ? QVariant(*value) : QVariant(); };
@@ -198,7 +177,7 @@ ContestRecord::History ContestRecord::history() const
         + u"where 序号 > coalesce((select max(序号) from 记分记录 where 操作 = ?), 0) order by 序号"_s,
         { QString(RecordTables::roster) });
     for (rows.moveFirst(); !rows.atEnd(); rows.moveNext()) {
-        const ScoreStep step = readStep(rows);
+        const ScoreStep step = ScoreSteps::fromRow(rows);
         if (step.operation == RecordTables::added || step.operation == RecordTables::deducted) {
             past.done.append(step);
             past.undone.clear();
@@ -230,7 +209,7 @@ QList<ScoreStep> ContestRecord::lastSteps(int count) const
     rows.setConnection(&m_connection);
     rows.open(stepColumns + u"order by 序号 desc limit ?"_s, { count });
     for (rows.moveFirst(); !rows.atEnd(); rows.moveNext())
-        steps.prepend(readStep(rows));
+        steps.prepend(ScoreSteps::fromRow(rows));
     return steps;
 }
 

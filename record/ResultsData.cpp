@@ -8,13 +8,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-std::optional<qint64> optionalInteger(const Recordset &rows, const QString &column)
-{
-    if (rows.readText(column).isEmpty())
-        return std::nullopt;
-    return rows.readInteger(column);
-}
-
 bool hasTable(DbConnection &connection, const QString &table)
 {
     Recordset rows;
@@ -42,18 +35,8 @@ Outcome readScoreSteps(DbConnection &connection, ResultsData &data)
     if (!rows.open(u"select * from 记分记录 order by 序号"_s))
         return rows.lastFailure();
     data.scoreSteps.reserve(rows.recordCount());
-    for (rows.moveFirst(); !rows.atEnd(); rows.moveNext()) {
-        ScoreStep step;
-        step.serial = rows.readInteger(u"序号"_s);
-        step.time = rows.readText(u"时间"_s);
-        step.rowId = rows.readInteger(u"选手行号"_s);
-        step.team = rows.readText(u"选手"_s);
-        step.change = optionalInteger(rows, u"变化"_s);
-        step.before = optionalInteger(rows, u"之前"_s);
-        step.after = rows.readInteger(u"之后"_s);
-        step.operation = rows.readText(u"操作"_s);
-        data.scoreSteps.append(step);
-    }
+    for (rows.moveFirst(); !rows.atEnd(); rows.moveNext())
+        data.scoreSteps.append(ScoreSteps::fromRow(rows));
     return Outcome::success();
 }
 

@@ -1,6 +1,7 @@
 #include "ScoreStep.h"
 
 #include "RecordTables.h"
+#include "Recordset.h"
 
 using namespace Qt::StringLiterals;
 
@@ -16,7 +17,28 @@ QString teamName(const ScoreStep &step)
     return step.team.isEmpty() ? u"（无名选手）"_s : step.team;
 }
 
+std::optional<qint64> optionalInteger(const Recordset &rows, const QString &column)
+{
+    if (rows.readText(column).isEmpty())
+        return std::nullopt;
+    return rows.readInteger(column);
+}
+
 } // namespace
+
+ScoreStep ScoreSteps::fromRow(const Recordset &rows)
+{
+    ScoreStep step;
+    step.serial = rows.readInteger(u"序号"_s);
+    step.time = rows.readText(u"时间"_s);
+    step.rowId = rows.readInteger(u"选手行号"_s);
+    step.team = rows.readText(u"选手"_s);
+    step.change = optionalInteger(rows, u"变化"_s);
+    step.before = optionalInteger(rows, u"之前"_s);
+    step.after = rows.readInteger(u"之后"_s);
+    step.operation = rows.readText(u"操作"_s);
+    return step;
+}
 
 QString ScoreSteps::summary(const ScoreStep &step)
 {

@@ -4,6 +4,8 @@
 
 #include <optional>
 
+class Recordset;
+
 // One row of 记分记录: a score change as it happened.
 struct ScoreStep
 {
@@ -18,6 +20,9 @@ struct ScoreStep
 };
 
 namespace ScoreSteps {
+
+// The current row of a query over 记分记录 that reads all its columns.
+ScoreStep fromRow(const Recordset &rows);
 
 // The status line for the latest step, e.g.
 // "上一步：乙 +10，现为 60 分（Ctrl+Z 撤销）"; empty without a step.

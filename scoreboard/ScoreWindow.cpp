@@ -160,8 +160,9 @@ void ScoreWindow::showStatusLine()
 
 void ScoreWindow::exportResults()
 {
-    const QString proposed = ProgramPaths::join(
-        ProgramPaths::workingDirectory(), ResultsExport::suggestedName(QDateTime::currentDateTime()) + u".xlsx"_s);
+    // The kind follows the filter chosen in the dialog, .xlsx first.
+    const QString proposed
+        = ProgramPaths::join(ProgramPaths::workingDirectory(), ResultsExport::suggestedName(QDateTime::currentDateTime()));
     const QString target = m_chooseExportFile ? m_chooseExportFile(proposed) : chooseExportFile(proposed);
     if (target.isEmpty())
         return;

@@ -11,13 +11,14 @@ packages=(
     libgl-dev libvulkan-dev
     libsqlite3-dev sqlite3
     libfreexl-dev liborcus-dev libixion-dev libboost-dev
+    libxlsxwriter-dev
     libxcb1-dev libxcb-keysyms1-dev
     fonts-noto-cjk fonts-dejavu-core
 )
 case "${1:-}" in
 --tests)
     packages+=(xvfb xauth xdotool x11-utils imagemagick qt6-base-private-dev
-        dpkg-dev file desktop-file-utils lintian) ;;
+        dpkg-dev file desktop-file-utils lintian poppler-utils python3-openpyxl) ;;
 --package)
     packages+=(dpkg-dev file) ;;
 # Only for fuzzing the workbook readers (fuzz/run.sh) and for rewriting the
