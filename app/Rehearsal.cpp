@@ -99,11 +99,14 @@ bool writeMarker(const QString &folder)
 // one of ours: not a real folder of this user, or no regular marker file.
 qint64 makerOf(const QString &folder)
 {
-    struct stat info {};
+    struct stat info
+    {
+    };
     const QByteArray path = QFile::encodeName(folder);
     if (lstat(path.constData(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != getuid())
         return 0;
-    const QByteArray markerPath = QFile::encodeName(ProgramPaths::join(folder, QString::fromUtf8(Rehearsal::markerName)));
+    const QByteArray markerPath
+        = QFile::encodeName(ProgramPaths::join(folder, QString::fromUtf8(Rehearsal::markerName)));
     if (lstat(markerPath.constData(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_size > 256)
         return 0;
     QFile marker(QFile::decodeName(markerPath));

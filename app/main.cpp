@@ -106,7 +106,8 @@ int exportResults(char *argv[], const CommandLineRequest &request)
     if (!request.contestFolder.isEmpty()) {
         const QFileInfo folder(request.contestFolder);
         if (!folder.isDir()) {
-            print(stderr, u"quizhost：比赛文件夹 "_s + QDir::toNativeSeparators(folder.absoluteFilePath()) + u" 不存在\n"_s);
+            print(stderr,
+                u"quizhost：比赛文件夹 "_s + QDir::toNativeSeparators(folder.absoluteFilePath()) + u" 不存在\n"_s);
             return 1;
         }
         dataFolder = pictureFolder = folder.absoluteFilePath();
@@ -127,8 +128,8 @@ Rehearsal::Source rehearsalSource(const QString &folder)
     if (folder.isEmpty())
         return { ProgramPaths::workingDirectory(), ProgramPaths::programFolder() };
     const QFileInfo info(folder);
-    const QString from = info.isDir() ? info.absoluteFilePath()
-                                      : ContestFolder::sampleFolder(QCoreApplication::applicationDirPath());
+    const QString from
+        = info.isDir() ? info.absoluteFilePath() : ContestFolder::sampleFolder(QCoreApplication::applicationDirPath());
     return { from, from };
 }
 

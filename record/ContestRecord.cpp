@@ -86,8 +86,8 @@ ContestRecord::Change ContestRecord::replay(bool undoing)
         const ScoreStep &latest = candidates.last();
         team = latest.team;
         const qint64 amount = latest.change.value_or(0);
-        return applyChange(latest.rowId, undoing ? -amount : amount,
-            undoing ? RecordTables::undone : RecordTables::redone, change);
+        return applyChange(
+            latest.rowId, undoing ? -amount : amount, undoing ? RecordTables::undone : RecordTables::redone, change);
     });
     if (change.fault == Fault::Nothing) {
         change.error.clear();
@@ -151,7 +151,8 @@ ContestRecord::Change ContestRecord::finish(const Outcome &outcome, Change chang
     change.stored = before;
     switch (change.fault) {
     case Fault::Gone:
-        change.error = u"%1已不在分数表中（可能已换了名单或被其他窗口删除），没有记分，也没有写入记录。"_s.arg(named(team));
+        change.error
+            = u"%1已不在分数表中（可能已换了名单或被其他窗口删除），没有记分，也没有写入记录。"_s.arg(named(team));
         break;
     case Fault::Limit:
         change.error = u"%1的分数已到可记录的极限，没有记分，仍为%2分。"_s.arg(named(team)).arg(before.value_or(0));
@@ -173,8 +174,8 @@ ContestRecord::History ContestRecord::history() const
     Recordset rows;
     rows.setConnection(&m_connection);
     // Only what came after the latest roster: the teams before it are gone.
-    rows.open(stepColumns
-        + u"where 序号 > coalesce((select max(序号) from 记分记录 where 操作 = ?), 0) order by 序号"_s,
+    rows.open(
+        stepColumns + u"where 序号 > coalesce((select max(序号) from 记分记录 where 操作 = ?), 0) order by 序号"_s,
         { QString(RecordTables::roster) });
     for (rows.moveFirst(); !rows.atEnd(); rows.moveNext()) {
         const ScoreStep step = ScoreSteps::fromRow(rows);

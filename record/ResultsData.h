@@ -33,7 +33,6 @@ struct ResultsData
     QDateTime madeAt;
 };
 
-
 namespace Results {
 
 // Reads the teams and both records in one read transaction. A file without

@@ -96,7 +96,8 @@ Outcome ResultsExport::exportFile(const QString &databaseFolder, const QString &
 {
     const QString path = ContestDatabase::filePath(databaseFolder);
     if (!QFileInfo(path).isFile())
-        return Outcome::failure(u"找不到数据库文件“%1”。"_s.arg(QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath())));
+        return Outcome::failure(
+            u"找不到数据库文件“%1”。"_s.arg(QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath())));
     DbConnection connection;
     if (!connection.open(path))
         return Outcome::failure(connection.lastError());

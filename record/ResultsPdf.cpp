@@ -62,7 +62,8 @@ qreal drawTable(QPainter &painter, const ResultsData &data, qreal top, qreal wid
     auto drawRow = [&](qreal y, const QStringList &cells) {
         qreal x = margin;
         for (int c = 0; c < 3; ++c) {
-            painter.drawText(QRectF(x + 6, y, columns[c] - 12, rowHeight), Qt::AlignVCenter | (c == 1 ? Qt::AlignLeft : Qt::AlignHCenter), cells.at(c));
+            painter.drawText(QRectF(x + 6, y, columns[c] - 12, rowHeight),
+                Qt::AlignVCenter | (c == 1 ? Qt::AlignLeft : Qt::AlignHCenter), cells.at(c));
             x += columns[c];
         }
     };

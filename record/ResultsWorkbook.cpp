@@ -66,7 +66,8 @@ public:
     void fitColumns()
     {
         for (int c = 0; c < m_widths.size(); ++c)
-            worksheet_set_column(m_sheet, lxw_col_t(c), lxw_col_t(c), std::min(m_widths.at(c) + 2, widestColumn), nullptr);
+            worksheet_set_column(
+                m_sheet, lxw_col_t(c), lxw_col_t(c), std::min(m_widths.at(c) + 2, widestColumn), nullptr);
     }
 
     bool isValid() const { return m_sheet != nullptr; }

@@ -2,12 +2,12 @@
 
 #include "ChartGeometry.h"
 #include "DbConnection.h"
-#include "Pictures.h"
-#include "ProgramPaths.h"
-#include "ResultsExport.h"
 #include "MessageBox.h"
 #include "PictureBox.h"
+#include "Pictures.h"
 #include "PixelFont.h"
+#include "ProgramPaths.h"
+#include "ResultsExport.h"
 #include "ScreenPlacement.h"
 #include "ScreenSettings.h"
 #include "TransparentLabel.h"
@@ -161,8 +161,8 @@ void ScoreWindow::showStatusLine()
 void ScoreWindow::exportResults()
 {
     // The kind follows the filter chosen in the dialog, .xlsx first.
-    const QString proposed
-        = ProgramPaths::join(ProgramPaths::workingDirectory(), ResultsExport::suggestedName(QDateTime::currentDateTime()));
+    const QString proposed = ProgramPaths::join(
+        ProgramPaths::workingDirectory(), ResultsExport::suggestedName(QDateTime::currentDateTime()));
     const QString target = m_chooseExportFile ? m_chooseExportFile(proposed) : chooseExportFile(proposed);
     if (target.isEmpty())
         return;

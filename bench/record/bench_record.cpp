@@ -103,8 +103,8 @@ void timeClicks(DbConnection &connection, int clicks, const QString &label)
     QTextStream(stdout) << label << Qt::endl;
     const double a = report(u"click without the record"_s, without);
     const double b = report(u"click with its record row"_s, with);
-    QTextStream(stdout) << u"  ratio of medians "_s << QString::number(b / a, 'f', 3)
-                        << u"  (target: within 1.2)"_s << Qt::endl;
+    QTextStream(stdout) << u"  ratio of medians "_s << QString::number(b / a, 'f', 3) << u"  (target: within 1.2)"_s
+                        << Qt::endl;
 }
 
 void fillRecord(DbConnection &connection)

@@ -17,7 +17,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-
 void writeFile(const QString &path, const QByteArray &bytes)
 {
     QFile file(path);
@@ -75,8 +74,8 @@ void tst_Rehearsal::copyTakesTheContestAndLeavesItAlone()
     QVERIFY(copy.make({ contest.folder(), contest.folder() }, temp.path()).ok);
     QVERIFY(copy.folder().startsWith(temp.path() + u'/' + QString::fromUtf8(Rehearsal::folderPrefix)));
     const QStringList names = QDir(copy.folder()).entryList(QDir::Files | QDir::Hidden, QDir::Name);
-    QCOMPARE(names, (QStringList { u".quizhost-rehearsal"_s, u"banner.jpg"_s, u"data.mdb"_s, u"font.ini"_s,
-                        u"题库.xls"_s }));
+    QCOMPARE(names,
+        (QStringList { u".quizhost-rehearsal"_s, u"banner.jpg"_s, u"data.mdb"_s, u"font.ini"_s, u"题库.xls"_s }));
     QCOMPARE(QFile(copy.folder() + u"/font.ini"_s).size(), QFile(contest.filePath(u"font.ini"_s)).size());
 
     DbConnection rehearsed;

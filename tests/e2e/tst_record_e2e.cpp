@@ -8,8 +8,8 @@
 //   byte as before.
 
 #include "DbConnection.h"
-#include "FolderFingerprint.h"
 #include "E2eHarness.h"
+#include "FolderFingerprint.h"
 #include "Recordset.h"
 #include "TempContest.h"
 
@@ -28,7 +28,6 @@ using namespace Qt::StringLiterals;
 namespace {
 
 const QString programClass = u"^quizhost$"_s;
-
 
 QStringList rehearsalCopies(const QString &tempRoot)
 {
@@ -137,7 +136,8 @@ void tst_RecordE2e::killedWhileScoringKeepsRecordAndScores()
         contest.addScore(name, 100);
     QVERIFY(contest.execute(u"create table 记分记录 (序号 INTEGER PRIMARY KEY AUTOINCREMENT, 时间 TEXT, "
                             u"选手行号 INTEGER, 选手 TEXT, 变化 INTEGER, 之前 INTEGER, 之后 INTEGER, 操作 TEXT)"_s));
-    QVERIFY(contest.execute(u"insert into 记分记录 (选手行号, 选手, 之后, 操作) select rowid, 选手, 分数, '名单' from 分数"_s));
+    QVERIFY(contest.execute(
+        u"insert into 记分记录 (选手行号, 选手, 之后, 操作) select rowid, 选手, 分数, '名单' from 分数"_s));
     const QString database = contest.databasePath();
 
     // Three teams at 100: "+" of slot 1 at 213, of slot 2 at 483, top 556.
@@ -172,7 +172,8 @@ void tst_RecordE2e::killedWhileScoringKeepsRecordAndScores()
     const qint64 undone = count(database, u"select count(*) from 记分记录 where 操作 = '撤销'"_s);
     QVERIFY(m_x->focusWindow(scoreWindow));
     QVERIFY(m_x->key(u"ctrl+z"_s));
-    QTRY_COMPARE_WITH_TIMEOUT(count(database, u"select count(*) from 记分记录 where 操作 = '撤销'"_s), undone + 1, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(
+        count(database, u"select count(*) from 记分记录 where 操作 = '撤销'"_s), undone + 1, 20000);
     QCOMPARE(disagreement(database), 0);
     m_x.reset();
 }
@@ -205,7 +206,8 @@ void tst_RecordE2e::rehearsalLeavesTheFolderAlone()
 
     // The mark: white on red in the top right corner (940, 6, 78 x 38).
     const QString shot = temp.filePath(u"shot.png"_s);
-    QTRY_VERIFY_WITH_TIMEOUT(m_x->screenshot(mainWindow, shot) && QImage(shot).pixelColor(1010, 10) == QColor(0xc8, 0x10, 0x1e), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        m_x->screenshot(mainWindow, shot) && QImage(shot).pixelColor(1010, 10) == QColor(0xc8, 0x10, 0x1e), 20000);
     QFile::remove(shot);
 
     // F1, then the draw: the copy's question is drawn, the folder's is not.

@@ -121,23 +121,20 @@ void tst_ContestRecord::recordAndScoresAgree_data()
     QTest::addColumn<int>("recordRows"); // after the three 名单 rows
     QTest::addColumn<QString>("lastOperation");
 
-    QTest::newRow("clicks") << QStringList { u"+1"_s, u"+1"_s, u"-2"_s } << QList<int> { 70, 40, 50 } << 3
-                            << u"减分"_s;
-    QTest::newRow("undo") << QStringList { u"+1"_s, u"+2"_s, u"u"_s } << QList<int> { 60, 50, 50 } << 3
-                          << u"撤销"_s;
+    QTest::newRow("clicks") << QStringList { u"+1"_s, u"+1"_s, u"-2"_s } << QList<int> { 70, 40, 50 } << 3 << u"减分"_s;
+    QTest::newRow("undo") << QStringList { u"+1"_s, u"+2"_s, u"u"_s } << QList<int> { 60, 50, 50 } << 3 << u"撤销"_s;
     QTest::newRow("undo, redo") << QStringList { u"+1"_s, u"u"_s, u"r"_s } << QList<int> { 60, 50, 50 } << 3
                                 << u"重做"_s;
     QTest::newRow("redo past the end writes nothing")
         << QStringList { u"-3"_s, u"u"_s, u"r"_s, u"r"_s } << QList<int> { 50, 50, 40 } << 3 << u"重做"_s;
-    QTest::newRow("nothing to undo writes nothing") << QStringList { u"u"_s, u"r"_s } << QList<int> { 50, 50, 50 }
-                                                    << 0 << u"名单"_s;
+    QTest::newRow("nothing to undo writes nothing")
+        << QStringList { u"u"_s, u"r"_s } << QList<int> { 50, 50, 50 } << 0 << u"名单"_s;
     QTest::newRow("a new change ends the redo")
         << QStringList { u"+1"_s, u"u"_s, u"+2"_s, u"r"_s } << QList<int> { 50, 60, 50 } << 3 << u"加分"_s;
     QTest::newRow("undo after a new change")
-        << QStringList { u"+1"_s, u"u"_s, u"+2"_s, u"u"_s, u"u"_s } << QList<int> { 50, 50, 50 } << 4
-        << u"撤销"_s;
-    QTest::newRow("two undos, one redo")
-        << QStringList { u"+1"_s, u"+2"_s, u"u"_s, u"u"_s, u"r"_s } << QList<int> { 60, 50, 50 } << 5 << u"重做"_s;
+        << QStringList { u"+1"_s, u"u"_s, u"+2"_s, u"u"_s, u"u"_s } << QList<int> { 50, 50, 50 } << 4 << u"撤销"_s;
+    QTest::newRow("two undos, one redo") << QStringList { u"+1"_s, u"+2"_s, u"u"_s, u"u"_s, u"r"_s }
+                                         << QList<int> { 60, 50, 50 } << 5 << u"重做"_s;
     QTest::newRow("undo after restart") << QStringList { u"+1"_s, u"-2"_s, u"restart"_s, u"u"_s, u"u"_s }
                                         << QList<int> { 50, 50, 50 } << 4 << u"撤销"_s;
     QTest::newRow("redo after restart") << QStringList { u"+1"_s, u"u"_s, u"restart"_s, u"r"_s }

@@ -8,8 +8,8 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
-#include <QRegularExpression>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -33,8 +33,7 @@ struct ResultsFixture
         record.undo();
         record.changeScore(rows.at(3).id, -10);
         record.changeScore(rows.at(3).id, -10);
-        ContestRecordWrites::recordDraw(
-            connection, { 7, 7, u"风险题"_s, u"20"_s, u"长江有多长？"_s, u"约6300公里"_s });
+        ContestRecordWrites::recordDraw(connection, { 7, 7, u"风险题"_s, u"20"_s, u"长江有多长？"_s, u"约6300公里"_s });
     }
 
     QString target(const QString &name) const { return contest.filePath(name); }
@@ -82,9 +81,8 @@ void tst_Results::equalScoresSharePlaces_data()
                                       << QStringList { u"A"_s, u"B"_s, u"C"_s, u"D"_s };
     QTest::newRow("all equal") << QList<int> { 0, 0, 0 } << QList<int> { 1, 1, 1 }
                                << QStringList { u"A"_s, u"B"_s, u"C"_s };
-    QTest::newRow("ties first and last, negatives") << QList<int> { -10, 90, 90, -10, 5 }
-                                                    << QList<int> { 1, 1, 3, 4, 4 }
-                                                    << QStringList { u"B"_s, u"C"_s, u"E"_s, u"A"_s, u"D"_s };
+    QTest::newRow("ties first and last, negatives") << QList<int> { -10, 90, 90, -10,
+        5 } << QList<int> { 1, 1, 3, 4, 4 } << QStringList { u"B"_s, u"C"_s, u"E"_s, u"A"_s, u"D"_s };
     QTest::newRow("nobody") << QList<int> {} << QList<int> {} << QStringList {};
 }
 
@@ -147,13 +145,16 @@ print('\n'.join(out))
     QVERIFY2(lines.contains(u"('名次', '选手', '分数')"_s), qPrintable(output));
     QVERIFY2(lines.contains(u"(2, '丙', 90)"_s), qPrintable(output));
     QVERIFY2(lines.contains(u"(4, '丁,\"队\"', 80)"_s), qPrintable(output));
-    QVERIFY2(lines.contains(u"('序号', '时间', '选手行号', '选手', '变化', '之前', '之后', '操作')"_s), qPrintable(output));
+    QVERIFY2(
+        lines.contains(u"('序号', '时间', '选手行号', '选手', '变化', '之前', '之后', '操作')"_s), qPrintable(output));
     QVERIFY2(output.contains(u", 1, '甲', None, None, 100, '名单')"_s), qPrintable(output));
     QVERIFY2(output.contains(u", 4, '丁,\"队\"', 10, 90, 100, '撤销')"_s), qPrintable(output));
     QVERIFY2(output.contains(u", 7, 7, '风险题', 20, '长江有多长？', '约6300公里')"_s), qPrintable(output));
     QCOMPARE(output.count(u"narrow=[]"_s), 3);
     // Four roster rows, six changes and an undo; one draw.
-    QCOMPARE(lines.filter(QRegularExpression(u"^\\(\\d+, '\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d\\.\\d{3}'"_s)).size(), 12);
+    QCOMPARE(
+        lines.filter(QRegularExpression(u"^\\(\\d+, '\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d\\.\\d{3}'"_s)).size(),
+        12);
 }
 
 void tst_Results::pdfIsOnePrintablePage()

@@ -7,8 +7,8 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QLabel>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScreen>
@@ -251,7 +251,8 @@ void TestScoreWindow::ctrlSExportsTheResults()
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     QTest::keyClick(&window, Qt::Key_S, Qt::ControlModifier);
     QCOMPARE(QFileInfo(proposed).absolutePath(), QFileInfo(f.contest.folder()).absoluteFilePath());
-    QVERIFY2(QRegularExpression(u"^成绩 \\d{4}-\\d\\d-\\d\\d \\d{4}$"_s).match(QFileInfo(proposed).fileName()).hasMatch(),
+    QVERIFY2(
+        QRegularExpression(u"^成绩 \\d{4}-\\d\\d-\\d\\d \\d{4}$"_s).match(QFileInfo(proposed).fileName()).hasMatch(),
         qPrintable(proposed));
     QCOMPARE(f.contest.fileBytes(u"决赛.csv"_s).mid(3), QByteArray("名次,选手,分数\r\n1,选手1,50\r\n1,选手2,50\r\n"));
 
