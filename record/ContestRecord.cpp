@@ -4,10 +4,9 @@
 #include "DbConnection.h"
 #include "RecordTables.h"
 #include "Recordset.h"
+#include "SqlStatement.h"
 
-#include <sqlite3.h>
-
-#include <limits>
+#include <QScopeGuard>
 
 using namespace Qt::StringLiterals;
 
@@ -15,20 +14,33 @@ namespace {
 
 const QString stepColumns = u"select 序号, 时间, 选手行号, 选手, 变化, 之前, 之后, 操作 from 记分记录 "_s;
 
-Outcome insertStep(DbConnection &connection, ScoreStep &step)
+Outcome failureOf(const SqlStatement &statement)
 {
-    const auto orNull = [](const std::optional<qint64> &value) { return value ? QVariant(*value) : QVariant(); };
-    const Outcome inserted = connection.execute(
-        u"insert into 记分记录 (时间, 选手行号, 选手, 变化, 之前, 之后, 操作) values (?, ?, ?, ?, ?, ?, ?)"_s,
-        { step.time, step.rowId, step.team, orNull(step.change), orNull(step.before), step.after, step.operation });
-    if (inserted)
-        step.serial = sqlite3_last_insert_rowid(connection.handle());
-    return inserted;
+    return Outcome::failure(statement.error(), statement.errorCode());
 }
 
-bool fitsScore(qint64 score)
+const QString insertStepSql = u"insert into 记分记录 (时间, 选手行号, 选手, 变化, 之前, 之后, 操作) values ("_s
+    + RecordTables::nowSql + u", ?, ?, ?, ?, ?, ?) returning 序号, 时间"_s;
+const QString updateScoreSql = u"update 分数 set 分数 = coalesce(分数, 0) + ?1 where rowid = ?2 "
+                               "and coalesce(分数, 0) + ?1 between -2147483648 and 2147483647 returning 选手, 分数"_s;
+
+QVariantList insertValues(const ScoreStep &step)
 {
-    return score >= std::numeric_limits<int>::min() && score <= std::numeric_limits<int>::max();
+    const auto orNull = [](const std::optional<qint64> &value) { return value ? QVariant(*value) : QVariant(); };
+    return { step.rowId, step.team, orNull(step.change), orNull(step.before), step.after, step.operation };
+}
+
+// Writes the row through the prepared insert and reads back its 序号 and 时间
+// (the database's clock, so the statement is all there is to a record row).
+Outcome insertStep(SqlStatement &insert, ScoreStep &step)
+{
+    if (insert.step() != SqlStatement::Step::Row)
+        return failureOf(insert);
+    step.serial = insert.value(0).toLongLong();
+    step.time = insert.value(1).toString();
+    const bool done = insert.step() == SqlStatement::Step::Done;
+    insert.reset();
+    return done ? Outcome::success() : failureOf(insert);
 }
 
 QString named(const QString &team)
@@ -42,6 +54,8 @@ ContestRecord::ContestRecord(DbConnection &connection)
     : m_connection(connection)
 {
 }
+
+ContestRecord::~ContestRecord() = default;
 
 ContestRecord::Change ContestRecord::changeScore(qint64 rowId, int points)
 {
@@ -107,6 +121,58 @@ Outcome ContestRecord::prepareTables()
 
 Outcome ContestRecord::applyChange(qint64 rowId, qint64 delta, const QString &operation, Change &change)
 {
+    ScoreStep step;
+    step.rowId = rowId;
+    step.change = delta;
+    step.operation = operation;
+    bool changed = false;
+    {
+        // Added to what the row holds now; a score beyond the 32-bit range is not written.
+        SqlStatement &update = prepared(m_update, updateScoreSql, { delta, rowId });
+        const auto released = qScopeGuard([&update] { update.reset(); });
+        switch (update.step()) {
+        case SqlStatement::Step::Row:
+            changed = true;
+            step.team = update.value(0).toString();
+            step.after = update.value(1).toLongLong();
+            if (update.step() != SqlStatement::Step::Done)
+                return failureOf(update);
+            break;
+        case SqlStatement::Step::Done:
+            break;
+        case SqlStatement::Step::Error:
+            return failureOf(update);
+        }
+    }
+    if (!changed)
+        return explainUnchanged(rowId, change);
+    step.before = step.after - delta;
+    change.step = step; // names the team should the record row fail
+    change.stored = step.before;
+    if (const Outcome written = insertStep(prepared(m_insert, insertStepSql, insertValues(step)), step); !written)
+        return written;
+    change.step = step;
+    change.stored = step.after;
+    return Outcome::success();
+}
+
+SqlStatement &ContestRecord::prepared(
+    std::unique_ptr<SqlStatement> &statement, const QString &sql, const QVariantList &values)
+{
+    // Prepared once for the connection's life: a click is two statements and its commit.
+    if (m_preparedFor != m_connection.handle()) {
+        m_update.reset();
+        m_insert.reset();
+        m_preparedFor = m_connection.handle();
+    }
+    if (statement && statement->rebind(values))
+        return *statement;
+    statement = std::make_unique<SqlStatement>(m_connection.handle(), sql, values);
+    return *statement;
+}
+
+Outcome ContestRecord::explainUnchanged(qint64 rowId, Change &change)
+{
     Recordset row;
     row.setConnection(&m_connection);
     if (!row.open(u"select 选手, coalesce(分数, 0) as 分数 from 分数 where rowid = ?"_s, { rowId }))
@@ -116,28 +182,13 @@ Outcome ContestRecord::applyChange(qint64 rowId, qint64 delta, const QString &op
         return Outcome::failure(u"选手不在分数表中"_s);
     }
     ScoreStep step;
-    step.time = RecordTables::now();
     step.rowId = rowId;
     step.team = row.readText(u"选手"_s);
     step.before = row.readInteger(u"分数"_s);
-    row.close();
-    change.stored = step.before;
-    step.after = *step.before + delta;
-    step.change = delta;
-    step.operation = operation;
-    change.step = step; // names the team in the messages below
-    if (!fitsScore(step.after)) {
-        change.fault = Fault::Limit;
-        return Outcome::failure(u"分数超出范围"_s);
-    }
-    Outcome written = m_connection.execute(u"update 分数 set 分数 = ? where rowid = ?"_s, { step.after, rowId });
-    if (written)
-        written = insertStep(m_connection, step);
-    if (!written)
-        return written;
     change.step = step;
-    change.stored = step.after;
-    return written;
+    change.stored = step.before;
+    change.fault = Fault::Limit;
+    return Outcome::failure(u"分数超出范围"_s);
 }
 
 ContestRecord::Change ContestRecord::finish(const Outcome &outcome, Change change, const QString &team)
@@ -224,9 +275,9 @@ Outcome ContestRecordWrites::recordDraw(DbConnection &connection, const DrawnQue
 {
     if (const Outcome ready = RecordTables::create(connection); !ready)
         return ready;
-    return connection.execute(u"insert into 抽题记录 (时间, 题目行号, 编号, 类型, 分值, 题目, 答案) "
-                              "values (?, ?, ?, ?, ?, ?, ?)"_s,
-        { RecordTables::now(), drawn.rowId, drawn.number, drawn.type, drawn.value, drawn.text, drawn.answer });
+    return connection.execute(u"insert into 抽题记录 (时间, 题目行号, 编号, 类型, 分值, 题目, 答案) values ("_s
+            + RecordTables::nowSql + u", ?, ?, ?, ?, ?, ?)"_s,
+        { drawn.rowId, drawn.number, drawn.type, drawn.value, drawn.text, drawn.answer });
 }
 
 Outcome ContestRecordWrites::replaceRoster(DbConnection &connection, const QStringList &names, int startScore)
@@ -240,15 +291,18 @@ Outcome ContestRecordWrites::replaceRoster(DbConnection &connection, const QStri
         rows.setConnection(&connection);
         if (!rows.open(u"select rowid as 行号, 选手, 分数 from 分数 order by id, rowid"_s))
             return rows.lastFailure();
-        const QString time = RecordTables::now();
+        std::unique_ptr<SqlStatement> insert; // prepared with the first row's values
         for (rows.moveFirst(); !rows.atEnd(); rows.moveNext()) {
             ScoreStep step;
-            step.time = time;
             step.rowId = rows.readInteger(u"行号"_s);
             step.team = rows.readText(u"选手"_s);
             step.after = rows.readInteger(u"分数"_s);
             step.operation = RecordTables::roster;
-            if (const Outcome inserted = insertStep(connection, step); !inserted)
+            if (!insert)
+                insert = std::make_unique<SqlStatement>(connection.handle(), insertStepSql, insertValues(step));
+            else if (!insert->rebind(insertValues(step)))
+                return failureOf(*insert);
+            if (const Outcome inserted = insertStep(*insert, step); !inserted)
                 return inserted;
         }
         return Outcome::success();

@@ -7,9 +7,12 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
 #include <optional>
 
 class DbConnection;
+class SqlStatement;
+struct sqlite3;
 
 // The score and draw record of a contest, kept in data.mdb beside the
 // scores: every change of a team's score is written together with its row of
@@ -23,6 +26,7 @@ class ContestRecord final
     Q_DISABLE_COPY_MOVE(ContestRecord)
 public:
     explicit ContestRecord(DbConnection &connection);
+    ~ContestRecord();
 
     enum class Fault {
         None,
@@ -75,10 +79,18 @@ private:
     Change replay(bool undoing);
     // Inside a transaction: adds delta to the row and writes its record row.
     Outcome applyChange(qint64 rowId, qint64 delta, const QString &operation, Change &change);
+    // Why a change wrote nothing: the row is gone, or its score at the limit.
+    Outcome explainUnchanged(qint64 rowId, Change &change);
     Change finish(const Outcome &outcome, Change change, const QString &team);
+
+    // The click's two statements, prepared on first use, with their values bound.
+    SqlStatement &prepared(std::unique_ptr<SqlStatement> &statement, const QString &sql, const QVariantList &values);
 
     DbConnection &m_connection;
     bool m_tablesReady = false;
+    std::unique_ptr<SqlStatement> m_update;
+    std::unique_ptr<SqlStatement> m_insert;
+    sqlite3 *m_preparedFor = nullptr; // the connection's handle they were prepared on
 };
 
 // A drawn question as the draw found it, for 抽题记录.

@@ -26,7 +26,7 @@ Outcome ensure(DbConnection &connection);
 // The same inside the caller's transaction.
 Outcome create(DbConnection &connection);
 
-// "YYYY-MM-DD hh:mm:ss.zzz", local time: the 时间 of a record row.
-QString now();
+// The 时间 of a record row as SQL: "YYYY-MM-DD hh:mm:ss.zzz", local time.
+inline const QString nowSql = QStringLiteral("strftime('%Y-%m-%d %H:%M:%f', 'now', 'localtime')");
 
 } // namespace RecordTables
