@@ -56,12 +56,7 @@ Outcome fetchRow(Recordset &recordset, const QString &type, std::optional<int> v
         return recordset.lastFailure();
     if (recordset.atEnd())
         return Outcome::failure(u"题目在抽取时已不在题库中"_s);
-    drawn.rowId = recordset.readInteger(u"行号"_s);
-    drawn.number = recordset.readInteger(u"编号"_s);
-    drawn.type = recordset.readText(u"类型"_s);
-    drawn.value = recordset.readText(u"分值"_s);
-    drawn.text = recordset.readText(u"题目"_s);
-    drawn.answer = recordset.readText(u"答案"_s);
+    drawn = ContestRecordWrites::drawnFromRow(recordset);
     question.id = drawn.number;
     question.text = drawn.text;
     question.answer = drawn.answer;

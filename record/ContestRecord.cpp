@@ -271,6 +271,18 @@ std::optional<ScoreStep> ContestRecord::lastStep() const
     return steps.isEmpty() ? std::nullopt : std::optional<ScoreStep>(steps.first());
 }
 
+DrawnQuestionRow ContestRecordWrites::drawnFromRow(const Recordset &rows)
+{
+    DrawnQuestionRow drawn;
+    drawn.rowId = rows.readInteger(u"行号"_s);
+    drawn.number = rows.readInteger(u"编号"_s);
+    drawn.type = rows.readText(u"类型"_s);
+    drawn.value = rows.readText(u"分值"_s);
+    drawn.text = rows.readText(u"题目"_s);
+    drawn.answer = rows.readText(u"答案"_s);
+    return drawn;
+}
+
 Outcome ContestRecordWrites::recordDraw(DbConnection &connection, const DrawnQuestionRow &drawn)
 {
     if (const Outcome ready = RecordTables::create(connection); !ready)

@@ -11,6 +11,7 @@
 #include <optional>
 
 class DbConnection;
+class Recordset;
 class SqlStatement;
 struct sqlite3;
 
@@ -105,6 +106,10 @@ struct DrawnQuestionRow
 };
 
 namespace ContestRecordWrites {
+
+// The current row of a query giving 行号 (the question's rowid), 编号, 类型,
+// 分值, 题目 and 答案.
+DrawnQuestionRow drawnFromRow(const Recordset &rows);
 
 // Writes the draw's row of 抽题记录; called inside the draw's own
 // transaction, so a draw is recorded exactly when its mark is stored.

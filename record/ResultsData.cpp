@@ -26,42 +26,36 @@ Outcome readTeams(DbConnection &connection, ResultsData &data)
     return Outcome::success();
 }
 
-Outcome readScoreSteps(DbConnection &connection, ResultsData &data)
+// Every row of a record table in 序号 order; a file without the table has none.
+template<typename Row, typename Read>
+Outcome readRecord(DbConnection &connection, const QString &table, const QString &sql, QList<Row> &out, Read read)
 {
-    if (!hasTable(connection, RecordTables::scoreTable))
+    if (!hasTable(connection, table))
         return Outcome::success();
     Recordset rows;
     rows.setConnection(&connection);
-    if (!rows.open(u"select * from 记分记录 order by 序号"_s))
+    if (!rows.open(sql))
         return rows.lastFailure();
-    data.scoreSteps.reserve(rows.recordCount());
+    out.reserve(rows.recordCount());
     for (rows.moveFirst(); !rows.atEnd(); rows.moveNext())
-        data.scoreSteps.append(ScoreSteps::fromRow(rows));
+        out.append(read(rows));
     return Outcome::success();
+}
+
+Outcome readScoreSteps(DbConnection &connection, ResultsData &data)
+{
+    return readRecord(connection, RecordTables::scoreTable, u"select * from 记分记录 order by 序号"_s, data.scoreSteps,
+        &ScoreSteps::fromRow);
 }
 
 Outcome readDrawSteps(DbConnection &connection, ResultsData &data)
 {
-    if (!hasTable(connection, RecordTables::drawTable))
-        return Outcome::success();
-    Recordset rows;
-    rows.setConnection(&connection);
-    if (!rows.open(u"select * from 抽题记录 order by 序号"_s))
-        return rows.lastFailure();
-    data.drawSteps.reserve(rows.recordCount());
-    for (rows.moveFirst(); !rows.atEnd(); rows.moveNext()) {
-        DrawStep step;
-        step.serial = rows.readInteger(u"序号"_s);
-        step.time = rows.readText(u"时间"_s);
-        step.rowId = rows.readInteger(u"题目行号"_s);
-        step.number = rows.readInteger(u"编号"_s);
-        step.type = rows.readText(u"类型"_s);
-        step.value = rows.readText(u"分值"_s);
-        step.text = rows.readText(u"题目"_s);
-        step.answer = rows.readText(u"答案"_s);
-        data.drawSteps.append(step);
-    }
-    return Outcome::success();
+    return readRecord(connection, RecordTables::drawTable,
+        u"select 序号, 时间, 题目行号 as 行号, 编号, 类型, 分值, 题目, 答案 from 抽题记录 order by 序号"_s,
+        data.drawSteps, [](const Recordset &rows) {
+            return DrawStep { rows.readInteger(u"序号"_s), rows.readText(u"时间"_s),
+                ContestRecordWrites::drawnFromRow(rows) };
+        });
 }
 
 } // namespace

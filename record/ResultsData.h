@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ContestRecord.h"
 #include "Outcome.h"
 #include "ScoreStep.h"
 #include "Standings.h"
@@ -15,12 +16,7 @@ struct DrawStep
 {
     qint64 serial = 0; // 序号
     QString time; // 时间
-    qint64 rowId = 0; // 题目行号
-    qint64 number = 0; // 编号
-    QString type; // 类型
-    QString value; // 分值, as stored
-    QString text; // 题目
-    QString answer; // 答案
+    DrawnQuestionRow question; // 题目行号, 编号, 类型, 分值, 题目, 答案
 };
 
 // Everything a results file shows, read at one moment.

@@ -112,8 +112,9 @@ void fillSheets(lxw_workbook *book, const ResultsData &data, bool &ok)
 
     Sheet draws(book, u"抽题记录"_s, Results::drawStepsHeader(), bold);
     for (const DrawStep &d : data.drawSteps) {
-        draws.append({ Cell(d.serial), Cell(d.time), Cell(d.rowId), Cell(d.number), Cell(d.type), valueCell(d.value),
-            Cell(d.text), Cell(d.answer) });
+        const DrawnQuestionRow &q = d.question;
+        draws.append({ Cell(d.serial), Cell(d.time), Cell(q.rowId), Cell(q.number), Cell(q.type), valueCell(q.value),
+            Cell(q.text), Cell(q.answer) });
     }
     draws.fitColumns();
     ok = standings.isValid() && scores.isValid() && draws.isValid();
