@@ -104,6 +104,7 @@ ContestRecord::Change ContestRecord::replay(bool undoing)
             latest.rowId, undoing ? -amount : amount, undoing ? RecordTables::undone : RecordTables::redone, change);
     });
     if (change.fault == Fault::Nothing) {
+        m_tablesReady = false; // rolled back like any other
         change.error.clear();
         return change;
     }
@@ -197,6 +198,8 @@ ContestRecord::Change ContestRecord::finish(const Outcome &outcome, Change chang
         change.fault = Fault::None;
         return change;
     }
+    // Rolled back: tables made inside this transaction are gone again.
+    m_tablesReady = false;
     const std::optional<qint64> before = change.step ? change.step->before : std::nullopt;
     change.step.reset(); // rolled back: no row was written
     change.stored = before;
