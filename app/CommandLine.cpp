@@ -8,6 +8,8 @@ namespace {
 
 const QString userFolderName = u"知识竞赛"_s;
 const QString importPreviewOption = u"--import-preview"_s;
+const QString exportResultsOption = u"--export-results"_s;
+const QString rehearsalOption = u"--rehearsal"_s;
 
 CommandLineRequest failure(const QString &why)
 {
@@ -37,6 +39,8 @@ CommandLineRequest CommandLine::parse(const QStringList &arguments, const QStrin
     bool optionsEnded = false;
     QStringList folders;
     std::optional<QString> importFile;
+    std::optional<QString> exportFile;
+    bool rehearsal = false;
     for (qsizetype i = 1; i < arguments.size(); ++i) {
         const QString &argument = arguments.at(i);
         if (!optionsEnded && argument == importPreviewOption) {
@@ -47,6 +51,15 @@ CommandLineRequest CommandLine::parse(const QStringList &arguments, const QStrin
             if (importFile)
                 return failure(u"只能预览一个表格文件（only one file）"_s);
             importFile = arguments.at(++i);
+        } else if (!optionsEnded && argument == exportResultsOption) {
+            // Like the preview: whatever follows is the file to write.
+            if (i + 1 == arguments.size() || arguments.at(i + 1).isEmpty())
+                return failure(u"选项 "_s + exportResultsOption + u" 后面缺少要保存的文件（missing file）"_s);
+            if (exportFile)
+                return failure(u"一次只能导出一个文件（only one file）"_s);
+            exportFile = arguments.at(++i);
+        } else if (!optionsEnded && argument == rehearsalOption) {
+            rehearsal = true;
         } else if (optionsEnded || !isOption(argument)) {
             if (argument.isEmpty())
                 return failure(u"比赛文件夹的名字是空的（empty folder name）"_s);
@@ -67,6 +80,10 @@ CommandLineRequest CommandLine::parse(const QStringList &arguments, const QStrin
         return failure(u"只能指定一个比赛文件夹，多出了 "_s + folders.at(1) + u"（only one contest folder）"_s);
     if (importFile && !folders.isEmpty())
         return failure(importPreviewOption + u" 不与比赛文件夹同用（no contest folder with it）"_s);
+    if (importFile && exportFile)
+        return failure(importPreviewOption + u" 不与 "_s + exportResultsOption + u" 同用（one task at a time）"_s);
+    if (rehearsal && (importFile || exportFile))
+        return failure(rehearsalOption + u" 只用于运行比赛（only to run the contest）"_s);
 
     CommandLineRequest request;
     if (help) {
@@ -76,7 +93,12 @@ CommandLineRequest CommandLine::parse(const QStringList &arguments, const QStrin
     } else if (importFile) {
         request.action = CommandLineRequest::Action::ImportPreview;
         request.importFile = *importFile;
+    } else if (exportFile) {
+        request.action = CommandLineRequest::Action::ExportResults;
+        request.exportFile = *exportFile;
+        request.contestFolder = folders.value(0);
     } else {
+        request.rehearsal = rehearsal;
         request.contestFolder = folders.value(0);
     }
     return request;
@@ -84,8 +106,8 @@ CommandLineRequest CommandLine::parse(const QStringList &arguments, const QStrin
 
 QString CommandLine::helpText()
 {
-    return u"用法：quizhost [比赛文件夹]\n"
-           u"Usage: quizhost [CONTEST_FOLDER]\n"
+    return u"用法：quizhost [--rehearsal] [比赛文件夹]\n"
+           u"Usage: quizhost [--rehearsal] [CONTEST_FOLDER]\n"
            u"\n"
            u"知识竞赛主持程序：按题型随机抽题、倒计时、显示答案、记分。\n"
            u"Hosts a live knowledge contest: draws questions, runs the countdown, shows answers, keeps scores.\n"
@@ -104,6 +126,11 @@ QString CommandLine::helpText()
            u"  --import-preview 文件 FILE\n"
            u"                  不开窗口，列出导入该表格时题库编辑器会得到的各行（制表符分隔）\n"
            u"                  without a window, print the rows importing FILE would give the bank editor\n"
+           u"  --export-results 文件 FILE [比赛文件夹 CONTEST_FOLDER]\n"
+           u"                  不开窗口，把名次、记分记录和抽题记录存为 .xlsx、.csv（名次）或 .pdf（打印页）\n"
+           u"                  without a window, save the standings and the records as .xlsx, .csv or .pdf\n"
+           u"  --rehearsal     彩排：在系统临时文件夹中的副本上运行，结束后删除副本，比赛文件夹保持原样\n"
+           u"                  rehearse on a copy in the system's temporary folder; the contest folder stays as it is\n"
            u"  -h, --help      显示本帮助 / show this help\n"
            u"  -v, --version   显示版本 / show the version\n"_s;
 }

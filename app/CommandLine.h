@@ -4,16 +4,19 @@
 #include <QStringList>
 
 // What the program was asked to do on its command line:
-//   quizhost [CONTEST_FOLDER] | --user-folder | --import-preview FILE | --help | --version
+//   quizhost [--rehearsal] [CONTEST_FOLDER | --user-folder] | --import-preview FILE
+//          | --export-results FILE [CONTEST_FOLDER] | --help | --version
 struct CommandLineRequest
 {
-    enum class Action { RunContest, ImportPreview, ShowHelp, ShowVersion, Fail };
+    enum class Action { RunContest, ImportPreview, ExportResults, ShowHelp, ShowVersion, Fail };
 
     Action action = Action::RunContest;
     // The contest folder to run on, as given (relative to the current directory);
     // empty: the program folder and the working directory as they are.
     QString contestFolder;
     QString importFile; // for ImportPreview, as given
+    QString exportFile; // for ExportResults, as given
+    bool rehearsal = false; // RunContest on a throw-away copy of the contest folder
     QString error; // one line, for Fail
 };
 

@@ -7,10 +7,14 @@
 #include "MainWindow.h"
 #include "MessageBox.h"
 #include "ProgramPaths.h"
+#include "Rehearsal.h"
+#include "ResultsExport.h"
 #include "ScoreboardState.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QFileInfo>
+#include <QGuiApplication>
 
 #include <cstdio>
 
@@ -84,6 +88,63 @@ int importPreview(char *argv[], const QString &file)
     return ImportPreview::run(file);
 }
 
+// quizhost --export-results FILE [CONTEST_FOLDER]: the results as a file,
+// without any window; the printed page needs fonts, not a display.
+int exportResults(char *argv[], const CommandLineRequest &request)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The toolkit's own notes (a missing runtime folder, say) are no concern
+    // of the command's: stderr carries its one line of failure only.
+    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &, const QString &message) {
+        if (type == QtFatalMsg)
+            std::fputs(message.toLocal8Bit().constData(), stderr);
+    });
+    int guiArgc = 1;
+    QGuiApplication app(guiArgc, argv);
+    QString dataFolder = QDir::currentPath();
+    QString pictureFolder = ProgramPaths::programFolder();
+    if (!request.contestFolder.isEmpty()) {
+        const QFileInfo folder(request.contestFolder);
+        if (!folder.isDir()) {
+            print(stderr,
+                u"quizhost：比赛文件夹 "_s + QDir::toNativeSeparators(folder.absoluteFilePath()) + u" 不存在\n"_s);
+            return 1;
+        }
+        dataFolder = pictureFolder = folder.absoluteFilePath();
+    }
+    const Outcome written = ResultsExport::exportFile(dataFolder, pictureFolder, request.exportFile);
+    if (!written) {
+        print(stderr, u"quizhost："_s + written.error.simplified() + u'\n');
+        return 1;
+    }
+    return 0;
+}
+
+// Where a rehearsal copies the contest from: the folder asked for (the
+// sample contest when it does not exist yet, which stays uncreated), or the
+// working directory and the program folder as a start without one.
+Rehearsal::Source rehearsalSource(const QString &folder)
+{
+    if (folder.isEmpty())
+        return { ProgramPaths::workingDirectory(), ProgramPaths::programFolder() };
+    const QFileInfo info(folder);
+    const QString from
+        = info.isDir() ? info.absoluteFilePath() : ContestFolder::sampleFolder(QCoreApplication::applicationDirPath());
+    return { from, from };
+}
+
+bool enterRehearsalCopy(Rehearsal::Copy &copy, const QString &folder)
+{
+    QString problem = copy.make(rehearsalSource(folder), QDir::tempPath()).error;
+    if (problem.isEmpty() && !ProgramPaths::useContestFolder(copy.folder()))
+        problem = u"无法进入彩排用的临时文件夹 "_s + QDir::toNativeSeparators(copy.folder());
+    if (problem.isEmpty())
+        return true;
+    print(stderr, u"quizhost："_s + problem + u'\n');
+    MessageBox::show(nullptr, u"错误"_s, problem);
+    return false;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -101,6 +162,8 @@ int main(int argc, char *argv[])
         return CommandLine::usageErrorStatus;
     case CommandLineRequest::Action::ImportPreview:
         return importPreview(argv, request.importFile);
+    case CommandLineRequest::Action::ExportResults:
+        return exportResults(argv, request);
     case CommandLineRequest::Action::RunContest:
         break;
     }
@@ -117,8 +180,15 @@ int main(int argc, char *argv[])
     QApplication app(toolkitArgc, argv);
     QApplication::setApplicationName(QStringLiteral("quizhost"));
     FontSetup::install();
-    if (!request.contestFolder.isEmpty() && !enterContestFolder(request.contestFolder))
+    // A rehearsal that was killed left its copy behind: gone at the next start.
+    Rehearsal::removeLeftovers(QDir::tempPath());
+    Rehearsal::Copy rehearsal; // removed when the program ends
+    if (request.rehearsal) {
+        if (!enterRehearsalCopy(rehearsal, request.contestFolder))
+            return 1;
+    } else if (!request.contestFolder.isEmpty() && !enterContestFolder(request.contestFolder)) {
         return 1;
+    }
 
     // Before anything opens the bank or takes a hotkey: a second copy on the
     // same folder says so and leaves, the first one carries on untouched.
@@ -133,6 +203,8 @@ int main(int argc, char *argv[])
     int exitCode = 0;
     {
         MainWindow window(contest, scoreboard);
+        if (request.rehearsal)
+            window.showRehearsalMark();
         window.show();
         exitCode = QApplication::exec();
     }

@@ -2,6 +2,7 @@
 
 #include "ContestDatabase.h"
 #include "QuestionKinds.h"
+#include "RecordTables.h"
 #include "TextNumber.h"
 #include "UndrawnQuestions.h"
 
@@ -72,7 +73,9 @@ ContestScreen::ContestScreen(ContestState &state, QObject *parent)
 
 Outcome ContestScreen::openDatabase(const QString &folder)
 {
-    return ContestDatabase::open(m_connection, ContestDatabase::filePath(folder));
+    const Outcome opened = ContestDatabase::open(m_connection, ContestDatabase::filePath(folder));
+    // A file made elsewhere or by an older version gets the record tables now, empty.
+    return opened ? RecordTables::ensure(m_connection) : opened;
 }
 
 void ContestScreen::closeDatabase()

@@ -144,6 +144,21 @@ MainWindow::~MainWindow()
     m_screen.closeDatabase();
 }
 
+void MainWindow::showRehearsalMark()
+{
+    auto *mark = new QLabel(u"彩排"_s, this);
+    mark->setObjectName(u"彩排标记"_s);
+    mark->setAlignment(Qt::AlignCenter);
+    mark->setAutoFillBackground(true);
+    QPalette palette = mark->palette();
+    palette.setColor(QPalette::Window, QColor(0xc8, 0x10, 0x1e));
+    palette.setColor(QPalette::WindowText, Qt::white);
+    mark->setPalette(palette);
+    m_design.setFont(mark, pixelFont(u"黑体"_s, 26, true));
+    m_design.place(mark, { 1024 - 84, 6, 78, 38 });
+    mark->show();
+}
+
 void MainWindow::createControls()
 {
     // Created bottom-up, so the later ones lie on top where controls overlap.

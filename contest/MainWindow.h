@@ -29,6 +29,8 @@ public:
     ~MainWindow() override;
 
     ContestScreen &contestScreen() { return m_screen; }
+    // The "彩排" mark in the top right corner: this run works on a copy.
+    void showRehearsalMark();
 
     // Font size used when "font.ini" gives none (missing key, or not a number).
     static constexpr int defaultTextPointSize = 28;

@@ -1,5 +1,6 @@
 #include "UndrawnQuestions.h"
 
+#include "ContestRecord.h"
 #include "DbConnection.h"
 #include "Recordset.h"
 
@@ -43,22 +44,22 @@ Outcome countRows(Recordset &recordset, const QString &type, std::optional<int> 
     return Outcome::success();
 }
 
-// The candidate at position k in rowid order, with its rowid.
-Outcome fetchRow(
-    Recordset &recordset, const QString &type, std::optional<int> value, int k, qint64 &rowId, Question &question)
+// The candidate at position k in rowid order, with its rowid, as the record keeps it.
+Outcome fetchRow(Recordset &recordset, const QString &type, std::optional<int> value, int k, DrawnQuestionRow &drawn,
+    Question &question)
 {
     QVariantList values = conditionValues(type, value);
     values << qint64(k);
-    const QString sql = u"select rowid as 行号,编号,题目,答案,限时 from 题库"_s + whereClause(value)
+    const QString sql = u"select rowid as 行号,编号,类型,分值,题目,答案,限时 from 题库"_s + whereClause(value)
         + u" order by rowid limit 1 offset ?"_s;
     if (!recordset.open(sql, values))
         return recordset.lastFailure();
     if (recordset.atEnd())
         return Outcome::failure(u"题目在抽取时已不在题库中"_s);
-    rowId = recordset.readInteger(u"行号"_s);
-    question.id = recordset.readInteger(u"编号"_s);
-    question.text = recordset.readText(u"题目"_s);
-    question.answer = recordset.readText(u"答案"_s);
+    drawn = ContestRecordWrites::drawnFromRow(recordset);
+    question.id = drawn.number;
+    question.text = drawn.text;
+    question.answer = drawn.answer;
     question.timeLimit = recordset.readText(u"限时"_s);
     return Outcome::success();
 }
@@ -92,18 +93,19 @@ Draw drawOne(Recordset &recordset, const QString &type, std::optional<int> value
         if (const Outcome counted = countRows(recordset, type, value, n); !counted || n == 0)
             return counted;
         const int k = std::clamp(pick(n), 0, n - 1);
-        qint64 rowId = 0;
-        if (const Outcome fetched = fetchRow(recordset, type, value, k, rowId, draw.question); !fetched)
+        DrawnQuestionRow drawn;
+        if (const Outcome fetched = fetchRow(recordset, type, value, k, drawn, draw.question); !fetched)
             return fetched;
         recordset.close();
         marking = true;
         const Outcome marked
-            = connection->execute(u"update 题库 set 是否抽过='1' where rowid=? and 是否抽过='0'"_s, { rowId });
+            = connection->execute(u"update 题库 set 是否抽过='1' where rowid=? and 是否抽过='0'"_s, { drawn.rowId });
         if (!marked)
             return marked;
         if (connection->changes() != 1)
             return Outcome::failure(u"题目在标记时已被改动"_s);
-        return Outcome::success();
+        // Recorded with the mark or not at all.
+        return ContestRecordWrites::recordDraw(*connection, drawn);
     });
 
     if (!outcome) {

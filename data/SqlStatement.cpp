@@ -142,6 +142,17 @@ bool SqlStatement::run()
 
 bool SqlStatement::runAgain(const QVariantList &values)
 {
+    return rebind(values) && run();
+}
+
+void SqlStatement::reset()
+{
+    if (m_stmt)
+        sqlite3_reset(m_stmt);
+}
+
+bool SqlStatement::rebind(const QVariantList &values)
+{
     if (!m_stmt)
         return false;
     sqlite3_reset(m_stmt);
@@ -155,7 +166,7 @@ bool SqlStatement::runAgain(const QVariantList &values)
             return false;
         }
     }
-    return run();
+    return true;
 }
 
 int SqlStatement::columnCount() const

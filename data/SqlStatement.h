@@ -30,6 +30,10 @@ public:
     // Runs the statement again with new values, without preparing it anew:
     // for the many inserts of one replacement.
     bool runAgain(const QVariantList &values);
+    // Makes the statement ready to step again with new values, without running it.
+    bool rebind(const QVariantList &values);
+    // Ends the current run, releasing what it holds of the database.
+    void reset();
 
     int columnCount() const;
     QString columnName(int column) const;

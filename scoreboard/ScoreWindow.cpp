@@ -1,16 +1,24 @@
 #include "ScoreWindow.h"
 
 #include "ChartGeometry.h"
+#include "DbConnection.h"
 #include "MessageBox.h"
 #include "PictureBox.h"
+#include "Pictures.h"
 #include "PixelFont.h"
+#include "ProgramPaths.h"
+#include "ResultsExport.h"
 #include "ScreenPlacement.h"
 #include "ScreenSettings.h"
 #include "TransparentLabel.h"
 #include "WindowPlacement.h"
 
+#include <QDateTime>
+#include <QFileDialog>
+#include <QLabel>
 #include <QPainter>
 #include <QPushButton>
+#include <QShortcut>
 #include <QTimer>
 
 using namespace Qt::StringLiterals;
@@ -19,6 +27,10 @@ namespace {
 
 constexpr int labelPixelSize = 29; // 22 pt at 96 dpi
 constexpr int buttonPixelSize = 20;
+// The status line lies in the band under the bars, below the names of four
+// characters, across the whole window: readable from the back of the hall.
+const QRect statusLineDesign { 0, 724, 1024, 40 };
+constexpr int statusPixelSize = 26;
 
 TransparentLabel *createLabel(DesignLayout &design, QWidget *parent, const QString &objectName, const QFont &font,
     Qt::Alignment alignment, bool wrap)
@@ -40,6 +52,7 @@ TransparentLabel *createLabel(DesignLayout &design, QWidget *parent, const QStri
 ScoreWindow::ScoreWindow(ScoreboardState &state, DbConnection &connection, QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint)
     , m_scoreboard(state, connection)
+    , m_connection(connection)
     , m_background(u"score-background"_s)
 {
     setObjectName(u"ScoreWindow"_s);
@@ -49,12 +62,14 @@ ScoreWindow::ScoreWindow(ScoreboardState &state, DbConnection &connection, QWidg
     setAttribute(Qt::WA_OpaquePaintEvent);
 
     createControls(); // everything starts hidden; the layout shows the occupied slots
+    createShortcuts();
     const ScreenSettings where = readScreenSettings();
     (new ScreenPlacement(this, m_design, where.fill, where.screen))->place();
 
     m_scoreboard.readMaxScore();
     const Outcome loaded = m_scoreboard.loadScores();
     applyLayout(m_scoreboard.layoutChart());
+    showStatusLine();
     // Said over the open window, not before it: an empty chart alone would
     // look like a roster without contestants.
     if (!loaded)
@@ -93,14 +108,88 @@ void ScoreWindow::createControls()
         connect(controls.plus, &QPushButton::clicked, this, [this, slot] {
             const Outcome outcome = m_scoreboard.addPoints(slot);
             applyLayout(m_scoreboard.layout());
+            showStatusLine();
             showOutcome(outcome);
         });
         connect(controls.minus, &QPushButton::clicked, this, [this, slot] {
             const Outcome outcome = m_scoreboard.deductPoints(slot);
             applyLayout(m_scoreboard.layout());
+            showStatusLine();
             showOutcome(outcome);
         });
     }
+
+    m_statusLine = new QLabel(this);
+    m_statusLine->setObjectName(u"上一步"_s);
+    m_statusLine->setAlignment(Qt::AlignCenter);
+    m_design.setFont(m_statusLine, pixelFont(u"黑体"_s, statusPixelSize, true));
+    QPalette palette = m_statusLine->palette();
+    palette.setColor(QPalette::WindowText, QColor(0x8a, 0x10, 0x10));
+    m_statusLine->setPalette(palette);
+    m_design.place(m_statusLine, statusLineDesign);
+    m_statusLine->hide();
+}
+
+void ScoreWindow::createShortcuts()
+{
+    const auto add = [this](const QKeySequence &keys, auto slot) {
+        auto *shortcut = new QShortcut(keys, this);
+        shortcut->setContext(Qt::WindowShortcut);
+        connect(shortcut, &QShortcut::activated, this, slot);
+    };
+    add(QKeySequence(Qt::CTRL | Qt::Key_Z), [this] { undoOrRedo(true); });
+    add(QKeySequence(Qt::CTRL | Qt::Key_Y), [this] { undoOrRedo(false); });
+    add(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), [this] { undoOrRedo(false); });
+    add(QKeySequence(Qt::CTRL | Qt::Key_S), [this] { exportResults(); });
+}
+
+void ScoreWindow::undoOrRedo(bool undoing)
+{
+    const Outcome outcome = undoing ? m_scoreboard.undo() : m_scoreboard.redo();
+    applyLayout(m_scoreboard.layout());
+    showStatusLine();
+    showOutcome(outcome);
+}
+
+void ScoreWindow::showStatusLine()
+{
+    const QString text = m_scoreboard.statusLine();
+    m_statusLine->setText(text);
+    m_statusLine->setVisible(!text.isEmpty());
+}
+
+void ScoreWindow::exportResults()
+{
+    // The kind follows the filter chosen in the dialog, .xlsx first.
+    const QString proposed = ProgramPaths::join(
+        ProgramPaths::workingDirectory(), ResultsExport::suggestedName(QDateTime::currentDateTime()));
+    const QString target = m_chooseExportFile ? m_chooseExportFile(proposed) : chooseExportFile(proposed);
+    if (target.isEmpty())
+        return;
+    const Outcome written = ResultsExport::write(m_connection, target, loadPicture(u"banner.jpg"_s));
+    showOutcome(written);
+}
+
+QString ScoreWindow::chooseExportFile(const QString &proposed)
+{
+    QFileDialog dialog(this, u"导出成绩"_s, proposed, ResultsExport::dialogFilter());
+    dialog.setObjectName(u"导出成绩"_s);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    // Asks before an existing file is replaced.
+    dialog.setOption(QFileDialog::DontConfirmOverwrite, false);
+    dialog.setOption(QFileDialog::DontUseNativeDialog, true);
+    dialog.setDefaultSuffix(u"xlsx"_s);
+    const QStringList suffixes { u"xlsx"_s, u"csv"_s, u"pdf"_s };
+    connect(&dialog, &QFileDialog::filterSelected, &dialog, [&dialog, suffixes](const QString &filter) {
+        for (const QString &suffix : suffixes) {
+            if (filter.contains(u"*."_s + suffix))
+                dialog.setDefaultSuffix(suffix);
+        }
+    });
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    return dialog.selectedFiles().constFirst();
 }
 
 QPushButton *ScoreWindow::createButton(const QString &objectName, const QString &caption)

@@ -7,9 +7,11 @@
 #include <QDialog>
 
 #include <array>
+#include <functional>
 
 class DbConnection;
 class PictureBox;
+class QLabel;
 class QPushButton;
 class TransparentLabel;
 
@@ -22,6 +24,11 @@ class ScoreWindow final : public QDialog
     Q_OBJECT
 public:
     ScoreWindow(ScoreboardState &state, DbConnection &connection, QWidget *parent = nullptr);
+
+    // Asks where to save the results (the window's "导出成绩" dialog by
+    // default); an empty answer cancels. Tests answer it themselves.
+    using ExportFileChoice = std::function<QString(const QString &proposed)>;
+    void setExportFileChoice(ExportFileChoice choose) { m_chooseExportFile = std::move(choose); }
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -40,9 +47,17 @@ private:
     QPushButton *createButton(const QString &objectName, const QString &caption);
     void applyLayout(const ChartLayout &layout);
     void showOutcome(const Outcome &outcome);
+    void createShortcuts();
+    void undoOrRedo(bool undoing);
+    void showStatusLine();
+    void exportResults();
+    QString chooseExportFile(const QString &proposed);
 
     Scoreboard m_scoreboard;
     std::array<SlotControls, 10> m_slots;
+    QLabel *m_statusLine = nullptr; // 上一步
+    ExportFileChoice m_chooseExportFile;
+    DbConnection &m_connection;
     DesignLayout m_design; // every control's geometry and font, in design pixels
     DesignBackground m_background;
 };

@@ -29,6 +29,7 @@ int clampToInt(qint64 value)
 Scoreboard::Scoreboard(ScoreboardState &state, DbConnection &connection)
     : m_state(state)
     , m_connection(connection)
+    , m_record(connection)
 {
     m_recordset.setConnection(&m_connection);
 }
@@ -120,46 +121,59 @@ Outcome Scoreboard::changeScore(int slot, int points)
 
 Outcome Scoreboard::storeScore(int slot, int points, qint64 &stored)
 {
-    const qint64 rowId = m_rowIds[slot - 1];
     const int oldScore = m_state.scores[slot - 1];
-    enum class Fault { None, Gone, Limit } fault = Fault::None;
     m_recordset.close();
-    const Outcome written = m_connection.inTransaction([&]() -> Outcome {
-        // Added to what the row holds now, not to what was loaded: another
-        // window's change to this row since then is kept. A score beyond the
-        // 32-bit range is not written at all.
-        const Outcome updated = m_connection.execute(u"update 分数 set 分数 = coalesce(分数, 0) + ?1 where rowid = ?2 "
-                                                     "and coalesce(分数, 0) + ?1 between -2147483648 and 2147483647"_s,
-            { points, rowId });
-        if (!updated)
-            return updated;
-        const qint64 changed = m_connection.changes();
-        if (!m_recordset.open(u"select 分数 from 分数 where rowid = ?"_s, { rowId }))
-            return m_recordset.lastFailure();
-        const bool rowThere = !m_recordset.atEnd();
-        if (rowThere)
-            stored = m_recordset.readInteger(scoreColumn);
-        m_recordset.close();
-        if (changed == 1)
-            return Outcome::success();
-        fault = rowThere ? Fault::Limit : Fault::Gone;
-        return Outcome::failure(u"没有写入"_s);
-    });
-    if (written)
-        return written;
-    switch (fault) {
-    case Fault::Gone:
+    // Added to what the row holds now, not to what was loaded: another
+    // window's change to this row since then is kept. The record row goes in
+    // the same transaction.
+    const ContestRecord::Change change = m_record.changeScore(m_rowIds[slot - 1], points);
+    if (change.stored)
+        stored = *change.stored;
+    switch (change.fault) {
+    case ContestRecord::Fault::None:
+    case ContestRecord::Fault::Nothing:
+        return Outcome::success();
+    case ContestRecord::Fault::Gone:
         return Outcome::failure(
             u"%1已不在分数表中（可能已被其他窗口删除），这次点击没有记分。\n请关闭计分板后重新打开。"_s.arg(
                 contestant(slot)));
-    case Fault::Limit:
+    case ContestRecord::Fault::Limit:
         return Outcome::failure(
             u"%1的分数已到可记录的极限，这次点击没有记分，仍为%2分。"_s.arg(contestant(slot)).arg(stored));
-    case Fault::None:
+    case ContestRecord::Fault::Database:
         break;
     }
+    stored = oldScore;
     return Outcome::databaseFailure(
-        u"%1的分数没能存入数据库，仍为%2分"_s.arg(contestant(slot)).arg(oldScore), m_connection.path(), written);
+        u"%1的分数没能存入数据库，仍为%2分"_s.arg(contestant(slot)).arg(oldScore), m_connection.path(), change.cause);
+}
+
+Outcome Scoreboard::undo()
+{
+    return replay(m_record.undo());
+}
+
+Outcome Scoreboard::redo()
+{
+    return replay(m_record.redo());
+}
+
+Outcome Scoreboard::replay(const ContestRecord::Change &change)
+{
+    if (!change.written())
+        return change.fault == ContestRecord::Fault::Nothing ? Outcome::success() : Outcome::failure(change.error);
+    m_recordset.close();
+    for (int i = 0; i < m_state.teamCount; ++i) {
+        if (m_rowIds[i] == change.step->rowId)
+            m_state.scores[i] = clampToInt(change.step->after);
+    }
+    layoutChart();
+    return Outcome::success();
+}
+
+QString Scoreboard::statusLine() const
+{
+    return ScoreSteps::statusLine(m_record.lastStep());
 }
 
 QString Scoreboard::contestant(int slot) const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ChartLayout.h"
+#include "ContestRecord.h"
 #include "Outcome.h"
 #include "Recordset.h"
 #include "ScoreboardState.h"
@@ -34,6 +35,15 @@ public:
     // stored, nothing is written, the old score stays and the result says why.
     Outcome addPoints(int slot);
     Outcome deductPoints(int slot);
+    // Every click goes into 记分记录 with its score. Undo takes back the
+    // latest change not undone yet, redo applies the latest undone one again,
+    // each by the team's key and with a record row of its own; with nothing
+    // to undo or redo they write nothing and succeed. A team whose row is gone
+    // gives the reason naming it, and nothing is written.
+    Outcome undo();
+    Outcome redo();
+    // "上一步：…" for the latest row of the record; empty before the first.
+    QString statusLine() const;
 
     int barHeight(int score) const;
     int barTop(int score) const;
@@ -44,10 +54,12 @@ private:
     Outcome changeScore(int slot, int points);
     // Adds points to the slot's row and reads back what the row now holds.
     Outcome storeScore(int slot, int points, qint64 &stored);
+    Outcome replay(const ContestRecord::Change &change);
     QString contestant(int slot) const;
 
     ScoreboardState &m_state;
     DbConnection &m_connection;
+    ContestRecord m_record;
     Recordset m_recordset; // 记录集1
     std::array<qint64, 10> m_rowIds {}; // the row each slot was loaded from (its rowid)
     ChartLayout m_layout;

@@ -10,14 +10,14 @@ packages=(
     qt6-base-dev qt6-base-dev-tools qt6-svg-dev libqt6svg6 qt6-qpa-plugins
     libgl-dev libvulkan-dev
     libsqlite3-dev sqlite3
-    libzip-dev
+    libzip-dev libxlsxwriter-dev
     libxcb1-dev libxcb-keysyms1-dev
     fonts-noto-cjk fonts-dejavu-core
 )
 case "${1:-}" in
 --tests)
     packages+=(xvfb xauth xdotool x11-utils imagemagick qt6-base-private-dev
-        dpkg-dev file desktop-file-utils lintian) ;;
+        dpkg-dev file desktop-file-utils lintian poppler-utils python3-openpyxl) ;;
 --package)
     packages+=(dpkg-dev file) ;;
 # Only for fuzzing the workbook readers (fuzz/run.sh) and for rewriting the

@@ -1,6 +1,7 @@
 #include "SettingsEditor.h"
 
 #include "ContestDatabase.h"
+#include "ContestRecord.h"
 #include "Pictures.h"
 #include "Recordset.h"
 #include "RosterText.h"
@@ -102,7 +103,8 @@ SettingsResult SettingsEditor::applyRoster(const QString &rosterText, const QStr
     }
     if (!m_databaseOpened)
         return refused(errorTitle, m_databaseOpened.error + u"选手名单保持原样。"_s);
-    if (const Outcome stored = ContestDatabase::replaceRoster(m_connection, names, textToInteger(startScore)); !stored)
+    if (const Outcome stored = ContestRecordWrites::replaceRoster(m_connection, names, textToInteger(startScore));
+        !stored)
         return refused(errorTitle, stored.error);
     return done(SettingsResult::Next::CloseWindow);
 }

@@ -46,6 +46,22 @@ void tst_CommandLine::parse_data()
         u"b.xls"_s } << Action::Fail << QString()
                                          << QString();
 
+    QTest::newRow("export results") << QStringList { u"--export-results"_s, u"成绩.xlsx"_s } << Action::ExportResults
+                                    << QString() << u"成绩.xlsx"_s;
+    QTest::newRow("export results of a folder") << QStringList { u"决赛"_s, u"--export-results"_s, u"-成绩.pdf"_s }
+                                                << Action::ExportResults << u"决赛"_s << u"-成绩.pdf"_s;
+    QTest::newRow("export without a file")
+        << QStringList { u"--export-results"_s } << Action::Fail << QString() << u"--export-results"_s;
+    QTest::newRow("export and preview") << QStringList { u"--export-results"_s, u"a.csv"_s, u"--import-preview"_s,
+        u"b.xls"_s } << Action::Fail << QString()
+                                        << u"--export-results"_s;
+    QTest::newRow("rehearsal") << QStringList { u"--rehearsal"_s, u"决赛"_s } << Action::RunContest << u"决赛"_s
+                               << QString();
+    QTest::newRow("rehearsal of the user folder")
+        << QStringList { u"--user-folder"_s, u"--rehearsal"_s } << Action::RunContest << home << QString();
+    QTest::newRow("rehearsal with an export") << QStringList { u"--rehearsal"_s, u"--export-results"_s, u"a.csv"_s }
+                                              << Action::Fail << QString() << u"--rehearsal"_s;
+
     QTest::newRow("--help") << QStringList { u"--help"_s } << Action::ShowHelp << QString() << QString();
     QTest::newRow("-h with a folder") << QStringList { u"比赛"_s, u"-h"_s } << Action::ShowHelp << QString()
                                       << QString();
@@ -84,6 +100,8 @@ void tst_CommandLine::parse()
     } else {
         QVERIFY(request.error.isEmpty());
         QCOMPARE(request.importFile, action == Action::ImportPreview ? detail : QString());
+        QCOMPARE(request.exportFile, action == Action::ExportResults ? detail : QString());
+        QCOMPARE(request.rehearsal, arguments.contains(u"--rehearsal"_s));
     }
 }
 
@@ -91,8 +109,8 @@ void tst_CommandLine::parse()
 void tst_CommandLine::helpNamesEveryOption()
 {
     const QString help = CommandLine::helpText();
-    for (const QString &word :
-        { u"用法"_s, u"Usage"_s, u"--user-folder"_s, u"--import-preview"_s, u"--help"_s, u"--version"_s })
+    for (const QString &word : { u"用法"_s, u"Usage"_s, u"--user-folder"_s, u"--import-preview"_s,
+             u"--export-results"_s, u"--rehearsal"_s, u"--help"_s, u"--version"_s })
         QVERIFY2(help.contains(word), qPrintable(word));
     QVERIFY(help.endsWith(u'\n'));
     QVERIFY(CommandLine::versionText().startsWith(u"quizhost "_s));

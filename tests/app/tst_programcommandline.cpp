@@ -1,6 +1,8 @@
 // The built program on the command line, without a display: what a terminal
 // user sees for --help, --version and mistakes, and the exit statuses.
 
+#include "TempContest.h"
+
 #include <QDir>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -15,6 +17,8 @@ class tst_ProgramCommandLine : public QObject
 private Q_SLOTS:
     void statusAndOutput_data();
     void statusAndOutput();
+    void exportResults_data();
+    void exportResults();
 };
 
 void tst_ProgramCommandLine::statusAndOutput_data()
@@ -67,6 +71,65 @@ void tst_ProgramCommandLine::statusAndOutput()
         QCOMPARE(error.count(u'\n'), 1);
     }
     QCOMPARE(QDir(place.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
+}
+
+void tst_ProgramCommandLine::exportResults_data()
+{
+    QTest::addColumn<QStringList>("arguments"); // "@" stands for the contest folder
+    QTest::addColumn<bool>("inContest"); // run in the contest folder rather than an empty one
+    QTest::addColumn<QString>("written"); // the file made, relative to the contest folder
+    QTest::addColumn<QString>("errorMentions");
+
+    QTest::newRow("xlsx of a folder") << QStringList { u"--export-results"_s, u"@/成绩.xlsx"_s, u"@"_s } << false
+                                      << u"成绩.xlsx"_s << QString();
+    QTest::newRow("pdf of the working directory")
+        << QStringList { u"--export-results"_s, u"成绩.pdf"_s } << true << u"成绩.pdf"_s << QString();
+    QTest::newRow("csv, the file first") << QStringList { u"@"_s, u"--export-results"_s, u"@/名次.csv"_s } << false
+                                         << u"名次.csv"_s << QString();
+    QTest::newRow("unknown kind") << QStringList { u"--export-results"_s, u"@/成绩.doc"_s, u"@"_s } << false
+                                  << QString() << u".xlsx"_s;
+    QTest::newRow("no such folder") << QStringList { u"--export-results"_s, u"a.csv"_s, u"@/没有"_s } << false
+                                    << QString() << u"不存在"_s;
+    QTest::newRow("no data.mdb here") << QStringList { u"--export-results"_s, u"@/a.csv"_s } << false << QString()
+                                      << u"data.mdb"_s;
+    QTest::newRow("file missing") << QStringList { u"--export-results"_s } << false << QString()
+                                  << u"--export-results"_s;
+}
+
+// Without a display: status 0 and the file, or status 1 (2 for a usage
+// mistake) with one line saying why.
+void tst_ProgramCommandLine::exportResults()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(bool, inContest);
+    QFETCH(QString, written);
+    QFETCH(QString, errorMentions);
+
+    TempContest contest;
+    contest.addScore(u"一队"_s, 100);
+    QTemporaryDir elsewhere;
+    for (QString &argument : arguments)
+        argument.replace(u"@"_s, contest.folder());
+    QProcess program;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const QString &name : { u"DISPLAY"_s, u"WAYLAND_DISPLAY"_s, u"QT_QPA_PLATFORM"_s })
+        environment.remove(name);
+    program.setProcessEnvironment(environment);
+    program.setWorkingDirectory(inContest ? contest.folder() : elsewhere.path());
+    program.start(qEnvironmentVariable("QUIZHOST_PROGRAM"), arguments);
+    QVERIFY(program.waitForFinished(30000));
+    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+    const QString error = QString::fromUtf8(program.readAllStandardError());
+    if (errorMentions.isEmpty()) {
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        QCOMPARE(program.exitCode(), 0);
+        QVERIFY(contest.fileBytes(written).size() > 0);
+    } else {
+        QVERIFY(program.exitCode() != 0);
+        QVERIFY2(error.contains(errorMentions), qPrintable(error));
+        QCOMPARE(error.count(u'\n'), 1);
+    }
+    QCOMPARE(QDir(elsewhere.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
 }
 
 QTEST_GUILESS_MAIN(tst_ProgramCommandLine)

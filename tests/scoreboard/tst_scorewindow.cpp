@@ -6,8 +6,11 @@
 #include "WindowPlacement.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QTest>
 
@@ -27,6 +30,8 @@ private Q_SLOTS:
     void failedWriteIsReported();
     void unreadableTableIsReported();
     void keysCloseButNeverScore();
+    void undoAndRedoKeysShowTheLastStep();
+    void ctrlSExportsTheResults();
 };
 
 namespace {
@@ -192,6 +197,76 @@ void TestScoreWindow::keysCloseButNeverScore()
 
     QTest::keyClick(&window, Qt::Key_Escape);
     QVERIFY(!window.isVisible());
+}
+
+// Ctrl+Z takes the click back, Ctrl+Y and Ctrl+Shift+Z apply it again; the
+// status line in the band under the bars says each time what happened.
+void TestScoreWindow::undoAndRedoKeysShowTheLastStep()
+{
+    ScoreboardFixture f(roster(3));
+    ScoreWindow window(f.state, f.connection);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    auto *status = control<QLabel>(window, u"上一步"_s);
+    QVERIFY(status && !status->isVisible());
+    QVERIFY(status->geometry().top() > 553 && status->geometry().bottom() < 768);
+    QCOMPARE(status->geometry().width(), 1024);
+
+    QTest::mouseClick(control<QPushButton>(window, u"按钮2"_s), Qt::LeftButton);
+    QVERIFY(status->isVisible());
+    QCOMPARE(status->text(), u"上一步：选手2 +10，现为 60 分（Ctrl+Z 撤销）"_s);
+
+    QTest::keyClick(&window, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(f.storedScores(), (QList<int> { 50, 50, 50 }));
+    QCOMPARE(control<TransparentLabel>(window, u"透明标签12"_s)->text(), u"50"_s);
+    QCOMPARE(status->text(), u"上一步：撤销 选手2 -10，现为 50 分（Ctrl+Y 重做）"_s);
+    QTest::keyClick(&window, Qt::Key_Z, Qt::ControlModifier); // nothing more to undo
+    QCOMPARE(f.storedScores(), (QList<int> { 50, 50, 50 }));
+
+    QTest::keyClick(&window, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(f.storedScores(), (QList<int> { 50, 60, 50 }));
+    QCOMPARE(control<PictureBox>(window, u"图片框2"_s)->geometry(), QRect(483, 313, 57, 240));
+    QTest::keyClick(&window, Qt::Key_Z, Qt::ControlModifier);
+    QTest::keyClick(&window, Qt::Key_Y, Qt::ControlModifier);
+    QCOMPARE(f.storedScores(), (QList<int> { 50, 60, 50 }));
+    QCOMPARE(status->text(), u"上一步：重做 选手2 +10，现为 60 分（Ctrl+Z 撤销）"_s);
+
+    // Reopened, the board still says what the last step was.
+    ScoreWindow reopened(f.state, f.connection);
+    QCOMPARE(control<QLabel>(reopened, u"上一步"_s)->text(), status->text());
+}
+
+void TestScoreWindow::ctrlSExportsTheResults()
+{
+    ScoreboardFixture f(roster(2));
+    f.contest.useWorkingDirectory();
+    ScoreWindow window(f.state, f.connection);
+    QString proposed;
+    QString target = f.contest.filePath(u"决赛.csv"_s);
+    window.setExportFileChoice([&](const QString &name) {
+        proposed = name;
+        return target;
+    });
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QTest::keyClick(&window, Qt::Key_S, Qt::ControlModifier);
+    QCOMPARE(QFileInfo(proposed).absolutePath(), QFileInfo(f.contest.folder()).absoluteFilePath());
+    QVERIFY2(
+        QRegularExpression(u"^成绩 \\d{4}-\\d\\d-\\d\\d \\d{4}$"_s).match(QFileInfo(proposed).fileName()).hasMatch(),
+        qPrintable(proposed));
+    QCOMPARE(f.contest.fileBytes(u"决赛.csv"_s).mid(3), QByteArray("名次,选手,分数\r\n1,选手1,50\r\n1,选手2,50\r\n"));
+
+    // A cancelled dialog writes nothing; a failed write is said.
+    QStringList messages;
+    MessageBox::setHandlerForTesting([&](const QString &, const QString &text) { messages.append(text); });
+    target.clear();
+    QTest::keyClick(&window, Qt::Key_S, Qt::ControlModifier);
+    QVERIFY(messages.isEmpty());
+    target = f.contest.folder();
+    target += u"/没有这个文件夹/成绩.xlsx"_s;
+    QTest::keyClick(&window, Qt::Key_S, Qt::ControlModifier);
+    QCOMPARE(messages.size(), 1);
+    QVERIFY2(messages.first().contains(u"无法保存成绩到"_s), qPrintable(messages.first()));
 }
 
 QTEST_MAIN(TestScoreWindow)

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "Outcome.h"
+
+#include <QString>
+
+class DbConnection;
+
+// The two record tables beside 题库 and 分数 in data.mdb: 记分记录 (every
+// score change) and 抽题记录 (every draw). Rows are only ever added.
+namespace RecordTables {
+
+inline const QString scoreTable = QStringLiteral("记分记录");
+inline const QString drawTable = QStringLiteral("抽题记录");
+
+// The 操作 of a score row.
+inline const QString added = QStringLiteral("加分");
+inline const QString deducted = QStringLiteral("减分");
+inline const QString undone = QStringLiteral("撤销");
+inline const QString redone = QStringLiteral("重做");
+inline const QString roster = QStringLiteral("名单");
+
+// Creates whichever of the two tables is missing, empty; the other tables
+// of the file are left as they are.
+Outcome ensure(DbConnection &connection);
+// The same inside the caller's transaction.
+Outcome create(DbConnection &connection);
+
+// The 时间 of a record row as SQL: "YYYY-MM-DD hh:mm:ss.zzz", local time.
+inline const QString nowSql = QStringLiteral("strftime('%Y-%m-%d %H:%M:%f', 'now', 'localtime')");
+
+} // namespace RecordTables

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "Outcome.h"
+
+#include <QDateTime>
+#include <QString>
+
+class DbConnection;
+
+// The results saved as a file, its kind chosen by the name's ending: .xlsx
+// (standings and both records), .csv (the standings) or .pdf (a printable
+// page). The scoreboard's "导出成绩" and `quizhost --export-results` both
+// come here.
+namespace ResultsExport {
+
+// "成绩 YYYY-MM-DD HHMM", the name the save dialog offers.
+QString suggestedName(const QDateTime &when);
+// The kinds the save dialog offers.
+QString dialogFilter();
+
+// Reads the results through the connection and writes them to target. An
+// existing file is replaced in one step, only once the new one is complete;
+// on failure the old file stays and the result says why, in Chinese.
+// titlePicture is drawn at the head of a .pdf. A .pdf needs a QGuiApplication.
+Outcome write(DbConnection &connection, const QString &target, const QByteArray &titlePicture);
+
+// The whole command: opens data.mdb in databaseFolder and the title picture
+// "banner.jpg" in pictureFolder, then writes target.
+Outcome exportFile(const QString &databaseFolder, const QString &pictureFolder, const QString &target);
+
+} // namespace ResultsExport

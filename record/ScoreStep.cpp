@@ -1,0 +1,62 @@
+#include "ScoreStep.h"
+
+#include "RecordTables.h"
+#include "Recordset.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QString signedAmount(qint64 amount)
+{
+    return amount >= 0 ? u"+"_s + QString::number(amount) : QString::number(amount);
+}
+
+QString teamName(const ScoreStep &step)
+{
+    return step.team.isEmpty() ? u"（无名选手）"_s : step.team;
+}
+
+std::optional<qint64> optionalInteger(const Recordset &rows, const QString &column)
+{
+    if (rows.readText(column).isEmpty())
+        return std::nullopt;
+    return rows.readInteger(column);
+}
+
+} // namespace
+
+ScoreStep ScoreSteps::fromRow(const Recordset &rows)
+{
+    ScoreStep step;
+    step.serial = rows.readInteger(u"序号"_s);
+    step.time = rows.readText(u"时间"_s);
+    step.rowId = rows.readInteger(u"选手行号"_s);
+    step.team = rows.readText(u"选手"_s);
+    step.change = optionalInteger(rows, u"变化"_s);
+    step.before = optionalInteger(rows, u"之前"_s);
+    step.after = rows.readInteger(u"之后"_s);
+    step.operation = rows.readText(u"操作"_s);
+    return step;
+}
+
+QString ScoreSteps::summary(const ScoreStep &step)
+{
+    if (step.operation == RecordTables::roster)
+        return u"名单：%1，起始 %2 分"_s.arg(teamName(step)).arg(step.after);
+    const QString amount = signedAmount(step.change.value_or(0));
+    const QString result = u"%1 %2，现为 %3 分"_s.arg(teamName(step), amount).arg(step.after);
+    if (step.operation == RecordTables::undone || step.operation == RecordTables::redone)
+        return step.operation + u' ' + result;
+    return result;
+}
+
+QString ScoreSteps::statusLine(const std::optional<ScoreStep> &step)
+{
+    if (!step)
+        return {};
+    if (step->operation == RecordTables::roster)
+        return u"上一步：换了选手名单，各队从 %1 分开始"_s.arg(step->after);
+    const QString hint = step->operation == RecordTables::undone ? u"（Ctrl+Y 重做）"_s : u"（Ctrl+Z 撤销）"_s;
+    return u"上一步："_s + summary(*step) + hint;
+}

@@ -1,0 +1,392 @@
+#include "ContestRecord.h"
+#include "ContestScreen.h"
+#include "DbConnection.h"
+#include "RecordTables.h"
+#include "Recordset.h"
+#include "SettingsEditor.h"
+#include "TempContest.h"
+
+#include <QTest>
+
+#include <sqlite3.h>
+
+#include <memory>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QStringList teams { u"甲"_s, u"乙"_s, u"丙"_s };
+constexpr int startScore = 50;
+
+struct RecordRow
+{
+    qint64 rowId = 0;
+    QString team;
+    QVariant change;
+    QVariant before;
+    qint64 after = 0;
+    QString operation;
+};
+
+// A contest of three teams at 50, with the main connection and its record.
+struct RecordFixture
+{
+    RecordFixture()
+    {
+        reopen();
+        QVERIFY(ContestRecordWrites::replaceRoster(*connection, teams, startScore).ok);
+    }
+
+    void reopen()
+    {
+        record.reset();
+        connection = std::make_unique<DbConnection>();
+        QVERIFY(connection->open(contest.databasePath()));
+        record = std::make_unique<ContestRecord>(*connection);
+    }
+
+    // The current row of team k (1-based) of the latest roster.
+    qint64 rowIdOf(int k) const
+    {
+        DbConnection reader;
+        reader.open(contest.databasePath());
+        Recordset rows;
+        rows.setConnection(&reader);
+        rows.open(u"select rowid as r from 分数 where 选手 = ?"_s, { teams.at(k - 1) });
+        return rows.atEnd() ? -1 : rows.readInteger(u"r"_s);
+    }
+
+    QList<RecordRow> rows() const
+    {
+        DbConnection reader;
+        reader.open(contest.databasePath());
+        Recordset set;
+        set.setConnection(&reader);
+        set.open(u"select * from 记分记录 order by 序号"_s);
+        QList<RecordRow> result;
+        for (set.moveFirst(); !set.atEnd(); set.moveNext()) {
+            auto optional = [&set](const QString &c) {
+                return set.readText(c).isEmpty() ? QVariant() : QVariant(set.readInteger(c));
+            };
+            result.append({ set.readInteger(u"选手行号"_s), set.readText(u"选手"_s), optional(u"变化"_s),
+                optional(u"之前"_s), set.readInteger(u"之后"_s), set.readText(u"操作"_s) });
+        }
+        return result;
+    }
+
+    QList<int> scores() const
+    {
+        QList<int> result;
+        for (const ScoreRow &row : contest.scores())
+            result.append(row.score);
+        return result;
+    }
+
+    TempContest contest;
+    std::unique_ptr<DbConnection> connection;
+    std::unique_ptr<ContestRecord> record;
+};
+
+} // namespace
+
+class tst_ContestRecord : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void recordAndScoresAgree_data();
+    void recordAndScoresAgree();
+    void undoOfAVanishedTeamWritesNothing();
+    void failedRecordWriteKeepsTheScore();
+    void killedMidChangeLeavesBothAsBefore_data();
+    void killedMidChangeLeavesBothAsBefore();
+    void drawIsRecordedWithItsMark();
+    void rosterFromTheSettingsIsRecorded();
+    void tablesAreAddedToAnOlderFile();
+    void statusLineSaysTheLastStep_data();
+    void statusLineSaysTheLastStep();
+};
+
+void tst_ContestRecord::recordAndScoresAgree_data()
+{
+    // Steps: "+k"/"-k" a click for team k, "u" undo, "r" redo, "restart" a new
+    // connection, "out k n" another window adds n to team k unrecorded,
+    // "roster" the same roster applied again.
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<QList<int>>("expected");
+    QTest::addColumn<int>("recordRows"); // after the three 名单 rows
+    QTest::addColumn<QString>("lastOperation");
+
+    QTest::newRow("clicks") << QStringList { u"+1"_s, u"+1"_s, u"-2"_s } << QList<int> { 70, 40, 50 } << 3 << u"减分"_s;
+    QTest::newRow("undo") << QStringList { u"+1"_s, u"+2"_s, u"u"_s } << QList<int> { 60, 50, 50 } << 3 << u"撤销"_s;
+    QTest::newRow("undo, redo") << QStringList { u"+1"_s, u"u"_s, u"r"_s } << QList<int> { 60, 50, 50 } << 3
+                                << u"重做"_s;
+    QTest::newRow("redo past the end writes nothing")
+        << QStringList { u"-3"_s, u"u"_s, u"r"_s, u"r"_s } << QList<int> { 50, 50, 40 } << 3 << u"重做"_s;
+    QTest::newRow("nothing to undo writes nothing")
+        << QStringList { u"u"_s, u"r"_s } << QList<int> { 50, 50, 50 } << 0 << u"名单"_s;
+    QTest::newRow("a new change ends the redo")
+        << QStringList { u"+1"_s, u"u"_s, u"+2"_s, u"r"_s } << QList<int> { 50, 60, 50 } << 3 << u"加分"_s;
+    QTest::newRow("undo after a new change")
+        << QStringList { u"+1"_s, u"u"_s, u"+2"_s, u"u"_s, u"u"_s } << QList<int> { 50, 50, 50 } << 4 << u"撤销"_s;
+    QTest::newRow("two undos, one redo") << QStringList { u"+1"_s, u"+2"_s, u"u"_s, u"u"_s, u"r"_s }
+                                         << QList<int> { 60, 50, 50 } << 5 << u"重做"_s;
+    QTest::newRow("undo after restart") << QStringList { u"+1"_s, u"-2"_s, u"restart"_s, u"u"_s, u"u"_s }
+                                        << QList<int> { 50, 50, 50 } << 4 << u"撤销"_s;
+    QTest::newRow("redo after restart") << QStringList { u"+1"_s, u"u"_s, u"restart"_s, u"r"_s }
+                                        << QList<int> { 60, 50, 50 } << 3 << u"重做"_s;
+    QTest::newRow("undo keeps another window's change")
+        << QStringList { u"+1"_s, u"out 1 5"_s, u"u"_s } << QList<int> { 55, 50, 50 } << 2 << u"撤销"_s;
+    QTest::newRow("a roster ends the history")
+        << QStringList { u"+1"_s, u"roster"_s, u"u"_s } << QList<int> { 50, 50, 50 } << 0 << u"名单"_s;
+}
+
+void tst_ContestRecord::recordAndScoresAgree()
+{
+    QFETCH(QStringList, steps);
+    QFETCH(QList<int>, expected);
+    QFETCH(int, recordRows);
+    QFETCH(QString, lastOperation);
+
+    RecordFixture f;
+    QMap<qint64, qint64> outside; // unrecorded changes by row
+    for (const QString &step : steps) {
+        if (step == u"u"_s || step == u"r"_s) {
+            const ContestRecord::Change change = step == u"u"_s ? f.record->undo() : f.record->redo();
+            QVERIFY2(change.fault == ContestRecord::Fault::None || change.fault == ContestRecord::Fault::Nothing,
+                qPrintable(change.error));
+            QCOMPARE(change.error.isEmpty(), true);
+        } else if (step == u"restart"_s) {
+            f.reopen();
+        } else if (step == u"roster"_s) {
+            QVERIFY(ContestRecordWrites::replaceRoster(*f.connection, teams, startScore).ok);
+            outside.clear();
+        } else if (step.startsWith(u"out"_s)) {
+            const qint64 row = f.rowIdOf(step.section(u' ', 1, 1).toInt());
+            const int amount = step.section(u' ', 2, 2).toInt();
+            QVERIFY(f.contest.execute(u"update 分数 set 分数 = 分数 + ? where rowid = ?"_s, { amount, row }));
+            outside[row] += amount;
+        } else {
+            const int points = step.startsWith(u'+') ? 10 : -10;
+            const ContestRecord::Change change = f.record->changeScore(f.rowIdOf(step.mid(1).toInt()), points);
+            QVERIFY2(change.written(), qPrintable(change.error));
+            QCOMPARE(change.step->change, std::optional<qint64>(points));
+        }
+    }
+    QCOMPARE(f.scores(), expected);
+
+    // Every score is its 名单 row's start plus the changes recorded since, plus
+    // what other windows did; every change row says 之后 - 之前 = 变化.
+    const QList<RecordRow> rows = f.rows();
+    qsizetype latestRoster = 0;
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        if (rows.at(i).operation == u"名单"_s && (i == 0 || rows.at(i - 1).operation != u"名单"_s))
+            latestRoster = i;
+    }
+    QCOMPARE(rows.size() - latestRoster - 3, qsizetype(recordRows));
+    QCOMPARE(rows.last().operation, lastOperation);
+    for (int k = 1; k <= 3; ++k) {
+        const qint64 row = f.rowIdOf(k);
+        qint64 sum = outside.value(row);
+        for (qsizetype i = latestRoster; i < rows.size(); ++i) {
+            const RecordRow &r = rows.at(i);
+            if (r.rowId != row)
+                continue;
+            if (r.operation == u"名单"_s) {
+                QVERIFY(r.before.isNull() && r.change.isNull());
+                sum += r.after;
+            } else {
+                QCOMPARE(r.after - r.before.toLongLong(), r.change.toLongLong());
+                QCOMPARE(r.team, teams.at(k - 1));
+                sum += r.change.toLongLong();
+            }
+        }
+        QCOMPARE(sum, qint64(expected.at(k - 1)));
+    }
+}
+
+void tst_ContestRecord::undoOfAVanishedTeamWritesNothing()
+{
+    RecordFixture f;
+    QVERIFY(f.record->changeScore(f.rowIdOf(2), 10).written());
+    QVERIFY(f.contest.execute(u"delete from 分数 where 选手 = '乙'"_s));
+    const qsizetype before = f.rows().size();
+
+    const ContestRecord::Change undo = f.record->undo();
+    QCOMPARE(undo.fault, ContestRecord::Fault::Gone);
+    QVERIFY2(undo.error.contains(u"“乙”已不在分数表中"_s), qPrintable(undo.error));
+    QVERIFY(!undo.step);
+    QCOMPARE(f.rows().size(), before);
+    QCOMPARE(f.scores(), (QList<int> { 50, 50 }));
+}
+
+// The record row cannot be written: the score stays as it was.
+void tst_ContestRecord::failedRecordWriteKeepsTheScore()
+{
+    RecordFixture f;
+    QVERIFY(f.contest.execute(u"create trigger refuse before insert on 记分记录 "
+                              u"begin select raise(abort, 'refused'); end"_s));
+    const ContestRecord::Change change = f.record->changeScore(f.rowIdOf(1), 10);
+    QCOMPARE(change.fault, ContestRecord::Fault::Database);
+    QVERIFY2(change.error.contains(u"refused"_s), qPrintable(change.error));
+    QCOMPARE(change.stored, std::optional<qint64>(50));
+    QCOMPARE(f.scores(), (QList<int> { 50, 50, 50 }));
+    QCOMPARE(f.rows().size(), qsizetype(3));
+}
+
+void tst_ContestRecord::killedMidChangeLeavesBothAsBefore_data()
+{
+    QTest::addColumn<QString>("trigger");
+    QTest::newRow("after the score, before the record") << u"after update on 分数"_s;
+    QTest::newRow("after the record, before the commit") << u"after insert on 记分记录"_s;
+}
+
+// A child process makes a change and is killed with SIGKILL inside the
+// transaction (a trigger calls a function that kills it): after the
+// "restart" the score and the record are both as before, and the next
+// change counts on.
+void tst_ContestRecord::killedMidChangeLeavesBothAsBefore()
+{
+    QFETCH(QString, trigger);
+    RecordFixture f;
+    QVERIFY(f.record->changeScore(f.rowIdOf(1), 10).written());
+    const qint64 row = f.rowIdOf(1);
+    f.record.reset();
+    f.connection.reset();
+
+    const pid_t child = fork();
+    if (child == 0) {
+        DbConnection connection;
+        connection.open(f.contest.databasePath());
+        sqlite3_create_function(
+            connection.handle(), "die", 0, SQLITE_UTF8, nullptr,
+            [](sqlite3_context *, int, sqlite3_value **) { ::kill(::getpid(), SIGKILL); }, nullptr, nullptr);
+        connection.execute(u"create temp trigger die "_s + trigger + u" begin select die(); end"_s);
+        ContestRecord record(connection);
+        record.changeScore(row, 10);
+        ::_exit(0); // not reached when the trigger ran
+    }
+    int status = 0;
+    QCOMPARE(waitpid(child, &status, 0), child);
+    QVERIFY(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+
+    f.reopen();
+    QCOMPARE(f.scores(), (QList<int> { 60, 50, 50 }));
+    QCOMPARE(f.rows().size(), qsizetype(4));
+    QVERIFY(f.record->changeScore(row, 10).written());
+    QCOMPARE(f.scores(), (QList<int> { 70, 50, 50 }));
+    QCOMPARE(f.rows().last().before, QVariant(qint64(60)));
+}
+
+void tst_ContestRecord::drawIsRecordedWithItsMark()
+{
+    TempContest contest;
+    const qint64 id = contest.addQuestion(u"风险题"_s, u"题'目"_s, u"答案一"_s, u"30"_s, u"20"_s);
+    contest.addQuestion(u"风险题"_s, u"三十分"_s, u"答案二"_s, u"30"_s, u"30"_s);
+    ContestState state;
+    ContestScreen screen(state);
+    QVERIFY(screen.openDatabase(contest.folder()).ok);
+    screen.selectRiskType();
+    screen.selectRiskValue(20);
+    screen.drawQuestion();
+    QCOMPARE(contest.questionFlag(id), u"1"_s);
+    // Nothing left of value 20: no draw, no record row.
+    screen.drawQuestion();
+    screen.closeDatabase();
+
+    DbConnection reader;
+    QVERIFY(reader.open(contest.databasePath()));
+    Recordset rows;
+    rows.setConnection(&reader);
+    QVERIFY(rows.open(u"select * from 抽题记录"_s));
+    QCOMPARE(rows.recordCount(), 1);
+    QCOMPARE(rows.readInteger(u"编号"_s), id);
+    QCOMPARE(rows.readInteger(u"题目行号"_s), id);
+    QCOMPARE(rows.readText(u"类型"_s), u"风险题"_s);
+    QCOMPARE(rows.readText(u"分值"_s), u"20"_s);
+    QCOMPARE(rows.readText(u"题目"_s), u"题'目"_s);
+    QCOMPARE(rows.readText(u"答案"_s), u"答案一"_s);
+    QVERIFY(QDateTime::fromString(rows.readText(u"时间"_s), u"yyyy-MM-dd hh:mm:ss.zzz"_s).isValid());
+}
+
+void tst_ContestRecord::rosterFromTheSettingsIsRecorded()
+{
+    TempContest contest;
+    contest.addScore(u"旧队"_s, 300);
+    SettingsEditor editor([](const QString &) { return true; });
+    editor.open(contest.folder());
+    QCOMPARE(editor.applyRoster(u"一队\r\n二队"_s, u"100"_s).next, SettingsResult::Next::CloseWindow);
+
+    DbConnection reader;
+    QVERIFY(reader.open(contest.databasePath()));
+    Recordset rows;
+    rows.setConnection(&reader);
+    QVERIFY(rows.open(u"select r.选手行号 = s.rowid as keyed, r.* from 记分记录 r left join 分数 s "
+                      u"on s.选手 = r.选手 order by r.序号"_s));
+    QCOMPARE(rows.recordCount(), 2);
+    for (const QString &team : { u"一队"_s, u"二队"_s }) {
+        QCOMPARE(rows.readText(u"选手"_s), team);
+        QCOMPARE(rows.readText(u"操作"_s), u"名单"_s);
+        QCOMPARE(rows.readInteger(u"之后"_s), 100);
+        QVERIFY(rows.readText(u"之前"_s).isEmpty());
+        QCOMPARE(rows.readInteger(u"keyed"_s), 1);
+        rows.moveNext();
+    }
+}
+
+// A bank made elsewhere gets the two tables, empty, at the first start; its
+// own tables stay as they were.
+void tst_ContestRecord::tablesAreAddedToAnOlderFile()
+{
+    TempContest contest;
+    contest.addScore(u"一队"_s, 10);
+    const QList<ScoreRow> scores = contest.scores();
+    ContestState state;
+    ContestScreen screen(state);
+    QVERIFY(screen.openDatabase(contest.folder()).ok);
+    screen.closeDatabase();
+    QCOMPARE(contest.scores(), scores);
+    DbConnection reader;
+    QVERIFY(reader.open(contest.databasePath()));
+    Recordset rows;
+    rows.setConnection(&reader);
+    for (const QString &table : { RecordTables::scoreTable, RecordTables::drawTable }) {
+        QVERIFY(rows.open(u"select count(*) as n from "_s + table));
+        QCOMPARE(rows.readInteger(u"n"_s), 0);
+    }
+}
+
+void tst_ContestRecord::statusLineSaysTheLastStep_data()
+{
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<QString>("line");
+    QTest::newRow("a click") << QStringList { u"+2"_s } << u"上一步：乙 +10，现为 60 分（Ctrl+Z 撤销）"_s;
+    QTest::newRow("an undo") << QStringList { u"-2"_s, u"u"_s } << u"上一步：撤销 乙 +10，现为 50 分（Ctrl+Y 重做）"_s;
+    QTest::newRow("a redo") << QStringList { u"-2"_s, u"u"_s, u"r"_s }
+                            << u"上一步：重做 乙 -10，现为 40 分（Ctrl+Z 撤销）"_s;
+    QTest::newRow("the roster") << QStringList {} << u"上一步：换了选手名单，各队从 50 分开始"_s;
+}
+
+void tst_ContestRecord::statusLineSaysTheLastStep()
+{
+    QFETCH(QStringList, steps);
+    QFETCH(QString, line);
+    RecordFixture f;
+    for (const QString &step : steps) {
+        if (step == u"u"_s)
+            f.record->undo();
+        else if (step == u"r"_s)
+            f.record->redo();
+        else
+            f.record->changeScore(f.rowIdOf(step.mid(1).toInt()), step.startsWith(u'+') ? 10 : -10);
+    }
+    QCOMPARE(ScoreSteps::statusLine(f.record->lastStep()), line);
+    QCOMPARE(f.record->lastSteps(2).size(), qsizetype(2));
+}
+
+QTEST_GUILESS_MAIN(tst_ContestRecord)
+#include "tst_contestrecord.moc"

@@ -1,0 +1,221 @@
+#include "ContestRecord.h"
+#include "DbConnection.h"
+#include "ResultsExport.h"
+#include "Standings.h"
+#include "TempContest.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// A contest of four teams, 乙 and 丙 tied, with clicks and an undo in the
+// record and one draw.
+struct ResultsFixture
+{
+    ResultsFixture()
+    {
+        connection.open(contest.databasePath());
+        ContestRecordWrites::replaceRoster(connection, { u"甲"_s, u"乙"_s, u"丙"_s, u"丁,\"队\""_s }, 100);
+        ContestRecord record(connection);
+        const QList<ScoreRow> rows = contest.scores();
+        record.changeScore(rows.at(0).id, 10);
+        record.changeScore(rows.at(1).id, -10);
+        record.changeScore(rows.at(2).id, -10);
+        record.changeScore(rows.at(3).id, -10);
+        record.undo();
+        record.changeScore(rows.at(3).id, -10);
+        record.changeScore(rows.at(3).id, -10);
+        ContestRecordWrites::recordDraw(connection, { 7, 7, u"风险题"_s, u"20"_s, u"长江有多长？"_s, u"约6300公里"_s });
+    }
+
+    QString target(const QString &name) const { return contest.filePath(name); }
+
+    TempContest contest;
+    DbConnection connection;
+};
+
+QString run(const QString &program, const QStringList &arguments, int *status = nullptr)
+{
+    QProcess process;
+    process.start(program, arguments);
+    if (!process.waitForFinished(60000))
+        return u"(did not finish)"_s;
+    if (status)
+        *status = process.exitCode();
+    return QString::fromUtf8(process.readAllStandardOutput() + process.readAllStandardError());
+}
+
+} // namespace
+
+class tst_Results : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void equalScoresSharePlaces_data();
+    void equalScoresSharePlaces();
+    void csvHoldsTheStandings();
+    void workbookReadsBack();
+    void pdfIsOnePrintablePage();
+    void existingFileIsReplacedWhole();
+    void unwritableTargetSaysWhy_data();
+    void unwritableTargetSaysWhy();
+};
+
+void tst_Results::equalScoresSharePlaces_data()
+{
+    QTest::addColumn<QList<int>>("scores");
+    QTest::addColumn<QList<int>>("places"); // in standings order
+    QTest::addColumn<QStringList>("order");
+    QTest::newRow("no ties") << QList<int> { 10, 30, 20 } << QList<int> { 1, 2, 3 }
+                             << QStringList { u"B"_s, u"C"_s, u"A"_s };
+    QTest::newRow("two share second") << QList<int> { 50, 40, 40, 30 } << QList<int> { 1, 2, 2, 4 }
+                                      << QStringList { u"A"_s, u"B"_s, u"C"_s, u"D"_s };
+    QTest::newRow("all equal") << QList<int> { 0, 0, 0 } << QList<int> { 1, 1, 1 }
+                               << QStringList { u"A"_s, u"B"_s, u"C"_s };
+    QTest::newRow("ties first and last, negatives") << QList<int> { -10, 90, 90, -10,
+        5 } << QList<int> { 1, 1, 3, 4, 4 } << QStringList { u"B"_s, u"C"_s, u"E"_s, u"A"_s, u"D"_s };
+    QTest::newRow("nobody") << QList<int> {} << QList<int> {} << QStringList {};
+}
+
+void tst_Results::equalScoresSharePlaces()
+{
+    QFETCH(QList<int>, scores);
+    QFETCH(QList<int>, places);
+    QFETCH(QStringList, order);
+    QList<Standings::Team> teams;
+    for (int i = 0; i < scores.size(); ++i)
+        teams.append({ QString(QChar(u'A' + i)), scores.at(i) });
+    const QList<Standing> standings = Standings::rank(teams);
+    QList<int> gotPlaces;
+    QStringList gotOrder;
+    for (const Standing &s : standings) {
+        gotPlaces.append(s.place);
+        gotOrder.append(s.team);
+    }
+    QCOMPARE(gotPlaces, places);
+    QCOMPARE(gotOrder, order);
+}
+
+void tst_Results::csvHoldsTheStandings()
+{
+    ResultsFixture f;
+    QVERIFY(ResultsExport::write(f.connection, f.target(u"成绩.csv"_s), {}).ok);
+    const QByteArray bytes = f.contest.fileBytes(u"成绩.csv"_s);
+    QVERIFY(bytes.startsWith("\xEF\xBB\xBF"));
+    QCOMPARE(QString::fromUtf8(bytes.mid(3)),
+        u"名次,选手,分数\r\n1,甲,110\r\n2,乙,90\r\n2,丙,90\r\n4,\"丁,\"\"队\"\"\",80\r\n"_s);
+}
+
+// Read back with openpyxl, as another spreadsheet program would.
+void tst_Results::workbookReadsBack()
+{
+    ResultsFixture f;
+    const QString path = f.target(u"成绩.xlsx"_s);
+    QVERIFY(ResultsExport::write(f.connection, path, {}).ok);
+    const QString script = uR"(
+import sys, openpyxl
+book = openpyxl.load_workbook(sys.argv[1])
+out = []
+out.append('|'.join(book.sheetnames))
+for sheet in book.worksheets:
+    out.append('%s freeze=%s bold=%s' % (sheet.title, sheet.freeze_panes, all(c.font.b for c in sheet[1])))
+    for row in sheet.iter_rows(values_only=True):
+        out.append(repr(row))
+    short = [k for k, d in sheet.column_dimensions.items()
+             if d.width is None or d.width < max(len(str(c.value or '')) for c in sheet[k])]
+    out.append('narrow=%s' % short)
+print('\n'.join(out))
+)"_s;
+    int status = -1;
+    const QString output = run(u"/usr/bin/python3"_s, { u"-c"_s, script, path }, &status);
+    QCOMPARE(status, 0);
+    const QStringList lines = output.split(u'\n');
+    QCOMPARE(lines.value(0), u"名次|记分记录|抽题记录"_s);
+    QVERIFY2(lines.contains(u"名次 freeze=A2 bold=True"_s), qPrintable(output));
+    QVERIFY2(lines.contains(u"记分记录 freeze=A2 bold=True"_s), qPrintable(output));
+    QVERIFY2(lines.contains(u"('名次', '选手', '分数')"_s), qPrintable(output));
+    QVERIFY2(lines.contains(u"(2, '丙', 90)"_s), qPrintable(output));
+    QVERIFY2(lines.contains(u"(4, '丁,\"队\"', 80)"_s), qPrintable(output));
+    QVERIFY2(
+        lines.contains(u"('序号', '时间', '选手行号', '选手', '变化', '之前', '之后', '操作')"_s), qPrintable(output));
+    QVERIFY2(output.contains(u", 1, '甲', None, None, 100, '名单')"_s), qPrintable(output));
+    QVERIFY2(output.contains(u", 4, '丁,\"队\"', 10, 90, 100, '撤销')"_s), qPrintable(output));
+    QVERIFY2(output.contains(u", 7, 7, '风险题', 20, '长江有多长？', '约6300公里')"_s), qPrintable(output));
+    QCOMPARE(output.count(u"narrow=[]"_s), 3);
+    // Four roster rows, six changes and an undo; one draw.
+    QCOMPARE(
+        lines.filter(QRegularExpression(u"^\\(\\d+, '\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d\\.\\d{3}'"_s)).size(),
+        12);
+}
+
+void tst_Results::pdfIsOnePrintablePage()
+{
+    ResultsFixture f;
+    QImage banner(1024, 125, QImage::Format_RGB32);
+    banner.fill(Qt::darkGreen);
+    QByteArray picture;
+    {
+        QBuffer buffer(&picture);
+        buffer.open(QIODevice::WriteOnly);
+        banner.save(&buffer, "JPG");
+    }
+    const QString path = f.target(u"成绩.pdf"_s);
+    QVERIFY(ResultsExport::write(f.connection, path, picture).ok);
+
+    const QString info = run(u"pdfinfo"_s, { path });
+    QVERIFY2(info.contains(QRegularExpression(u"Pages:\\s+1\\n"_s)), qPrintable(info));
+    QVERIFY2(info.contains(u"(A4)"_s), qPrintable(info));
+    // The chart and the table are drawn, not pictures: the title is the only image.
+    const QString images = run(u"pdfimages"_s, { u"-list"_s, path });
+    QCOMPARE(images.trimmed().split(u'\n').size(), 3);
+    // pdftotext may give CJK characters as radicals that look the same.
+    const QString text = run(u"pdftotext"_s, { u"-layout"_s, path, u"-"_s }).normalized(QString::NormalizationForm_KC);
+    for (const QString &expected : { u"比赛成绩"_s, u"名次"_s, u"甲"_s, u"乙"_s, u"丙"_s, u"110"_s, u"90"_s, u"80"_s })
+        QVERIFY2(text.contains(expected), qPrintable(expected + u" in\n"_s + text));
+    QVERIFY2(text.contains(QDate::currentDate().toString(u"yyyy年M月d日"_s)), qPrintable(text));
+    const QStringList rows = text.split(u'\n').filter(QRegularExpression(u"^\\s*2\\s+(乙|丙)\\s+90\\s*$"_s));
+    QCOMPARE(rows.size(), 2);
+}
+
+void tst_Results::existingFileIsReplacedWhole()
+{
+    ResultsFixture f;
+    f.contest.writePicture(u"成绩.csv"_s, QByteArray(100000, 'x'));
+    QVERIFY(ResultsExport::write(f.connection, f.target(u"成绩.csv"_s), {}).ok);
+    const QByteArray bytes = f.contest.fileBytes(u"成绩.csv"_s);
+    QVERIFY(bytes.size() < 200);
+    QVERIFY(!bytes.contains('x'));
+}
+
+void tst_Results::unwritableTargetSaysWhy_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("why");
+    QTest::newRow("a folder") << u"folder.xlsx"_s << u"是一个文件夹"_s;
+    QTest::newRow("no such folder") << u"没有/成绩.pdf"_s << u"无法保存成绩到"_s;
+    QTest::newRow("unknown kind") << u"成绩.txt"_s << u".xlsx、.csv 或 .pdf"_s;
+}
+
+void tst_Results::unwritableTargetSaysWhy()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, why);
+    ResultsFixture f;
+    QDir(f.contest.folder()).mkdir(u"folder.xlsx"_s);
+    const Outcome written = ResultsExport::write(f.connection, f.target(name), {});
+    QVERIFY(!written.ok);
+    QVERIFY2(written.error.contains(why), qPrintable(written.error));
+    QVERIFY(!QFileInfo(f.target(name)).isFile());
+}
+
+QTEST_MAIN(tst_Results)
+#include "tst_results.moc"
