@@ -61,6 +61,13 @@ ScoreWindow::ScoreWindow(ScoreboardState &state, DbConnection &connection, QWidg
         QTimer::singleShot(0, this, [this, loaded] { showOutcome(loaded); });
 }
 
+void ScoreWindow::reload()
+{
+    const Outcome loaded = m_scoreboard.loadScores();
+    applyLayout(m_scoreboard.layoutChart());
+    showOutcome(loaded);
+}
+
 void ScoreWindow::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
@@ -93,11 +100,15 @@ void ScoreWindow::createControls()
         connect(controls.plus, &QPushButton::clicked, this, [this, slot] {
             const Outcome outcome = m_scoreboard.addPoints(slot);
             applyLayout(m_scoreboard.layout());
+            if (outcome)
+                Q_EMIT scoreChanged();
             showOutcome(outcome);
         });
         connect(controls.minus, &QPushButton::clicked, this, [this, slot] {
             const Outcome outcome = m_scoreboard.deductPoints(slot);
             applyLayout(m_scoreboard.layout());
+            if (outcome)
+                Q_EMIT scoreChanged();
             showOutcome(outcome);
         });
     }

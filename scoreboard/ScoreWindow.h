@@ -23,6 +23,13 @@ class ScoreWindow final : public QDialog
 public:
     ScoreWindow(ScoreboardState &state, DbConnection &connection, QWidget *parent = nullptr);
 
+    // Reads the table again: a score changed in another window shows here.
+    void reload();
+
+Q_SIGNALS:
+    // A click stored a score.
+    void scoreChanged();
+
 protected:
     void paintEvent(QPaintEvent *event) override;
 
