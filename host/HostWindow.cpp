@@ -1,5 +1,6 @@
 #include "HostWindow.h"
 
+#include "CoverWindow.h"
 #include "HostPlacement.h"
 #include "HotkeyTable.h"
 #include "MainWindow.h"
@@ -274,7 +275,11 @@ void HostWindow::changeScore(int slot, bool add)
 void HostWindow::takeHallPicture()
 {
     QWidget *hall = m_main.hallWindow();
-    if (!isVisible() || !hall || !hall->isVisible() || hall->width() <= 0 || hall->height() <= 0)
+    const QString what = hall == &m_main ? u"比赛屏幕"_s
+        : qobject_cast<CoverWindow *>(hall) ? u"全屏封面"_s
+                                            : u"计分板"_s;
+    m_hallPicture->setAccessibleName(u"观众屏幕：%1"_s.arg(what));
+    if (!isVisible() || !hall->isVisible() || hall->width() <= 0 || hall->height() <= 0)
         return;
     // Drawn straight at the picture's size: the hall's screen is not painted
     // at its full size a second time.
@@ -287,10 +292,6 @@ void HostWindow::takeHallPicture()
     hall->render(&painter, QPoint(), QRegion(), QWidget::DrawWindowBackground | QWidget::DrawChildren);
     painter.end();
     m_hallPicture->setPixmap(QPixmap::fromImage(picture));
-    const QString what = hall == &m_main ? u"比赛屏幕"_s
-        : hall->objectName() == u"CoverWindow"_s ? u"全屏封面"_s
-                                                : u"计分板"_s;
-    m_hallPicture->setAccessibleName(u"观众屏幕：%1"_s.arg(what));
 }
 
 void HostWindow::applyFontSizes()
