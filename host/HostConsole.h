@@ -2,8 +2,8 @@
 
 #include "ContestScreen.h"
 #include "Outcome.h"
-#include "Recordset.h"
 #include "RecentSteps.h"
+#include "Recordset.h"
 #include "Scoreboard.h"
 
 #include <QList>

@@ -32,7 +32,8 @@ HostPlacement::HostPlacement(QWidget *host, const QString &hostSetting, const QS
     m_placeAgain.setSingleShot(true);
     m_placeAgain.setInterval(0);
     connect(&m_placeAgain, &QTimer::timeout, this, &HostPlacement::place);
-    auto watch = [this](QScreen *screen) { connect(screen, &QScreen::geometryChanged, this, &HostPlacement::placeSoon); };
+    auto watch
+        = [this](QScreen *screen) { connect(screen, &QScreen::geometryChanged, this, &HostPlacement::placeSoon); };
     for (QScreen *screen : QGuiApplication::screens())
         watch(screen);
     connect(qGuiApp, &QGuiApplication::screenAdded, this, [this, watch](QScreen *screen) {
@@ -93,7 +94,8 @@ void HostPlacement::placeAsWindow(int contestIndex)
     const QRect area = screen->availableGeometry();
     const QSize size(std::min(1200, area.width() * 9 / 10), std::min(800, area.height() * 9 / 10));
     m_host->setScreen(screen);
-    m_host->setGeometry(QRect(area.topLeft() + QPoint((area.width() - size.width()) / 2, (area.height() - size.height()) / 2), size));
+    m_host->setGeometry(
+        QRect(area.topLeft() + QPoint((area.width() - size.width()) / 2, (area.height() - size.height()) / 2), size));
 }
 
 void HostPlacement::placeSoon()

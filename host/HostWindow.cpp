@@ -53,8 +53,11 @@ QString hotkeyOf(ContestCommand command)
 const QString noQuestion = u"（尚未出题）"_s;
 // Readable at arm's length: the window's height in text lines of the base font.
 constexpr int linesPerHeight = 36;
+// The widest row of buttons ("随机出题 Ctrl+C" and five more) fits this many base characters.
+constexpr int charactersPerWidth = 56;
+constexpr int commandsPerRow = 6;
 constexpr int smallestBaseFont = 16;
-constexpr QSize hallPictureSize(320, 240);
+constexpr QSize hallPictureSize(240, 180);
 
 } // namespace
 
@@ -134,6 +137,9 @@ QWidget *HostWindow::createQuestionPanel()
     m_answer->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     m_answer->setStyleSheet(u"color: #8a2000;"_s);
     m_answerState = addLabel(u"答案状态"_s, panel);
+    // A long question wraps inside its share of the window: nothing below it moves.
+    for (QLabel *text : { m_question, m_answer })
+        text->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
     grid->addWidget(m_type, 0, 0);
     grid->addWidget(m_nextStep, 0, 1);
     grid->addWidget(m_countdown, 0, 2, 2, 1);
@@ -189,12 +195,16 @@ QWidget *HostWindow::createSidePanel()
     m_counts->setWordWrap(true);
     m_steps = addLabel(u"最近操作"_s, panel);
     m_steps->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    // The list takes the room there is; a longer one is cut at the foot, never moves the rest.
+    m_steps->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
     m_hallPicture = addLabel(u"观众屏幕"_s, panel);
     m_hallPicture->setFixedSize(hallPictureSize);
     m_hallPicture->setFrameShape(QFrame::Box);
     column->addWidget(m_counts);
-    column->addWidget(m_steps, 1);
-    column->addWidget(m_hallPicture, 0, Qt::AlignRight | Qt::AlignBottom);
+    auto *below = new QHBoxLayout;
+    below->addWidget(m_steps, 1);
+    below->addWidget(m_hallPicture, 0, Qt::AlignRight | Qt::AlignTop);
+    column->addLayout(below, 1);
     return panel;
 }
 
@@ -202,17 +212,22 @@ QWidget *HostWindow::createCommandPanel()
 {
     auto *panel = new QWidget(this);
     auto *grid = new QGridLayout(panel);
+    // The types and values on the first row, the question's own commands on
+    // the second, the other windows on the third.
     int index = 0;
     for (const CommandWords &entry : commandWords) {
         const ContestCommand command = entry.command;
-        QPushButton *button
-            = addCommandButton(grid, index / 7, index % 7, QString::fromUtf16(entry.words), hotkeyOf(command));
+        const int row = index < commandsPerRow ? 0 : 1;
+        const int column = index < commandsPerRow ? index : index - commandsPerRow;
+        QPushButton *button = addCommandButton(grid, row, column, QString::fromUtf16(entry.words), hotkeyOf(command));
         connect(button, &QPushButton::clicked, this, [this, command] { m_console.contest().runCommand(command); });
         ++index;
     }
-    connect(addCommandButton(grid, 1, 3, u"录分"_s, {}), &QPushButton::clicked, &m_main, &MainWindow::openScoreboard);
-    connect(addCommandButton(grid, 1, 4, u"题库"_s, {}), &QPushButton::clicked, &m_main, &MainWindow::openBank);
-    connect(addCommandButton(grid, 1, 5, u"设置"_s, {}), &QPushButton::clicked, &m_main, &MainWindow::openSettings);
+    connect(addCommandButton(grid, 2, 0, u"录分"_s, {}), &QPushButton::clicked, &m_main, &MainWindow::openScoreboard);
+    connect(addCommandButton(grid, 2, 1, u"题库"_s, {}), &QPushButton::clicked, &m_main, &MainWindow::openBank);
+    connect(addCommandButton(grid, 2, 2, u"设置"_s, {}), &QPushButton::clicked, &m_main, &MainWindow::openSettings);
+    for (int column = 0; column < commandsPerRow; ++column)
+        grid->setColumnStretch(column, 1);
     return panel;
 }
 
@@ -223,6 +238,8 @@ QPushButton *HostWindow::addCommandButton(
     button->setObjectName(words);
     button->setFocusPolicy(Qt::NoFocus);
     button->setAutoDefault(false);
+    // The columns share the width evenly; the window never grows past its screen for a button.
+    button->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     grid->addWidget(button, row, column);
     m_buttons.push_back(button);
     return button;
@@ -275,7 +292,7 @@ void HostWindow::changeScore(int slot, bool add)
 void HostWindow::takeHallPicture()
 {
     QWidget *hall = m_main.hallWindow();
-    const QString what = hall == &m_main ? u"比赛屏幕"_s
+    const QString what = hall == &m_main    ? u"比赛屏幕"_s
         : qobject_cast<CoverWindow *>(hall) ? u"全屏封面"_s
                                             : u"计分板"_s;
     m_hallPicture->setAccessibleName(u"观众屏幕：%1"_s.arg(what));
@@ -296,7 +313,7 @@ void HostWindow::takeHallPicture()
 
 void HostWindow::applyFontSizes()
 {
-    const int base = std::max(smallestBaseFont, height() / linesPerHeight);
+    const int base = std::max(smallestBaseFont, std::min(height() / linesPerHeight, width() / charactersPerWidth));
     const QString family = font().family();
     for (QPushButton *button : m_buttons)
         button->setFont(pixelFont(family, base, true));
@@ -307,10 +324,8 @@ void HostWindow::applyFontSizes()
     m_answer->setFont(pixelFont(family, base * 3 / 2, true));
     m_answerState->setFont(pixelFont(family, base, true));
     m_countdown->setFont(pixelFont(family, base * 3, true));
-    for (const TeamRow &row : m_teams) {
-        row.name->setFont(pixelFont(family, base * 5 / 4));
-        row.score->setFont(pixelFont(family, base * 5 / 4, true));
-    }
+    for (const TeamRow &row : m_teams)
+        row.score->setFont(pixelFont(family, base, true));
 }
 
 void HostWindow::keyPressEvent(QKeyEvent *event)

@@ -37,6 +37,8 @@ public:
 
     // How often the picture of the hall's screen is taken.
     static constexpr int hallPictureIntervalMs = 400;
+    // Draws what the hall sees now into the small picture.
+    void takeHallPicture();
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
@@ -60,7 +62,6 @@ private:
     void showContest();
     void showScores();
     void changeScore(int slot, bool add);
-    void takeHallPicture();
     void applyFontSizes();
 
     MainWindow &m_main;

@@ -55,8 +55,7 @@ bool holds(const QStringList &texts, const QString &part)
 }
 
 // Runs `then` once a modal window of this type is up, and closes it afterwards.
-template<typename Window>
-void whenOpen(const std::function<void(Window *)> &then)
+template<typename Window> void whenOpen(const std::function<void(Window *)> &then)
 {
     QTimer::singleShot(0, [then] {
         auto *window = qobject_cast<Window *>(QApplication::activeModalWidget());
