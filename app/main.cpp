@@ -3,6 +3,7 @@
 #include "ContestFolderLock.h"
 #include "ContestState.h"
 #include "FontSetup.h"
+#include "HostWindow.h"
 #include "ImportPreview.h"
 #include "MainWindow.h"
 #include "MessageBox.h"
@@ -206,6 +207,8 @@ int main(int argc, char *argv[])
         if (request.rehearsal)
             window.showRehearsalMark();
         window.show();
+        // The host's own screen, where font.ini's host_screen asks for one.
+        const std::unique_ptr<HostWindow> host = HostWindow::openFor(window);
         exitCode = QApplication::exec();
     }
     return exitCode;

@@ -274,6 +274,12 @@ void ContestScreen::runCommand(ContestCommand command)
     }
 }
 
+void ContestScreen::pressClickerKey(ClickerKey key)
+{
+    if (const std::optional<ContestCommand> command = clickerCommand(m_screen, key))
+        runCommand(*command);
+}
+
 void ContestScreen::countUndrawn(const QString &type, std::optional<int> value)
 {
     m_recordset.close();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ClickerStep.h"
 #include "ContestScreenState.h"
 #include "ContestState.h"
 #include "DbConnection.h"
@@ -48,6 +49,8 @@ public:
     void countdownTick();
     void dispatchHotkey(int id, int secondValue);
     void runCommand(ContestCommand command);
+    // The contest screen and the host window take the same clicker keys.
+    void pressClickerKey(ClickerKey key);
 
     // Once the window is up: what the start found wrong with the database, and
     // the combinations another program holds (hotkeyIds 0), named in one message.

@@ -264,7 +264,9 @@ void MainWindow::showScreenState()
     m_countLine->setText(s.countLine);
     m_questionText->setText(s.questionText);
     m_questionText->setVisible(s.questionVisible);
-    m_answerText->setText(s.answerText);
+    // The hidden answer is not on the hall's screen at all, not even for
+    // assistive technology reading the window.
+    m_answerText->setText(s.answerTextVisible ? s.answerText : QString());
     m_answerText->setVisible(s.answerTextVisible);
     m_answerCard->setVisible(s.answerCardVisible);
     for (std::size_t i = 0; i < m_badges.size(); ++i)
@@ -286,17 +288,48 @@ void MainWindow::setCountdownTimer(int intervalMs)
         m_clock->stop();
 }
 
+QWidget *MainWindow::hallWindow() const
+{
+    return m_overHall ? static_cast<QWidget *>(m_overHall.data()) : const_cast<MainWindow *>(this);
+}
+
+void MainWindow::setDialogOwner(QWidget *owner)
+{
+    m_dialogOwner = owner;
+}
+
+void MainWindow::reloadScoreboard()
+{
+    if (auto *scores = findChild<ScoreWindow *>(QString(), Qt::FindDirectChildrenOnly))
+        scores->reload();
+}
+
+void MainWindow::runOverContestScreen(QDialog &window)
+{
+    window.setWindowModality(Qt::WindowModal);
+    // F5 may open the cover over the scoreboard: the hall sees the scoreboard again after it.
+    const QPointer<QDialog> below = m_overHall;
+    m_overHall = &window;
+    Q_EMIT hallWindowChanged();
+    window.exec();
+    m_overHall = below;
+    Q_EMIT hallWindowChanged();
+}
+
 void MainWindow::openScoreboard()
 {
-    ScoreWindow window(m_scoreboard, m_screen.connection());
-    window.exec();
+    if (findChild<ScoreWindow *>(QString(), Qt::FindDirectChildrenOnly))
+        return; // the host's 录分 while the scoreboard is up already
+    ScoreWindow window(m_scoreboard, m_screen.connection(), this);
+    connect(&window, &ScoreWindow::scoreChanged, this, &MainWindow::scoresChanged);
+    runOverContestScreen(window);
 }
 
 void MainWindow::openBank()
 {
     bool saved = false;
     {
-        BankWindow window(ProgramPaths::workingDirectory(), this);
+        BankWindow window(ProgramPaths::workingDirectory(), m_dialogOwner ? m_dialogOwner.data() : this);
         saved = window.exec() == QDialog::Accepted;
     }
     // The saved bank takes effect at the next start: the program ends now.
@@ -310,7 +343,7 @@ void MainWindow::openSettings()
     {
         // No owner: centred on the screen, the contest screen stays as it is behind it.
         SettingsWindow window;
-        window.centreOn(screen());
+        window.centreOn(m_dialogOwner ? m_dialogOwner->screen() : screen());
         window.exec();
         endsProgram = window.endsProgram();
     } // its connection goes with it, before the program ends
@@ -326,7 +359,7 @@ void MainWindow::openCoverScreen()
         return;
     m_coverOpen = true;
     CoverWindow cover(this);
-    cover.exec();
+    runOverContestScreen(cover);
     m_coverOpen = false;
 }
 
@@ -340,6 +373,11 @@ void MainWindow::keyPressEvent(QKeyEvent *event)
 {
     if (event->key() == Qt::Key_Escape) {
         close();
+        return;
+    }
+    const ClickerKey clicker = clickerKey(event->key(), event->modifiers());
+    if (clicker != ClickerKey::None) {
+        m_screen.pressClickerKey(clicker);
         return;
     }
     QWidget::keyPressEvent(event);

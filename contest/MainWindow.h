@@ -4,6 +4,7 @@
 #include "DesignBackground.h"
 #include "DesignLayout.h"
 
+#include <QPointer>
 #include <QTimer>
 #include <QWidget>
 
@@ -13,6 +14,7 @@ class GlobalHotkeys;
 class ImageButton;
 class PictureBox;
 class QLabel;
+class ScoreWindow;
 class ScreenPlacement;
 class TransparentLabel;
 struct ScoreboardState;
@@ -31,9 +33,28 @@ public:
     ContestScreen &contestScreen() { return m_screen; }
     // The "彩排" mark in the top right corner: this run works on a copy.
     void showRehearsalMark();
+    ScoreboardState &scoreboardState() { return m_scoreboard; }
+
+    // What the hall sees now: this window, or the cover or the scoreboard over it.
+    QWidget *hallWindow() const;
+    // 题库 and 设置 open on this window's screen (the host's); none: on the contest screen.
+    void setDialogOwner(QWidget *owner);
+    // The scoreboard, when it is open, shows the scores stored now.
+    void reloadScoreboard();
+
+    void openScoreboard();
+    void openBank();
+    void openSettings();
+    void openCoverScreen();
 
     // Font size used when "font.ini" gives none (missing key, or not a number).
     static constexpr int defaultTextPointSize = 28;
+
+Q_SIGNALS:
+    // The cover or the scoreboard opened or closed over the contest screen.
+    void hallWindowChanged();
+    // A score was changed on the scoreboard.
+    void scoresChanged();
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -50,10 +71,8 @@ private:
     void showScreenState();
     void showMessage(const QString &title, const QString &text);
     void setCountdownTimer(int intervalMs);
-    void openScoreboard();
-    void openBank();
-    void openSettings();
-    void openCoverScreen();
+    // Opened modal to this window alone: the host window stays usable.
+    void runOverContestScreen(QDialog &window);
 
     ScoreboardState &m_scoreboard;
     ContestScreen m_screen;
@@ -64,6 +83,8 @@ private:
     Outcome m_databaseCheck; // what the start found wrong with data.mdb, told once the window is up
     QTimer *m_clock = nullptr; // 时钟1
     bool m_coverOpen = false;
+    QPointer<QWidget> m_dialogOwner;
+    QPointer<QDialog> m_overHall; // the cover or the scoreboard while open
 
     PictureBox *m_banner = nullptr; // 图片框7
     TransparentLabel *m_typeLine = nullptr; // 透明标签7

@@ -76,6 +76,14 @@ ScoreWindow::ScoreWindow(ScoreboardState &state, DbConnection &connection, QWidg
         QTimer::singleShot(0, this, [this, loaded] { showOutcome(loaded); });
 }
 
+void ScoreWindow::reload()
+{
+    const Outcome loaded = m_scoreboard.loadScores();
+    applyLayout(m_scoreboard.layoutChart());
+    showStatusLine();
+    showOutcome(loaded);
+}
+
 void ScoreWindow::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
@@ -109,12 +117,16 @@ void ScoreWindow::createControls()
             const Outcome outcome = m_scoreboard.addPoints(slot);
             applyLayout(m_scoreboard.layout());
             showStatusLine();
+            if (outcome)
+                Q_EMIT scoreChanged();
             showOutcome(outcome);
         });
         connect(controls.minus, &QPushButton::clicked, this, [this, slot] {
             const Outcome outcome = m_scoreboard.deductPoints(slot);
             applyLayout(m_scoreboard.layout());
             showStatusLine();
+            if (outcome)
+                Q_EMIT scoreChanged();
             showOutcome(outcome);
         });
     }
@@ -148,6 +160,8 @@ void ScoreWindow::undoOrRedo(bool undoing)
     const Outcome outcome = undoing ? m_scoreboard.undo() : m_scoreboard.redo();
     applyLayout(m_scoreboard.layout());
     showStatusLine();
+    if (outcome)
+        Q_EMIT scoreChanged();
     showOutcome(outcome);
 }
 

@@ -29,6 +29,12 @@ public:
     // default); an empty answer cancels. Tests answer it themselves.
     using ExportFileChoice = std::function<QString(const QString &proposed)>;
     void setExportFileChoice(ExportFileChoice choose) { m_chooseExportFile = std::move(choose); }
+    // Reads the table again: a score changed in another window shows here.
+    void reload();
+
+Q_SIGNALS:
+    // A click stored a score.
+    void scoreChanged();
 
 protected:
     void paintEvent(QPaintEvent *event) override;

@@ -6,6 +6,7 @@
 #include "TransparentLabel.h"
 
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QScreen>
 
@@ -74,4 +75,14 @@ void CoverWindow::showEvent(QShowEvent *event)
     // the focus, and Esc must still reach it.
     raise();
     activateWindow();
+}
+
+void CoverWindow::keyPressEvent(QKeyEvent *event)
+{
+    const bool plain = !(event->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier));
+    if (plain && (event->key() == Qt::Key_B || event->key() == Qt::Key_Period)) {
+        reject();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }

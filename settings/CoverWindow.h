@@ -10,7 +10,8 @@ class TransparentLabel;
 
 // The cover screen: "screen.jpg" stretched over the whole screen that shows
 // the contest screen, read afresh at every opening, with the reminder
-// "ESC返回" in its corner. Borderless; Esc closes it.
+// "ESC返回" in its corner. Borderless; Esc closes it, and so do "b" and "."
+// (the blank-screen key of a presentation clicker, which also opens it).
 class CoverWindow final : public QDialog
 {
     Q_OBJECT
@@ -27,6 +28,7 @@ public:
 protected:
     void paintEvent(QPaintEvent *event) override;
     void showEvent(QShowEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     QImage m_picture;

@@ -15,3 +15,19 @@ int chooseScreen(const QString &setting, const QStringList &names, int primary)
     }
     return primary;
 }
+
+HostScreenChoice chooseHostScreen(const QString &setting, const QStringList &names, int contestScreen)
+{
+    using Kind = HostScreenChoice::Kind;
+    const QString wanted = setting.trimmed();
+    if (wanted.isEmpty())
+        return {};
+    if (wanted.compare(QStringLiteral("window"), Qt::CaseInsensitive) == 0)
+        return { Kind::Window, -1 };
+    const int index = chooseScreen(wanted, names, -1);
+    if (index < 0)
+        return { Kind::Window, -1 };
+    if (index == contestScreen)
+        return {};
+    return { Kind::Screen, index };
+}

@@ -3,12 +3,16 @@
 // on the screen the program would use (run.sh starts Xvfb at 1920x1080 and
 // 1024x768 with fit=1). The command's own work (the draw's database write, the
 // score's write) is timed apart from the repaint that follows it. Prints min,
-// median and maximum in ms; one frame at 60 Hz is 16.7 ms.
+// median and maximum in ms; one frame at 60 Hz is 16.7 ms. With host_screen
+// in font.ini the host window is open too: each command then reaches both
+// windows within the times shown (they repaint in the same pass), the host's
+// "+" is timed as well, and so is one picture of the hall's screen for it.
 //
 //   bench_repaint <contest folder> [repetitions, default 50]
 
 #include "ContestState.h"
 #include "FontSetup.h"
+#include "HostWindow.h"
 #include "MainWindow.h"
 #include "MessageBox.h"
 #include "ProgramPaths.h"
@@ -93,12 +97,17 @@ int main(int argc, char *argv[])
     ScoreboardState scoreboard;
     MainWindow window(contest, scoreboard);
     window.show();
+    const std::unique_ptr<HostWindow> host = HostWindow::openFor(window);
     for (int i = 0; i < 20; ++i)
         repaintMs();
     out << u"screen %1x%2, window %3x%4\n"_s.arg(window.screen()->geometry().width())
                .arg(window.screen()->geometry().height())
                .arg(window.width())
                .arg(window.height());
+    if (host)
+        out << u"host window %1x%2 (targets: command and repaint within one 60 Hz frame, 16.7 ms)\n"_s
+                   .arg(host->width())
+                   .arg(host->height());
 
     ContestScreen &screen = window.contestScreen();
     screen.runCommand(ContestCommand::TypeCompulsory);
@@ -114,6 +123,18 @@ int main(int argc, char *argv[])
         repaintMs();
     auto *plus = scores.findChild<QPushButton *>(u"按钮1"_s);
     const Times clicks = measure(repetitions, [&] { plus->click(); });
+    Times hostClicks;
+    std::vector<double> pictures;
+    if (host) {
+        auto *hostPlus = host->findChild<QPushButton *>(u"加分1"_s);
+        hostClicks = measure(repetitions, [&] { hostPlus->click(); });
+        for (int i = 0; i < repetitions; ++i) {
+            QElapsedTimer timer;
+            timer.start();
+            host->takeHallPicture();
+            pictures.push_back(timer.nsecsElapsed() / 1e6);
+        }
+    }
 
     report(out, u"draw (command)"_s, draws.command);
     report(out, u"draw (repaint)"_s, draws.repaint);
@@ -121,5 +142,10 @@ int main(int argc, char *argv[])
     report(out, u"tick (repaint)"_s, ticks.repaint);
     report(out, u"score click (command)"_s, clicks.command);
     report(out, u"score click (repaint)"_s, clicks.repaint);
+    if (host) {
+        report(out, u"host + (command)"_s, hostClicks.command);
+        report(out, u"host + (repaint)"_s, hostClicks.repaint);
+        report(out, u"hall picture"_s, pictures);
+    }
     return 0;
 }

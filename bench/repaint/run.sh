@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Repaint benchmark: bench_repaint on a 1,000-question contest with fit=1,
-# under Xvfb at 1920x1080 and at 1024x768.
+# under Xvfb at 1920x1080 and at 1024x768, then at 1920x1080 with the host
+# window open (host_screen=window).
 #
 #   bench/repaint/run.sh [build-dir] [repetitions]
 #
@@ -32,10 +33,12 @@ awk 'BEGIN {
 export XDG_RUNTIME_DIR=$work/runtime
 mkdir -m 700 "$XDG_RUNTIME_DIR"
 
-for size in 1920x1080 1024x768; do
-    contest=$work/contest-$size
+for run in 1920x1080 1024x768 1920x1080-host; do
+    size=${run%-host}
+    contest=$work/contest-$run
     QT_QPA_PLATFORM=offscreen "$maker" --bank "$work/bank.tsv" --roster "$source_dir/sample/roster.txt" \
         --settings "$source_dir/sample/font.ini" "$contest" >/dev/null
+    [ "$run" = "$size" ] || printf 'host_screen=window\n' >>"$contest/font.ini"
     Xvfb -displayfd 3 -screen 0 "${size}x24" -noreset -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
     xvfb_pid=$!
     for _ in $(seq 100); do

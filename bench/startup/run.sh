@@ -3,11 +3,14 @@
 # with a 10,000-question bank, against a minimal Qt window started the same
 # way, plus the peak resident memory of both. Runs under its own Xvfb.
 #
-#   bench/startup/run.sh [build-dir] [repetitions] [--fill]
+#   bench/startup/run.sh [build-dir] [repetitions] [--fill | --host]
 #
 # With --fill it compares quizhost with itself instead: the sample contest's
 # fit=1 filling a 1920x1080 screen against the same start on a 1024x768
 # screen (two Xvfb servers, runs alternating). Target: at most 1.2x.
+# With --host the contest folder asks for the host window too
+# (host_screen=window): it opens over the middle of the measured area, so the
+# frame counts as shown once both windows have painted.
 #
 # The build dir should be a Release build without sanitizers, e.g.
 #   cmake -S . -B build-rel -DCMAKE_BUILD_TYPE=Release -DQUIZHOST_SANITIZE=OFF
@@ -18,8 +21,8 @@
 # drift of the machine falls on both alike; one run of each comes first as a
 # warm-up (disk and font caches) and is left out. How the first frame is
 # detected, and the error margin, is described in StartupProbe.cpp.
-# Targets: quizhost's median at most 3x the minimal window's, peak memory at
-# most 60 MB.
+# Targets: quizhost's median at most 1.5x the minimal window's, peak memory at
+# most 40 MB; with --host at most 1.8x and 50 MB.
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
@@ -67,6 +70,9 @@ awk -v n="$questions" 'BEGIN {
 }' > "$work/bank.tsv"
 QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR=$work "$maker" --bank "$work/bank.tsv" --roster "$source_dir/sample/roster.txt" \
     --settings "$source_dir/sample/font.ini" "$contest" >/dev/null
+if [ "$fill_mode" = --host ]; then
+    printf 'host_screen=window\n' >>"$contest/font.ini"
+fi
 
 # Our own X servers: black screen (-br) at the contest screen's size (and
 # 1920x1080 for --fill); each picks a free display number and writes it once
@@ -167,10 +173,16 @@ printf '  minimal window  %8.1f ms   peak %6.1f MB   (runs: %s)\n' "$window_ms" 
     "$(awk -v k="$window_kb" 'BEGIN { print k / 1024 }')" "$(cut -d' ' -f1 "$work/window.txt" | paste -sd' ')"
 printf '  quizhost        %8.1f ms   peak %6.1f MB   (runs: %s)\n' "$program_ms" \
     "$(awk -v k="$program_kb" 'BEGIN { print k / 1024 }')" "$(cut -d' ' -f1 "$work/quizhost.txt" | paste -sd' ')"
-awk -v p="$program_ms" -v w="$window_ms" -v kb="$max_kb" 'BEGIN {
+if [ "$fill_mode" = --host ]; then
+    ratio_target=1.8 memory_target=50
+    echo "  (with the host window, host_screen=window)"
+else
+    ratio_target=1.5 memory_target=40
+fi
+awk -v p="$program_ms" -v w="$window_ms" -v kb="$max_kb" -v rt="$ratio_target" -v mt="$memory_target" 'BEGIN {
     ratio = p / w
     mb = kb / 1024
-    printf "  ratio %.2fx (target at most 3x): %s\n", ratio, ratio <= 3 ? "met" : "NOT met"
-    printf "  quizhost highest peak %.1f MB (target at most 60 MB): %s\n", mb, mb <= 60 ? "met" : "NOT met"
-    exit (ratio <= 3 && mb <= 60) ? 0 : 1
+    printf "  ratio %.2fx (target at most %sx): %s\n", ratio, rt, ratio <= rt ? "met" : "NOT met"
+    printf "  quizhost highest peak %.1f MB (target at most %s MB): %s\n", mb, mt, mb <= mt ? "met" : "NOT met"
+    exit (ratio <= rt && mb <= mt) ? 0 : 1
 }'

@@ -1,0 +1,83 @@
+#pragma once
+
+#include "HostConsole.h"
+
+#include <QTimer>
+#include <QWidget>
+
+#include <memory>
+#include <vector>
+
+class HostPlacement;
+class MainWindow;
+class QLabel;
+class QGridLayout;
+class QPushButton;
+
+// The host's own screen ("主持人屏幕"): the contest as the quiz master needs
+// it, on the laptop while the hall sees the contest screen. The question with
+// its answer always, the countdown, the questions left of every kind, the
+// scores with "+" and "−", the last steps, a small picture of the hall's
+// screen, and every contest command as a button with its hotkey. It is a
+// second view of the contest screen's state: every command runs there.
+class HostWindow final : public QWidget
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(HostWindow)
+public:
+    // Opens the host window where font.ini's "host_screen" says; none when the
+    // setting is missing or names the contest screen's own screen.
+    static std::unique_ptr<HostWindow> openFor(MainWindow &contest);
+
+    HostWindow(MainWindow &contest, const QString &hostSetting, const QString &contestSetting);
+    ~HostWindow() override;
+
+    HostConsole &console() { return m_console; }
+    HostPlacement *placement() const { return m_placement; }
+
+    // How often the picture of the hall's screen is taken.
+    static constexpr int hallPictureIntervalMs = 400;
+    // Draws what the hall sees now into the small picture.
+    void takeHallPicture();
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    struct TeamRow
+    {
+        QLabel *name = nullptr;
+        QLabel *score = nullptr;
+        QPushButton *plus = nullptr;
+        QPushButton *minus = nullptr;
+    };
+
+    QWidget *createQuestionPanel();
+    QWidget *createTeamsPanel();
+    QWidget *createSidePanel();
+    QWidget *createCommandPanel();
+    QPushButton *addCommandButton(QGridLayout *grid, int row, int column, const QString &words, const QString &keys);
+    QLabel *addLabel(const QString &objectName, QWidget *parent);
+    void showContest();
+    void showScores();
+    void changeScore(int slot, bool add);
+    void applyFontSizes();
+
+    MainWindow &m_main;
+    HostConsole m_console;
+    HostPlacement *m_placement = nullptr;
+    QTimer m_hallTimer;
+
+    QLabel *m_type = nullptr;
+    QLabel *m_countdown = nullptr;
+    QLabel *m_nextStep = nullptr;
+    QLabel *m_question = nullptr;
+    QLabel *m_answer = nullptr;
+    QLabel *m_answerState = nullptr;
+    QLabel *m_counts = nullptr;
+    QLabel *m_steps = nullptr;
+    QLabel *m_hallPicture = nullptr;
+    std::vector<TeamRow> m_teams;
+    std::vector<QPushButton *> m_buttons;
+};

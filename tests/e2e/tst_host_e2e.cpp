@@ -1,0 +1,185 @@
+// The host window in the program, with host_screen=window on one screen: its
+// draw button and the clicker's PageDown each draw one question, "b" covers
+// the hall's screen and the host goes on under it, and its "+" stores a score
+// in data.mdb. (What the host window and the contest screen give to assistive
+// technology after a draw is checked in tst_hostwindow.)
+
+#include "E2eHarness.h"
+#include "TempContest.h"
+
+#include <QFile>
+#include <QPoint>
+#include <QTest>
+
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString programClass = u"^quizhost$"_s;
+const QString hostTitle = u"^主持人屏幕$"_s;
+const QRect fullScreen(0, 0, 1280, 1024);
+
+// "随机出题 Ctrl+C" in the host window: the first of six equal columns, on the
+// second of the three rows of command buttons along the window's foot.
+QPoint drawButton(const QRect &host)
+{
+    return { host.width() / 12, host.height() - 80 };
+}
+
+// The "+" of the second team: the teams stand in the left half under the
+// question, one row each, the "+" right of the score.
+QPoint secondTeamPlus(const QRect &host)
+{
+    return { host.width() * 38 / 100, host.height() / 2 };
+}
+
+QList<int> storedScores(const TempContest &contest)
+{
+    QList<int> scores;
+    for (const ScoreRow &row : contest.scores())
+        scores << row.score;
+    return scores;
+}
+
+} // namespace
+
+class tst_HostE2e : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void hostRunsTheContest();
+
+private:
+    int drawnCount() const;
+    bool drawnStays(int n) const;
+    QStringList windowsBut(const QStringList &known) const;
+
+    QString m_program;
+    std::unique_ptr<E2eHarness> m_x;
+    std::unique_ptr<TempContest> m_contest;
+};
+
+void tst_HostE2e::initTestCase()
+{
+    if (!E2eHarness::missingTools().isEmpty())
+        QSKIP(qPrintable(u"not installed: "_s + E2eHarness::missingTools().join(u", "_s)));
+    m_program = qEnvironmentVariable("QUIZHOST_PROGRAM");
+    QVERIFY2(QFile::exists(m_program), "QUIZHOST_PROGRAM names no program");
+}
+
+void tst_HostE2e::init()
+{
+    m_x = std::make_unique<E2eHarness>();
+    QString why;
+    QVERIFY2(m_x->start(&why), qPrintable(why));
+    m_contest = std::make_unique<TempContest>();
+    QVERIFY2(m_contest->isValid(), qPrintable(m_contest->error()));
+    for (const QString &n : { u"一"_s, u"二"_s, u"三"_s })
+        m_contest->addQuestion(u"必答题"_s, u"第"_s + n + u"题"_s, u"答案"_s + n, u"30"_s, u"10"_s);
+    m_contest->addScore(u"一队"_s, 100);
+    m_contest->addScore(u"二队"_s, 100);
+    m_contest->writeSettings("[myset]\nq=28\na=28\nmax=200\nhost_screen=window\n");
+}
+
+void tst_HostE2e::cleanup()
+{
+    m_x.reset(); // the program ends before its folder goes
+    m_contest.reset();
+}
+
+int tst_HostE2e::drawnCount() const
+{
+    int drawn = 0;
+    for (const Question &question : m_contest->questions())
+        drawn += question.drawnFlag == u"1"_s ? 1 : 0;
+    return drawn;
+}
+
+// Reaches n and stays there: a key or click that drew twice shows within the wait.
+bool tst_HostE2e::drawnStays(int n) const
+{
+    if (!QTest::qWaitFor([&] { return drawnCount() >= n; }, 20000))
+        return false;
+    QTest::qWait(700);
+    return drawnCount() == n;
+}
+
+QStringList tst_HostE2e::windowsBut(const QStringList &known) const
+{
+    QStringList others;
+    for (const QString &window : m_x->findWindows(programClass, E2eHarness::ByClass)) {
+        if (!known.contains(window))
+            others << window;
+    }
+    return others;
+}
+
+void tst_HostE2e::hostRunsTheContest()
+{
+    const QString copy = m_contest->filePath(u"quizhost"_s);
+    QVERIFY(QFile::copy(m_program, copy));
+    QVERIFY(m_x->startProgram(copy, {}, m_contest->folder()));
+    const QString host = m_x->waitForWindow(hostTitle);
+    QVERIFY2(!host.isEmpty(), "the host window did not appear");
+    QTRY_VERIFY_WITH_TIMEOUT(windowsBut({ host }).size() == 1, 20000);
+    const QString contest = windowsBut({ host }).first();
+    QTRY_COMPARE_WITH_TIMEOUT(m_x->windowGeometry(contest), QRect(128, 0, 1024, 768), 20000);
+    const QRect hostPlace = m_x->windowGeometry(host);
+    QVERIFY(fullScreen.contains(hostPlace));
+    if (qEnvironmentVariableIsSet("QUIZHOST_E2E_SHOTS"))
+        m_x->screenshot(u"root"_s, qEnvironmentVariable("QUIZHOST_E2E_SHOTS") + u"/host.png"_s);
+
+    // The clicker's PageDown in the host window: the type first, then one draw.
+    QVERIFY(m_x->key(u"F1"_s));
+    QVERIFY(m_x->focusWindow(host));
+    QVERIFY(m_x->key(u"Next"_s));
+    QVERIFY(drawnStays(1));
+
+    // The draw button draws one more.
+    const QPoint draw = drawButton(hostPlace);
+    QVERIFY(m_x->click(host, draw.x(), draw.y()));
+    QVERIFY(drawnStays(2));
+
+    // "b" covers the hall's screen; the cover takes "b" to close again.
+    QVERIFY(m_x->focusWindow(host));
+    QVERIFY(m_x->key(u"b"_s));
+    QString cover;
+    QVERIFY2(QTest::qWaitFor(
+                 [&] {
+                     const QStringList others = windowsBut({ host, contest });
+                     cover = others.isEmpty() ? QString() : others.first();
+                     return !cover.isEmpty() && m_x->windowGeometry(cover) == fullScreen;
+                 },
+                 20000),
+        "the cover did not open");
+    // The host window stays usable under the cover (on one screen it lies
+    // beneath it): the clicker starts the countdown, shows the answer and draws.
+    QVERIFY(m_x->focusWindow(host));
+    QVERIFY(m_x->key(u"Next Next Next"_s));
+    QVERIFY(drawnStays(3));
+    QVERIFY(m_x->focusWindow(cover));
+    QVERIFY(m_x->key(u"b"_s));
+    QTRY_VERIFY_WITH_TIMEOUT(windowsBut({ host, contest }).isEmpty(), 20000);
+
+    // "+" of the second team stores its score.
+    const QPoint plus = secondTeamPlus(hostPlace);
+    if (qEnvironmentVariableIsSet("QUIZHOST_E2E_SHOTS"))
+        m_x->screenshot(u"root"_s, qEnvironmentVariable("QUIZHOST_E2E_SHOTS") + u"/host-drawn.png"_s);
+    QVERIFY(m_x->click(host, plus.x(), plus.y()));
+    QTRY_COMPARE_WITH_TIMEOUT(storedScores(*m_contest), (QList<int> { 100, 110 }), 20000);
+
+    // Esc on the contest screen ends the program, host window and all.
+    QVERIFY(m_x->focusWindow(contest));
+    QVERIFY(m_x->key(u"Escape"_s));
+    QVERIFY(m_x->waitForNoWindow(hostTitle));
+    QVERIFY(m_x->waitForNoWindow(programClass, E2eHarness::ByClass));
+}
+
+QTEST_GUILESS_MAIN(tst_HostE2e)
+#include "tst_host_e2e.moc"

@@ -1,0 +1,407 @@
+#include "BankWindow.h"
+#include "CoverWindow.h"
+#include "HostWindow.h"
+#include "MainWindow.h"
+#include "MessageBox.h"
+#include "OffscreenScreens.h"
+#include "ScoreWindow.h"
+#include "ScoreboardState.h"
+#include "TempContest.h"
+
+#include <QAccessible>
+#include <QApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QScreen>
+#include <QTest>
+#include <QTimer>
+
+#include <functional>
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QList<OffscreenScreens::Screen> laptopAndProjector {
+    { u"DP-1"_s, { 0, 0, 1366, 768 } },
+    { u"HDMI-1"_s, { 1366, 0, 1920, 1080 } },
+};
+const QRect laptop(0, 0, 1366, 768);
+const QRect projector(1366, 0, 1920, 1080);
+
+// Every text a screen reader gets from the window and everything in it.
+QStringList accessibleTexts(QAccessibleInterface *node)
+{
+    QStringList texts;
+    if (!node)
+        return texts;
+    if (!node->state().invisible) {
+        texts << node->text(QAccessible::Name) << node->text(QAccessible::Description)
+              << node->text(QAccessible::Value);
+        for (int i = 0; i < node->childCount(); ++i)
+            texts << accessibleTexts(node->child(i));
+    }
+    return texts;
+}
+
+bool holds(const QStringList &texts, const QString &part)
+{
+    for (const QString &text : texts) {
+        if (text.contains(part))
+            return true;
+    }
+    return false;
+}
+
+// Runs `then` once a modal window of this type is up, and closes it afterwards.
+template<typename Window> void whenOpen(const std::function<void(Window *)> &then)
+{
+    QTimer::singleShot(0, [then] {
+        auto *window = qobject_cast<Window *>(QApplication::activeModalWidget());
+        if (!window) {
+            for (QWidget *top : QApplication::topLevelWidgets()) {
+                if (auto *found = qobject_cast<Window *>(top); found && found->isVisible())
+                    window = found;
+            }
+        }
+        QVERIFY(window);
+        then(window);
+        window->reject();
+    });
+}
+
+} // namespace
+
+// The host window with "host_screen" in font.ini, on a laptop (DP-1, the
+// primary screen) and a projector to its right (HDMI-1): where it goes, and
+// that it runs the one contest the contest screen shows.
+class TestHostWindow : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void placement_data();
+    void placement();
+    void hiddenWhileTheProjectorIsUnplugged();
+    void drawShowsTheAnswerHereOnly();
+    void clickerStepsAQuestionThrough();
+    void commandButtonsNameTheirHotkeys();
+    void plusStoresTheScoreAndReachesTheScoreboard();
+    void blankKeyCoversTheHallAndTheHostStaysLive();
+    void bankOpensOnTheHostsScreen();
+
+private:
+    void writeSettings(const QString &contestScreen, const QString &hostScreen);
+    std::unique_ptr<MainWindow> makeMainWindow();
+    int drawnCount() const;
+    QPushButton *button(HostWindow &host, const QString &name) const;
+    QString labelText(HostWindow &host, const QString &name) const;
+
+    std::unique_ptr<TempContest> m_contest;
+    ContestState m_state;
+    ScoreboardState m_scoreboard;
+    QStringList m_messages;
+};
+
+void TestHostWindow::initTestCase()
+{
+    if (!OffscreenScreens::available())
+        QSKIP("needs Qt's offscreen platform");
+}
+
+void TestHostWindow::init()
+{
+    QVERIFY(OffscreenScreens::set(laptopAndProjector));
+    m_contest = std::make_unique<TempContest>();
+    QVERIFY2(m_contest->isValid(), qPrintable(m_contest->error()));
+    m_contest->useWorkingDirectory();
+    m_contest->addQuestion(u"必答题"_s, u"第一题"_s, u"答案一"_s, u"30"_s);
+    m_contest->addQuestion(u"必答题"_s, u"第二题"_s, u"答案二"_s, u"30"_s);
+    m_contest->addQuestion(u"必答题"_s, u"第三题"_s, u"答案三"_s, u"30"_s);
+    m_contest->addQuestion(u"风险题"_s, u"风险一"_s, u"风险答案"_s, u"30"_s, u"20"_s);
+    m_contest->addScore(u"一队"_s, 100);
+    m_contest->addScore(u"二队"_s, 100);
+    m_state = ContestState();
+    m_state.currentType = u"必答题"_s;
+    m_scoreboard = ScoreboardState();
+    m_messages.clear();
+    MessageBox::setHandlerForTesting([this](const QString &, const QString &text) { m_messages << text; });
+    writeSettings(u"HDMI-1"_s, u"window"_s);
+}
+
+void TestHostWindow::cleanup()
+{
+    MessageBox::setHandlerForTesting({});
+    m_contest.reset();
+    OffscreenScreens::reset();
+}
+
+void TestHostWindow::writeSettings(const QString &contestScreen, const QString &hostScreen)
+{
+    QByteArray ini = "[myset]\nq=28\na=28\nmax=200\nfit=1\n";
+    if (!contestScreen.isNull())
+        ini += "screen=" + contestScreen.toUtf8() + "\n";
+    if (!hostScreen.isNull())
+        ini += "host_screen=" + hostScreen.toUtf8() + "\n";
+    m_contest->writeSettings(ini);
+}
+
+std::unique_ptr<MainWindow> TestHostWindow::makeMainWindow()
+{
+    auto window = std::make_unique<MainWindow>(m_state, m_scoreboard);
+    window->show();
+    QCoreApplication::processEvents();
+    return window;
+}
+
+int TestHostWindow::drawnCount() const
+{
+    int n = 0;
+    for (const Question &q : m_contest->questions())
+        n += q.drawnFlag == u"1"_s;
+    return n;
+}
+
+QPushButton *TestHostWindow::button(HostWindow &host, const QString &name) const
+{
+    auto *found = host.findChild<QPushButton *>(name);
+    if (!found)
+        qWarning() << "no button" << name;
+    return found;
+}
+
+QString TestHostWindow::labelText(HostWindow &host, const QString &name) const
+{
+    auto *label = host.findChild<QLabel *>(name);
+    return label ? label->text() : u"<no label %1>"_s.arg(name);
+}
+
+void TestHostWindow::placement_data()
+{
+    QTest::addColumn<QString>("contestScreen");
+    QTest::addColumn<QString>("hostScreen");
+    QTest::addColumn<bool>("opens");
+    QTest::addColumn<QString>("onScreen");
+    QTest::addColumn<QRect>("geometry"); // empty: an ordinary window inside that screen
+    QTest::addColumn<bool>("frameless");
+
+    QTest::newRow("laptop by name, contest on the projector")
+        << u"HDMI-1"_s << u"DP-1"_s << true << u"DP-1"_s << laptop << true;
+    QTest::newRow("projector by number, contest on the primary")
+        << QString() << u"2"_s << true << u"HDMI-1"_s << projector << true;
+    QTest::newRow("window: an ordinary window on the other screen")
+        << u"HDMI-1"_s << u"window"_s << true << u"DP-1"_s << QRect() << false;
+    QTest::newRow("unknown name: as window") << u"HDMI-1"_s << u"VGA-7"_s << true << u"DP-1"_s << QRect() << false;
+    QTest::newRow("number beyond the screens: as window")
+        << u"HDMI-1"_s << u"3"_s << true << u"DP-1"_s << QRect() << false;
+    QTest::newRow("the contest screen's own screen, any case")
+        << u"HDMI-1"_s << u"hdmi-1"_s << false << QString() << QRect() << false;
+    QTest::newRow("the contest screen's own screen by number")
+        << QString() << u"1"_s << false << QString() << QRect() << false;
+    QTest::newRow("missing") << u"HDMI-1"_s << QString() << false << QString() << QRect() << false;
+    QTest::newRow("empty") << u"HDMI-1"_s << u""_s << false << QString() << QRect() << false;
+}
+
+void TestHostWindow::placement()
+{
+    QFETCH(QString, contestScreen);
+    QFETCH(QString, hostScreen);
+    QFETCH(bool, opens);
+    QFETCH(QString, onScreen);
+    QFETCH(QRect, geometry);
+    QFETCH(bool, frameless);
+
+    writeSettings(contestScreen, hostScreen);
+    auto main = makeMainWindow();
+    const std::unique_ptr<HostWindow> host = HostWindow::openFor(*main);
+    QCOMPARE(bool(host), opens);
+    if (!host)
+        return;
+    QVERIFY(host->isVisible());
+    QCOMPARE(host->windowTitle(), u"主持人屏幕"_s);
+    QCOMPARE(host->screen()->name(), onScreen);
+    QVERIFY(host->screen() != main->screen());
+    QCOMPARE(bool(host->windowFlags() & Qt::FramelessWindowHint), frameless);
+    if (!geometry.isEmpty())
+        QCOMPARE(host->geometry(), geometry);
+    else
+        QVERIFY(host->screen()->geometry().contains(host->geometry()));
+}
+
+void TestHostWindow::hiddenWhileTheProjectorIsUnplugged()
+{
+    writeSettings(u"HDMI-1"_s, u"DP-1"_s);
+    auto main = makeMainWindow();
+    const std::unique_ptr<HostWindow> host = HostWindow::openFor(*main);
+    QVERIFY(host);
+    QCOMPARE(host->geometry(), laptop);
+
+    // The contest screen falls back to the laptop: the host window would be
+    // on the same screen as the contest, so it goes until the projector is back.
+    QVERIFY(OffscreenScreens::set({ laptopAndProjector.first() }));
+    QTRY_COMPARE(main->screen()->name(), u"DP-1"_s);
+    QTRY_VERIFY(!host->isVisible());
+
+    QVERIFY(OffscreenScreens::set(laptopAndProjector));
+    QTRY_COMPARE(main->geometry(), projector);
+    QTRY_VERIFY(host->isVisible());
+    QCOMPARE(host->geometry(), laptop);
+    QCOMPARE(host->screen()->name(), u"DP-1"_s);
+}
+
+void TestHostWindow::drawShowsTheAnswerHereOnly()
+{
+    auto main = makeMainWindow();
+    const std::unique_ptr<HostWindow> host = HostWindow::openFor(*main);
+    QVERIFY(host);
+    QVERIFY(host->findChild<QLabel *>(u"剩余题数"_s)->text().contains(u"必答题 3"_s));
+
+    button(*host, u"随机出题"_s)->click();
+    QCOMPARE(drawnCount(), 1);
+    const Question drawn = m_state.drawnQuestion;
+    QVERIFY(!drawn.answer.isEmpty());
+
+    const QStringList hostTexts = accessibleTexts(QAccessible::queryAccessibleInterface(host.get()));
+    const QStringList hallTexts = accessibleTexts(QAccessible::queryAccessibleInterface(main.get()));
+    QVERIFY(holds(hostTexts, drawn.text));
+    QVERIFY2(holds(hostTexts, drawn.answer), qPrintable(hostTexts.join(u'|')));
+    QVERIFY(holds(hallTexts, drawn.text));
+    QVERIFY2(!holds(hallTexts, drawn.answer), qPrintable(hallTexts.join(u'|')));
+    QCOMPARE(labelText(*host, u"答案状态"_s), u"观众屏幕：答案未显示"_s);
+    QVERIFY(labelText(*host, u"剩余题数"_s).contains(u"必答题 2"_s));
+    QVERIFY(labelText(*host, u"剩余题数"_s).contains(u"风险题20分 1"_s));
+    QVERIFY(labelText(*host, u"最近操作"_s).contains(u"第%1号题"_s.arg(drawn.id)));
+
+    // Shown to the hall with Ctrl+V's button: both say so.
+    button(*host, u"显隐答案"_s)->click();
+    QVERIFY(holds(accessibleTexts(QAccessible::queryAccessibleInterface(main.get())), drawn.answer));
+    QCOMPARE(labelText(*host, u"答案状态"_s), u"观众屏幕：答案已显示"_s);
+
+    // The small picture of the hall's screen.
+    QTRY_VERIFY(!host->findChild<QLabel *>(u"观众屏幕"_s)->pixmap().isNull());
+    QCOMPARE(host->findChild<QLabel *>(u"观众屏幕"_s)->accessibleName(), u"观众屏幕：比赛屏幕"_s);
+    QVERIFY(m_messages.isEmpty());
+}
+
+void TestHostWindow::clickerStepsAQuestionThrough()
+{
+    auto main = makeMainWindow();
+    const std::unique_ptr<HostWindow> host = HostWindow::openFor(*main);
+    QVERIFY(host);
+
+    QTest::keyClick(host.get(), Qt::Key_PageDown);
+    QCOMPARE(drawnCount(), 1);
+    QCOMPARE(labelText(*host, u"下一步"_s), u"下一步（PageDown）：开始计时"_s);
+    QTest::keyClick(host.get(), Qt::Key_Space);
+    QCOMPARE(main->contestScreen().screen().countdownInterval, 1000);
+    QTest::keyClick(host.get(), Qt::Key_Right);
+    QVERIFY(main->contestScreen().screen().answerTextVisible);
+    QTest::keyClick(host.get(), Qt::Key_Left);
+    QVERIFY(!main->contestScreen().screen().answerTextVisible);
+    QCOMPARE(drawnCount(), 1);
+
+    // The contest screen takes the same keys.
+    QTest::keyClick(main.get(), Qt::Key_PageDown);
+    QVERIFY(main->contestScreen().screen().answerTextVisible);
+    QTest::keyClick(main.get(), Qt::Key_PageDown);
+    QCOMPARE(drawnCount(), 2);
+    QVERIFY(m_messages.isEmpty());
+}
+
+void TestHostWindow::commandButtonsNameTheirHotkeys()
+{
+    auto main = makeMainWindow();
+    const std::unique_ptr<HostWindow> host = HostWindow::openFor(*main);
+    QVERIFY(host);
+    const QStringList expected { u"必答题 F1"_s, u"抢答题 F2"_s, u"风险题 F3"_s, u"10分 Ctrl+1"_s, u"20分 Ctrl+2"_s,
+        u"30分 Ctrl+3"_s, u"随机出题 Ctrl+C"_s, u"计时 Ctrl+X"_s, u"显隐答案 Ctrl+V"_s, u"全屏封面 F5"_s, u"录分"_s,
+        u"题库"_s, u"设置"_s };
+    QStringList texts;
+    for (const QPushButton *b : host->findChildren<QPushButton *>()) {
+        if (expected.contains(b->text()))
+            texts << b->text();
+        QCOMPARE(b->focusPolicy(), Qt::NoFocus); // Space stays the clicker's
+    }
+    QCOMPARE(texts.size(), expected.size());
+
+    button(*host, u"20分"_s)->click();
+    QCOMPARE(m_state.currentType, u"风险题"_s);
+    QCOMPARE(m_state.currentValue, 20);
+    QCOMPARE(labelText(*host, u"题型"_s), u"题型：风险题 20分"_s);
+    button(*host, u"风险题"_s)->click();
+    QCOMPARE(labelText(*host, u"题型"_s), u"题型：风险题（请选分值）"_s);
+}
+
+void TestHostWindow::plusStoresTheScoreAndReachesTheScoreboard()
+{
+    auto main = makeMainWindow();
+    const std::unique_ptr<HostWindow> host = HostWindow::openFor(*main);
+    QVERIFY(host);
+    QCOMPARE(labelText(*host, u"选手2"_s), u"二队"_s);
+    QCOMPARE(button(*host, u"加分2"_s)->text(), u"+"_s);
+    QCOMPARE(button(*host, u"减分2"_s)->text(), u"−"_s);
+
+    button(*host, u"加分2"_s)->click();
+    QCOMPARE(m_contest->scores().at(1).score, 110);
+    QCOMPARE(labelText(*host, u"分数2"_s), u"110"_s);
+    button(*host, u"减分1"_s)->click();
+    QCOMPARE(m_contest->scores().at(0).score, 90);
+    QVERIFY(labelText(*host, u"最近操作"_s).contains(u"二队 +10，现 110 分"_s));
+
+    // With the scoreboard up in the hall, a "+" here shows there at once, and
+    // a click there shows here.
+    bool checked = false;
+    whenOpen<ScoreWindow>([&](ScoreWindow *scores) {
+        button(*host, u"加分2"_s)->click();
+        QCOMPARE(scores->findChild<QLabel *>(u"透明标签12"_s)->text(), u"120"_s);
+        scores->findChild<QPushButton *>(u"按钮1"_s)->click();
+        QCOMPARE(labelText(*host, u"分数1"_s), u"100"_s);
+        QCOMPARE(host->findChild<QLabel *>(u"观众屏幕"_s)->accessibleName(), u"观众屏幕：计分板"_s);
+        checked = true;
+    });
+    button(*host, u"录分"_s)->click();
+    QVERIFY(checked);
+    QCOMPARE(m_contest->scores().at(1).score, 120);
+    QVERIFY(m_messages.isEmpty());
+}
+
+void TestHostWindow::blankKeyCoversTheHallAndTheHostStaysLive()
+{
+    auto main = makeMainWindow();
+    const std::unique_ptr<HostWindow> host = HostWindow::openFor(*main);
+    QVERIFY(host);
+    bool covered = false;
+    QTimer::singleShot(0, [&] {
+        auto *cover = main->findChild<CoverWindow *>();
+        QVERIFY(cover && cover->isVisible());
+        QCOMPARE(main->hallWindow(), cover);
+        QCOMPARE(cover->windowModality(), Qt::WindowModal);
+        // The host's own keys and buttons go on while the hall sees the cover.
+        button(*host, u"随机出题"_s)->click();
+        QCOMPARE(drawnCount(), 1);
+        covered = true;
+        QTest::keyClick(cover, Qt::Key_Period); // the clicker's blank key closes it again
+    });
+    QTest::keyClick(host.get(), Qt::Key_B);
+    QVERIFY(covered);
+    QVERIFY(!main->findChild<CoverWindow *>());
+    QCOMPARE(main->hallWindow(), main.get());
+}
+
+void TestHostWindow::bankOpensOnTheHostsScreen()
+{
+    writeSettings(u"HDMI-1"_s, u"DP-1"_s);
+    auto main = makeMainWindow();
+    const std::unique_ptr<HostWindow> host = HostWindow::openFor(*main);
+    QVERIFY(host);
+    QString bankScreen;
+    whenOpen<BankWindow>([&](BankWindow *bank) { bankScreen = bank->screen()->name(); });
+    button(*host, u"题库"_s)->click();
+    QCOMPARE(bankScreen, u"DP-1"_s);
+}
+
+QTEST_MAIN(TestHostWindow)
+#include "tst_hostwindow.moc"
