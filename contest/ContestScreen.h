@@ -46,6 +46,9 @@ public:
     void toggleAnswer();
     void startCountdown();
     void countdownTick();
+    // Stops a running countdown where it stands (a buzzer was pressed);
+    // startCountdown goes on from there.
+    void holdCountdown();
     void dispatchHotkey(int id, int secondValue);
     void runCommand(ContestCommand command);
 
@@ -62,6 +65,8 @@ Q_SIGNALS:
     // 0 stops the countdown timer; 1000 starts it, or starts the current second over.
     void countdownTimerSet(int intervalMs);
     void coverScreenRequested();
+    // A question was drawn and is about to show; emitted before screenChanged.
+    void questionDrawn();
 
 private:
     // The count line for the undrawn questions of a type (and risk value), or
