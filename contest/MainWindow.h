@@ -8,7 +8,11 @@
 #include <QWidget>
 
 #include <array>
+#include <memory>
 
+class BuzzerPanel;
+class ContestSounds;
+class CuePlayer;
 class GlobalHotkeys;
 class ImageButton;
 class PictureBox;
@@ -52,6 +56,7 @@ private:
     void openBank();
     void openSettings();
     void openCoverScreen();
+    void createBuzzersAndSounds();
 
     ScoreboardState &m_scoreboard;
     ContestScreen m_screen;
@@ -62,6 +67,9 @@ private:
     Outcome m_databaseCheck; // what the start found wrong with data.mdb, told once the window is up
     QTimer *m_clock = nullptr; // 时钟1
     bool m_coverOpen = false;
+    std::unique_ptr<CuePlayer> m_cuePlayer;
+    ContestSounds *m_sounds = nullptr;
+    BuzzerPanel *m_buzzers = nullptr;
 
     PictureBox *m_banner = nullptr; // 图片框7
     TransparentLabel *m_typeLine = nullptr; // 透明标签7
