@@ -12,8 +12,8 @@ namespace {
 
 constexpr int winnerPixelSize = 72;
 
-QLabel *addLabel(QWidget *window, DesignLayout &design, const QString &name, const QRect &place,
-    const QString &style, int pixelSize)
+QLabel *addLabel(
+    QWidget *window, DesignLayout &design, const QString &name, const QRect &place, const QString &style, int pixelSize)
 {
     auto *label = new QLabel(window);
     label->setObjectName(name);

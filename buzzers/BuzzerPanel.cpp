@@ -4,6 +4,7 @@
 #include "BuzzerOverlay.h"
 #include "BuzzerTeams.h"
 #include "ContestScreen.h"
+#include "ContestantNames.h"
 #include "GlobalHotkeys.h"
 #include "XInputKeySource.h"
 
@@ -40,7 +41,7 @@ BuzzerPanel::~BuzzerPanel() = default;
 void BuzzerPanel::reload()
 {
     XInputKeySource *source = XInputKeySource::instance();
-    const QStringList names = BuzzerTeams::names(m_contest.connection());
+    const QStringList names = contestantNames(m_contest.connection());
     const QList<BuzzerKey> keys = BuzzerKeyStore::load(int(names.size()));
     const BuzzerTeams::DeviceLookup lookup = [source](const QString &label) -> std::optional<int> {
         // Without raw events no press knows its device: every key is heard by its code.

@@ -1,23 +1,6 @@
 #include "BuzzerTeams.h"
 
-#include "DbConnection.h"
-#include "Recordset.h"
-
 using namespace Qt::StringLiterals;
-
-QStringList BuzzerTeams::names(DbConnection &connection)
-{
-    QStringList names;
-    Recordset rows;
-    rows.setConnection(&connection);
-    rows.open(u"select 选手 from 分数 order by id"_s);
-    for (int position = 0; position < rows.recordCount(); ++position) {
-        rows.moveTo(position);
-        names.append(rows.readText(u"选手"_s));
-    }
-    rows.close();
-    return names;
-}
 
 QList<BuzzerBinding> BuzzerTeams::bindings(const QList<BuzzerKey> &keys, const DeviceLookup &lookup)
 {
@@ -35,8 +18,8 @@ QString BuzzerTeams::missingDevices(const QStringList &names, const QList<Buzzer
     for (int team = 0; team < keys.size() && team < names.size(); ++team) {
         const BuzzerKey &key = keys.at(team);
         if (key.isSet() && !lookup(key.device)) {
-            lines << u"找不到第%1队（%2）的抢答器“%3”：该队的键暂时不分键盘，按键码识别。"_s.arg(team + 1)
-                         .arg(names.at(team), key.device);
+            lines << u"找不到第%1队（%2）的抢答器“%3”：该队的键暂时不分键盘，按键码识别。"_s.arg(team + 1).arg(
+                names.at(team), key.device);
         }
     }
     return lines.join(u'\n');

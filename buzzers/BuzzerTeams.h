@@ -8,12 +8,8 @@
 #include <functional>
 #include <optional>
 
-class DbConnection;
-
+// Team 1 is the first contestant of the roster (contestantNames), and so on.
 namespace BuzzerTeams {
-
-// The contestants of the score table in roster order: team 1 first.
-QStringList names(DbConnection &connection);
 
 // A device label to its id now, or nothing when it is not plugged in.
 using DeviceLookup = std::function<std::optional<int>(const QString &label)>;

@@ -30,7 +30,6 @@ template<typename T> using XcbReply = std::unique_ptr<T, FreeDeleter>;
 // Ctrl, Alt, Meta and Super, left and right (X11/keysymdef.h).
 constexpr xcb_keysym_t blockingModifiers[] = { 0xffe3, 0xffe4, 0xffe7, 0xffe8, 0xffe9, 0xffea, 0xffeb, 0xffec };
 
-
 } // namespace
 
 XInputKeySource *XInputKeySource::instance()
@@ -84,8 +83,8 @@ bool XInputKeySource::selectRawKeys()
     const xcb_query_extension_reply_t *extension = xcb_get_extension_data(m_connection, &xcb_input_id);
     if (!extension || !extension->present)
         return false;
-    XcbReply<xcb_input_xi_query_version_reply_t> version(xcb_input_xi_query_version_reply(
-        m_connection, xcb_input_xi_query_version(m_connection, 2, 2), nullptr));
+    XcbReply<xcb_input_xi_query_version_reply_t> version(
+        xcb_input_xi_query_version_reply(m_connection, xcb_input_xi_query_version(m_connection, 2, 2), nullptr));
     if (!version || version->major_version < 2)
         return false;
     m_xinputOpcode = extension->major_opcode;
@@ -173,8 +172,8 @@ bool XInputKeySource::selectModifierState()
     details.affectState = XCB_XKB_STATE_PART_MODIFIER_STATE;
     details.stateDetails = XCB_XKB_STATE_PART_MODIFIER_STATE;
     xcb_generic_error_t *error = xcb_request_check(m_connection,
-        xcb_xkb_select_events_aux_checked(m_connection, XCB_XKB_ID_USE_CORE_KBD, XCB_XKB_EVENT_TYPE_STATE_NOTIFY, 0,
-            0, 0, 0, &details));
+        xcb_xkb_select_events_aux_checked(
+            m_connection, XCB_XKB_ID_USE_CORE_KBD, XCB_XKB_EVENT_TYPE_STATE_NOTIFY, 0, 0, 0, 0, &details));
     std::free(error);
     return error == nullptr;
 }

@@ -1,7 +1,7 @@
 #include "SettingsWindow.h"
 
 #include "BuzzerLearningWindow.h"
-#include "BuzzerTeams.h"
+#include "ContestantNames.h"
 #include "GroupHeading.h"
 #include "MessageBox.h"
 #include "PictureFile.h"
@@ -171,7 +171,7 @@ void SettingsWindow::connectButtons()
 void SettingsWindow::openBuzzerLearning()
 {
     // The roster as stored: the keys belong to the teams the contest plays with.
-    BuzzerLearningWindow window(BuzzerTeams::names(m_editor.connection()), this);
+    BuzzerLearningWindow window(contestantNames(m_editor.connection()), this);
     window.exec();
 }
 

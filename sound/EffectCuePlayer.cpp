@@ -1,5 +1,7 @@
 #include "EffectCuePlayer.h"
 
+#include <QAudioDevice>
+#include <QMediaDevices>
 #include <QSoundEffect>
 #include <QUrl>
 
@@ -7,8 +9,8 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const char16_t *const cueFiles[] = { u"qrc:/sounds/first-press.wav", u"qrc:/sounds/final-second.wav",
-    u"qrc:/sounds/time-up.wav" };
+const char16_t *const cueFiles[]
+    = { u"qrc:/sounds/first-press.wav", u"qrc:/sounds/final-second.wav", u"qrc:/sounds/time-up.wav" };
 
 } // namespace
 
@@ -24,6 +26,9 @@ EffectCuePlayer::EffectCuePlayer(QObject *parent)
 
 void EffectCuePlayer::play(SoundCue cue)
 {
+    // Asked at every cue: a headset plugged in during the contest is heard.
+    if (QMediaDevices::audioOutputs().isEmpty())
+        return;
     QSoundEffect *effect = m_effects[std::size_t(cue)];
     effect->stop();
     effect->play();

@@ -54,8 +54,8 @@ QString result(const BuzzerArbiter &arbiter)
     QStringList winners;
     for (int team : arbiter.winners())
         winners << QString::number(team);
-    return u"win=%1 order=%2 false=%3"_s.arg(winners.join(u','), entries(arbiter.order()),
-        entries(arbiter.falseStarts()));
+    return u"win=%1 order=%2 false=%3"_s.arg(
+        winners.join(u','), entries(arbiter.order()), entries(arbiter.falseStarts()));
 }
 
 } // namespace
@@ -78,8 +78,8 @@ void tst_BuzzerArbiter::decides_data()
     QTest::addColumn<QString>("expected");
 
     const QString three = u"5:38 5:39 5:40"_s;
-    QTest::newRow("idle ignores every press") << three << u"idle; press 5 38 10; press 5 39 20"_s
-                                              << u"win= order= false="_s;
+    QTest::newRow("idle ignores every press")
+        << three << u"idle; press 5 38 10; press 5 39 20"_s << u"win= order= false="_s;
     QTest::newRow("first press wins, later ones follow")
         << three << u"ready; arm 100; press 5 39 250; press 5 38 287; press 5 40 400"_s
         << u"win=1 order=1@250,0@287,2@400 false="_s;
@@ -102,8 +102,8 @@ void tst_BuzzerArbiter::decides_data()
     QTest::newRow("Ctrl, Alt or Super held: never a press")
         << three << u"ready; press 5 38 10 mod; arm 20; press 5 39 30 mod; press 5 40 40"_s
         << u"win=2 order=2@40 false="_s;
-    QTest::newRow("unbound keys do nothing") << three << u"ready; press 5 41 10; arm 20; press 7 41 30"_s
-                                             << u"win= order= false="_s;
+    QTest::newRow("unbound keys do nothing")
+        << three << u"ready; press 5 41 10; arm 20; press 7 41 30"_s << u"win= order= false="_s;
     QTest::newRow("the same key on two devices is two teams")
         << u"5:38 6:38"_s << u"ready; arm 0; press 6 38 100; press 5 38 130"_s << u"win=1 order=1@100,0@130 false="_s;
     QTest::newRow("a team whose device is gone is heard by key code on any device")
@@ -115,8 +115,8 @@ void tst_BuzzerArbiter::decides_data()
     QTest::newRow("a new question forgets everything")
         << three << u"ready; press 5 38 10; arm 20; press 5 39 30; ready; arm 100; press 5 38 110"_s
         << u"win=0 order=0@110 false="_s;
-    QTest::newRow("arming again keeps the round") << three << u"ready; arm 100; press 5 38 150; arm 300; press 5 39 200"_s
-                                                  << u"win=0 order=0@150,1@200 false="_s;
+    QTest::newRow("arming again keeps the round")
+        << three << u"ready; arm 100; press 5 38 150; arm 300; press 5 39 200"_s << u"win=0 order=0@150,1@200 false="_s;
     QTest::newRow("ready ended before arming: nothing counts")
         << three << u"ready; close 50; press 5 38 60"_s << u"win= order= false="_s;
 }
@@ -139,8 +139,9 @@ void tst_BuzzerArbiter::lockoutByMilliseconds()
     arbiter.setLockout({ 500 });
     // Locked 1000..1499: a second press in that time is no new false start;
     // after it the team may press again, first as a false start, then validly.
-    run(arbiter, u"ready; press 5 38 1000; press 5 38 1200; press 5 38 1600; arm 1700; press 5 38 1800; "
-                 "press 5 38 2200; press 5 39 2300"_s);
+    run(arbiter,
+        u"ready; press 5 38 1000; press 5 38 1200; press 5 38 1600; arm 1700; press 5 38 1800; "
+        "press 5 38 2200; press 5 39 2300"_s);
     QCOMPARE(result(arbiter), u"win=0 order=0@2200,1@2300 false=0@1000,0@1600"_s);
 }
 

@@ -59,7 +59,8 @@ void tst_BuzzerLearning::learnsTeamsInTurnAndStoresAtOnce()
 
     const QByteArray ini = contest.settingsText();
     QVERIFY2(ini.contains("[myset]\nq=28\n"), ini.constData());
-    QVERIFY2(ini.contains("[buzzers]\nteam1=24,Virtual core XTEST keyboard\nteam2=\nteam3=25,Virtual core XTEST keyboard\n"),
+    QVERIFY2(
+        ini.contains("[buzzers]\nteam1=24,Virtual core XTEST keyboard\nteam2=\nteam3=25,Virtual core XTEST keyboard\n"),
         ini.constData());
 }
 

@@ -108,7 +108,8 @@ void tst_BuzzersE2e::learnsKeysInTheSettingsWindow()
     QCOMPARE(buzzersSection(), QByteArray());
 
     QVERIFY(m_x->key(u"q"_s)); // 甲
-    QTRY_COMPARE_WITH_TIMEOUT(buzzersSection(), ("[buzzers]\nteam1=" + QByteArray::number(keyQ) + ',' + xtest.toUtf8() + '\n'), 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(
+        buzzersSection(), ("[buzzers]\nteam1=" + QByteArray::number(keyQ) + ',' + xtest.toUtf8() + '\n'), 10000);
     QVERIFY(m_x->key(u"q"_s)); // taken by 甲: 乙 still asked
     QVERIFY(m_x->key(u"Escape"_s)); // 乙 has no buzzer
     QVERIFY(m_x->key(u"w"_s)); // 丙
