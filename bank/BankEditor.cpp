@@ -2,6 +2,7 @@
 
 #include "ContestDatabase.h"
 #include "QuestionKinds.h"
+#include "QuestionRow.h"
 #include "TabSeparatedText.h"
 
 #include <QRegularExpression>
@@ -46,10 +47,19 @@ Outcome BankEditor::open(const QString &folder)
 {
     const QString path = ContestDatabase::filePath(folder);
     Outcome outcome = Outcome::success();
+    m_readProblem.clear();
     if (m_connection.open(path)) {
         m_recordset.setConnection(&m_connection);
         outcome = loadGridFromQuery(
             m_recordset, bankQuery, BankColumns::widths(), BankColumns::titles(), BankColumns::kindCodes());
+        if (!outcome) {
+            // Saving over a bank read only in part would delete what was not read.
+            m_readProblem = m_recordset.failedRow() > 0
+                ? u"第 %1 题（按表中顺序）读不出来，题库文件可能已损坏：%2"_s.arg(m_recordset.failedRow())
+                      .arg(outcome.error)
+                : outcome.error;
+            outcome.error = m_readProblem;
+        }
     } else {
         outcome = Outcome::failure(m_connection.lastError());
     }
@@ -146,10 +156,7 @@ bool BankEditor::isBlankRow(int row) const
 {
     if (row < 0 || row >= rowCount())
         return true;
-    const BankFields &f = m_rows[std::size_t(row)].fields;
-    const bool noQuestion = std::all_of(f.cbegin(), f.cend() - 1, [](const QString &cell) { return cell.isEmpty(); });
-    const QString &flag = f[BankColumns::DrawnFlag - 1];
-    return noQuestion && (flag.isEmpty() || flag == u"0"_s);
+    return !QuestionRow::holdsQuestion(m_rows[std::size_t(row)].fields);
 }
 
 QString BankEditor::cellProblem(int row, int column) const
@@ -310,9 +317,9 @@ void BankEditor::replaceGrid(const QStringList &titles, const QList<QStringList>
     Q_EMIT gridReset();
 }
 
-QList<Question> BankEditor::questionsToStore(const QHash<qint64, QString> &currentFlags) const
+QList<ContestDatabase::StoredQuestion> BankEditor::questionsToStore(const QHash<qint64, QString> &currentFlags) const
 {
-    QList<Question> questions;
+    QList<ContestDatabase::StoredQuestion> questions;
     questions.reserve(qsizetype(m_rows.size()));
     for (int r = 0; r < rowCount(); ++r) {
         if (isBlankRow(r))
@@ -330,7 +337,7 @@ QList<Question> BankEditor::questionsToStore(const QHash<qint64, QString> &curre
         const auto current = row.key > 0 ? currentFlags.constFind(row.key) : currentFlags.cend();
         if (current != currentFlags.cend() && *current != row.loadedFlag && !row.flagChangedInGrid)
             q.drawnFlag = *current;
-        questions << q;
+        questions << ContestDatabase::StoredQuestion { row.key, q };
     }
     return questions;
 }
@@ -339,11 +346,14 @@ Outcome BankEditor::saveBank()
 {
     if (!m_connection.isOpen())
         return Outcome::failure(u"保存失败：题库文件没有打开，题库没有任何改动。"_s);
+    if (!m_readProblem.isEmpty())
+        return Outcome::failure(
+            u"题库没有完整读出，不能保存，否则没有读出的题目会丢失。题库没有任何改动。\n原因：%1"_s.arg(m_readProblem));
     const Outcome outcome = m_connection.inTransaction([this] {
         QHash<qint64, QString> currentFlags;
         Outcome step = ContestDatabase::readQuestionFlags(m_connection, currentFlags);
         if (step)
-            step = ContestDatabase::replaceQuestions(m_connection, questionsToStore(currentFlags));
+            step = ContestDatabase::storeQuestions(m_connection, questionsToStore(currentFlags));
         // Written into a file that was deleted or renamed meanwhile, the bank would be lost at exit.
         if (step && m_connection.fileHasMoved())
             step = Outcome::failure(u"题库文件“%1”已被删除或移走。"_s.arg(m_connection.path()));

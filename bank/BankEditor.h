@@ -1,6 +1,7 @@
 #pragma once
 
 #include "BankColumns.h"
+#include "ContestDatabase.h"
 #include "DbConnection.h"
 #include "Outcome.h"
 #include "Question.h"
@@ -25,7 +26,9 @@ public:
 
     // Opens the editor's own connection (数据库连接2) on "data.mdb" in the
     // folder and fills the grid from the table. On failure the grid holds only
-    // the empty row and the result says why, in Chinese.
+    // the empty row and the result says why, in Chinese: for a table that
+    // could not be read to its end, the first row that failed. Such a bank is
+    // never saved over.
     Outcome open(const QString &folder);
     void close();
 
@@ -51,8 +54,7 @@ public:
 
     // Why a cell keeps its question from ever being drawn, in Chinese; empty when it does not.
     QString cellProblem(int row, int column) const;
-    // No question in it: its five question cells are empty and its flag is
-    // empty or "0" (the mark a row gets from the cursor). Such rows are not stored.
+    // No question in it (QuestionRow), whatever its flag: such rows are not stored.
     bool isBlankRow(int row) const;
 
     // The grid's current row changed. On the last row: a row without a flag gets
@@ -82,10 +84,13 @@ public:
     // The rows are new questions, as with replaceGrid().
     void importGrid(const QStringList &titles, const QList<QStringList> &rows);
 
-    // Replaces table 题库 with the grid's non-blank rows, top to bottom, in one
-    // transaction. A row read from the table whose flag the quiz master has not
-    // changed takes the table's current flag, so a question drawn meanwhile stays drawn.
-    // On failure the table and the grid are unchanged and the result says why.
+    // Makes table 题库 hold the grid's non-blank rows, top to bottom, in one
+    // transaction: a row read from the table updates its row, whose other
+    // columns keep their values; a new row is added; a row no longer in the
+    // grid is deleted. A row read from the table whose flag the quiz master has
+    // not changed takes the table's current flag, so a question drawn meanwhile
+    // stays drawn. Refused when the bank was not read whole. On failure the
+    // table and the grid are unchanged and the result says why.
     Outcome saveBank();
 
     // The connection the editor saves through, for tests that lock or break it.
@@ -112,10 +117,11 @@ private:
 
     void appendRows(int count);
     bool writeField(Row &row, int column, const QString &text);
-    QList<Question> questionsToStore(const QHash<qint64, QString> &currentFlags) const;
+    QList<ContestDatabase::StoredQuestion> questionsToStore(const QHash<qint64, QString> &currentFlags) const;
 
     DbConnection m_connection; // 数据库连接2
     Recordset m_recordset; // 记录集2
+    QString m_readProblem; // why the table was not read whole; empty when it was
     std::vector<Row> m_rows;
     QStringList m_titles;
     QList<int> m_widths;

@@ -90,6 +90,7 @@ void BankWindow::createControls()
 
     QPushButton *saveButton = addButton(u"按钮2"_s, u"确       定"_s, { 190, 503, 120, 40 });
     QPushButton *resetButton = addButton(u"按钮1"_s, u"全部设为未抽"_s, { 392, 503, 120, 40 });
+    m_busyButtons = { importButton, saveButton, resetButton };
     connect(saveButton, &QPushButton::clicked, this, &BankWindow::saveAndClose);
     connect(resetButton, &QPushButton::clicked, &m_editor, &BankEditor::markAllUndrawn);
 
@@ -108,6 +109,15 @@ QPushButton *BankWindow::addButton(const QString &objectName, const QString &cap
     button->setAutoDefault(false);
     button->setDefault(false);
     return button;
+}
+
+void BankWindow::setImporting(bool importing)
+{
+    m_grid->setEnabled(!importing);
+    for (QPushButton *button : std::as_const(m_busyButtons))
+        button->setEnabled(!importing);
+    if (!importing)
+        m_grid->setFocus();
 }
 
 void BankWindow::showEvent(QShowEvent *event)

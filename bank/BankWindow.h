@@ -25,6 +25,10 @@ public:
     BankEditor &editor() { return m_editor; }
     BankGrid *grid() const { return m_grid; }
 
+    // While an import reads a workbook, the grid and the buttons that change
+    // or store it take nothing: what they did would be overwritten.
+    void setImporting(bool importing);
+
 Q_SIGNALS:
     // 按钮5 "打开EXCEL模板" and 按钮4 "导  入" were clicked. The spreadsheet
     // import answers them; the import fills the grid through editor().replaceGrid().
@@ -47,4 +51,5 @@ private:
     BankShadingModel *m_shading = nullptr;
     QLabel *m_hint = nullptr; // 标签1
     BankGrid *m_grid = nullptr; // 高级表格1
+    QList<QPushButton *> m_busyButtons; // 按钮4, 按钮2, 按钮1: idle during an import
 };

@@ -11,6 +11,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QProgressDialog>
+#include <QTimer>
 
 #include <optional>
 
@@ -92,6 +93,7 @@ void SpreadsheetButtons::importWorkbook()
     const QString path = chooseWorkbook();
     if (path.isEmpty())
         return; // cancelled: nothing read, nothing shown
+    m_window.setImporting(true);
     showProgress(path);
     m_import.start(path);
 }
@@ -103,15 +105,18 @@ void SpreadsheetButtons::showProgress(const QString &path)
     progress->setObjectName(u"导入进度"_s);
     progress->setWindowTitle(u"导入"_s);
     progress->setWindowModality(Qt::WindowModal);
-    progress->setMinimumDuration(progressDelayMs);
     progress->setAutoClose(false);
     progress->setAutoReset(false);
     connect(progress, &QProgressDialog::canceled, this, &SpreadsheetButtons::onCancelled);
+    // A busy box (range 0 to 0) never reaches its own minimum duration's
+    // check and would wait its fixed four seconds: it is shown by hand.
+    QTimer::singleShot(progressDelayMs, progress, &QWidget::show);
     m_progress = progress;
 }
 
 void SpreadsheetButtons::closeProgress()
 {
+    m_window.setImporting(false);
     if (!m_progress)
         return;
     m_progress->disconnect(this);

@@ -13,6 +13,46 @@ QString quotedIfNeeded(const QString &cell)
     return u'"' + quoted + u'"';
 }
 
+bool endsCell(const QString &text, qsizetype i)
+{
+    return i == text.size() || text.at(i) == u'\t' || text.at(i) == u'\n' || text.at(i) == u'\r';
+}
+
+// A cell that starts with a double quote and runs, its inner quotes doubled, to
+// a quote that ends the cell. Returns the position after that quote, or -1
+// when there is no such quote: a lone quote followed by more text, or none
+// at all. The cell is then plain text.
+qsizetype readQuotedCell(const QString &text, qsizetype start, QString &cell)
+{
+    for (qsizetype i = start + 1; i < text.size(); ++i) {
+        if (text.at(i) != u'"') {
+            cell += text.at(i);
+        } else if (i + 1 < text.size() && text.at(i + 1) == u'"') {
+            cell += u'"';
+            ++i;
+        } else {
+            return endsCell(text, i + 1) ? i + 1 : -1;
+        }
+    }
+    return -1;
+}
+
+// Reads the cell starting at start into cell; returns where it ends (a tab, a
+// line end or the end of the text).
+qsizetype readCell(const QString &text, qsizetype start, QString &cell)
+{
+    if (start < text.size() && text.at(start) == u'"') {
+        if (const qsizetype end = readQuotedCell(text, start, cell); end >= 0)
+            return end;
+        cell.clear();
+    }
+    qsizetype end = start;
+    while (!endsCell(text, end))
+        ++end;
+    cell = text.mid(start, end - start);
+    return end;
+}
+
 } // namespace
 
 QString TabSeparatedText::compose(const QList<QStringList> &rows)
@@ -32,49 +72,26 @@ QString TabSeparatedText::compose(const QList<QStringList> &rows)
 QList<QStringList> TabSeparatedText::parse(const QString &text)
 {
     QList<QStringList> rows;
+    if (text.isEmpty())
+        return rows;
     QStringList row;
-    QString cell;
-    bool quoted = false; // inside a cell that began with a double quote
-    bool cellStarted = false; // something of the current cell has been read
-    const qsizetype n = text.size();
-    auto endCell = [&] {
+    for (qsizetype i = 0;;) {
+        QString cell;
+        i = readCell(text, i, cell);
         row << cell;
-        cell.clear();
-        cellStarted = false;
-    };
-    auto endRow = [&] {
-        endCell();
-        rows << row;
-        row.clear();
-    };
-    for (qsizetype i = 0; i < n; ++i) {
-        const QChar ch = text.at(i);
-        if (quoted) {
-            if (ch != u'"') {
-                cell += ch;
-            } else if (i + 1 < n && text.at(i + 1) == u'"') {
-                cell += u'"';
-                ++i;
-            } else {
-                quoted = false;
-            }
+        if (i == text.size()) {
+            rows << row;
+            return rows;
+        }
+        if (text.at(i) == u'\t') {
+            ++i;
             continue;
         }
-        if (ch == u'"' && !cellStarted) {
-            quoted = true;
-            cellStarted = true;
-        } else if (ch == u'\t') {
-            endCell();
-        } else if (ch == u'\n' || ch == u'\r') {
-            if (ch == u'\r' && i + 1 < n && text.at(i + 1) == u'\n')
-                ++i;
-            endRow();
-        } else {
-            cell += ch;
-            cellStarted = true;
-        }
+        if (text.at(i) == u'\r' && i + 1 < text.size() && text.at(i + 1) == u'\n')
+            ++i;
+        rows << row;
+        row.clear();
+        if (++i == text.size()) // a final line end adds no row
+            return rows;
     }
-    if (cellStarted || !row.isEmpty())
-        endRow();
-    return rows;
 }

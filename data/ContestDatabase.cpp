@@ -6,6 +6,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 
 #include <sqlite3.h>
 
@@ -65,6 +66,53 @@ bool hasSequenceTable(DbConnection &connection)
 {
     SqlStatement statement(connection.handle(), u"SELECT 1 FROM sqlite_master WHERE name = 'sqlite_sequence'"_s);
     return statement.step() == SqlStatement::Step::Row;
+}
+
+// After the bank was emptied: the next question gets 编号 1 again.
+Outcome restartNumbering(DbConnection &connection)
+{
+    if (!hasSequenceTable(connection))
+        return Outcome::success();
+    return connection.execute(u"delete from sqlite_sequence where name = '题库'"_s);
+}
+
+const QString insertQuestion = u"insert into 题库 (类型,题目,答案,限时,分值,是否抽过) values (?,?,?,?,?,?)"_s;
+
+QVariantList fieldValues(const Question &q)
+{
+    return { q.type, q.text, q.answer, q.timeLimit, q.value, q.drawnFlag };
+}
+
+// One statement run once per set of values, prepared once: preparing it anew
+// for each of ten thousand rows would cost more than writing them.
+Outcome runForEach(DbConnection &connection, const QString &sql, const QList<QVariantList> &valueSets)
+{
+    if (valueSets.isEmpty())
+        return Outcome::success();
+    SqlStatement statement(connection.handle(), sql, valueSets.first());
+    if (!statement.isValid() || !statement.run())
+        return Outcome::failure(statement.error(), statement.errorCode());
+    for (qsizetype i = 1; i < valueSets.size(); ++i) {
+        if (!statement.runAgain(valueSets.at(i)))
+            return Outcome::failure(statement.error(), statement.errorCode());
+    }
+    return Outcome::success();
+}
+
+Outcome readRowIds(DbConnection &connection, QSet<qint64> &rowIds)
+{
+    SqlStatement statement(connection.handle(), u"select rowid from 题库"_s);
+    for (;;) {
+        switch (statement.step()) {
+        case SqlStatement::Step::Row:
+            rowIds.insert(statement.value(0).toLongLong());
+            break;
+        case SqlStatement::Step::Done:
+            return Outcome::success();
+        case SqlStatement::Step::Error:
+            return Outcome::failure(statement.error(), statement.errorCode());
+        }
+    }
 }
 
 } // namespace
@@ -160,24 +208,53 @@ Outcome ContestDatabase::replaceQuestions(DbConnection &connection, const QList<
     const Outcome outcome = connection.inTransaction([&connection, &questions] {
         Outcome step = connection.execute(u"delete from 题库"_s);
         // The new bank is numbered 1, 2, 3 … in its order again, not after the old one.
-        if (step && hasSequenceTable(connection))
-            step = connection.execute(u"delete from sqlite_sequence where name = '题库'"_s);
-        if (!step || questions.isEmpty())
-            return step;
-        // One prepared insert, run once per row: preparing it anew for each of
-        // ten thousand rows would cost more than writing them.
-        auto values = [](const Question &q) {
-            return QVariantList { q.type, q.text, q.answer, q.timeLimit, q.value, q.drawnFlag };
-        };
-        SqlStatement insert(connection.handle(),
-            u"insert into 题库 (类型,题目,答案,限时,分值,是否抽过) values (?,?,?,?,?,?)"_s, values(questions.first()));
-        if (!insert.isValid() || !insert.run())
-            return Outcome::failure(insert.error());
-        for (qsizetype i = 1; i < questions.size(); ++i) {
-            if (!insert.runAgain(values(questions.at(i))))
-                return Outcome::failure(insert.error());
+        if (step)
+            step = restartNumbering(connection);
+        QList<QVariantList> rows;
+        rows.reserve(questions.size());
+        for (const Question &q : questions)
+            rows << fieldValues(q);
+        return step ? runForEach(connection, insertQuestion, rows) : step;
+    });
+    if (!outcome)
+        return Outcome::failure(u"保存题库失败，题库保持原样：%1"_s.arg(outcome.error));
+    return outcome;
+}
+
+Outcome ContestDatabase::storeQuestions(DbConnection &connection, const QList<StoredQuestion> &questions)
+{
+    const Outcome outcome = connection.inTransaction([&connection, &questions] {
+        QSet<qint64> present;
+        Outcome step = readRowIds(connection, present);
+        QList<QVariantList> updates;
+        QList<QVariantList> inserts;
+        QSet<qint64> kept;
+        for (const StoredQuestion &stored : questions) {
+            QVariantList values = fieldValues(stored.question);
+            if (stored.rowId > 0 && present.contains(stored.rowId) && !kept.contains(stored.rowId)) {
+                kept.insert(stored.rowId);
+                updates << (values << stored.rowId);
+            } else {
+                inserts << values;
+            }
         }
-        return step;
+        if (step && kept.isEmpty()) {
+            step = connection.execute(u"delete from 题库"_s);
+            if (step)
+                step = restartNumbering(connection);
+        } else if (step) {
+            QList<QVariantList> removed;
+            for (const qint64 rowId : std::as_const(present)) {
+                if (!kept.contains(rowId))
+                    removed << QVariantList { rowId };
+            }
+            step = runForEach(connection, u"delete from 题库 where rowid = ?"_s, removed);
+        }
+        if (step)
+            step = runForEach(connection,
+                u"update 题库 set 类型 = ?, 题目 = ?, 答案 = ?, 限时 = ?, 分值 = ?, 是否抽过 = ? where rowid = ?"_s,
+                updates);
+        return step ? runForEach(connection, insertQuestion, inserts) : step;
     });
     if (!outcome)
         return Outcome::failure(u"保存题库失败，题库保持原样：%1"_s.arg(outcome.error));

@@ -40,6 +40,21 @@ Outcome check(const QString &path);
 // 编号 starts again at 1.
 Outcome replaceQuestions(DbConnection &connection, const QList<Question> &questions);
 
+// A question to store and the row it was read from: its rowid, 0 for a new question.
+struct StoredQuestion
+{
+    qint64 rowId = 0;
+    Question question;
+};
+
+// Makes the bank hold exactly these questions, in one transaction: a question
+// read from a row that is still there updates that row's six columns, the
+// others are inserted after the rest in this order, and the rows named by
+// none are deleted. Every other column keeps its value in the rows kept, and
+// the table's columns, types and indexes stay as they are. When no row is
+// kept (an import replaced them all), 编号 starts again at 1.
+Outcome storeQuestions(DbConnection &connection, const QList<StoredQuestion> &questions);
+
 // The drawn flag (是否抽过, as text) of every question, by rowid (编号 where that is the key).
 Outcome readQuestionFlags(DbConnection &connection, QHash<qint64, QString> &flags);
 

@@ -1,8 +1,8 @@
 #include "ContestFolder.h"
 
 #include "ContestDatabase.h"
+#include "StagingFolder.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -31,16 +31,6 @@ Outcome copySample(const QString &sampleFolder, const QString &target)
     return Outcome::success();
 }
 
-// A fresh hidden folder beside the target, for the files on their way in.
-QString makeStagingFolder(const QFileInfo &target)
-{
-    const QString path = target.absolutePath() + u"/."_s + target.fileName() + u".part-"_s
-        + QString::number(QCoreApplication::applicationPid());
-    // Left over from a start that died with this same process id.
-    QDir(path).removeRecursively();
-    return QDir().mkdir(path) ? path : QString();
-}
-
 ContestFolder::Prepared failed(const QString &folder, const QString &why)
 {
     return { Outcome::failure(why), folder, false };
@@ -66,15 +56,13 @@ ContestFolder::Prepared ContestFolder::prepare(const QString &folder, const QStr
 
     if (!QDir().mkpath(target.absolutePath()))
         return failed(path, u"无法创建文件夹 "_s + QDir::toNativeSeparators(target.absolutePath()));
-    const QString staging = makeStagingFolder(target);
-    if (staging.isEmpty())
+    StagingFolder::removeLeftovers(path);
+    StagingFolder staging(path);
+    if (!staging.isValid())
         return failed(path, u"无法在 "_s + QDir::toNativeSeparators(target.absolutePath()) + u" 中创建比赛文件夹"_s);
-    if (const Outcome copied = copySample(sampleFolder, staging); !copied) {
-        QDir(staging).removeRecursively();
+    if (const Outcome copied = copySample(sampleFolder, staging.path()); !copied)
         return failed(path, copied.error);
-    }
-    if (!QDir().rename(staging, path)) {
-        QDir(staging).removeRecursively();
+    if (!staging.moveIntoPlace()) {
         // Another start of the program made it in the meantime: use that one.
         if (QFileInfo(path).isDir())
             return { Outcome::success(), path, false };

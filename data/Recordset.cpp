@@ -63,6 +63,7 @@ bool Recordset::open(const QString &sql, const QVariantList &values, int mode)
     close();
     m_lastError.clear();
     m_lastErrorCode = 0;
+    m_failedRow = 0;
     if (!m_connection || !m_connection->isOpen())
         return fail(u"数据库未打开"_s);
 
@@ -102,7 +103,9 @@ bool Recordset::open(const QString &sql, const QVariantList &values, int mode)
         if (step == SqlStatement::Step::Done)
             break;
         if (step == SqlStatement::Step::Error) {
+            const int failedRow = int(m_rows.size()) + 1;
             close();
+            m_failedRow = failedRow;
             return fail(statement);
         }
         Row row;

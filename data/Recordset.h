@@ -57,6 +57,9 @@ public:
     void writeInteger(const QString &column, qint64 value);
 
     QString lastError() const { return m_lastError; }
+    // The result row (1-based) at which the last open() stopped reading on an
+    // error, the rows before it having been read; 0 when no row failed.
+    int failedRow() const { return m_failedRow; }
     // The last failure with the database's result code, for Outcome::databaseFailure.
     Outcome lastFailure() const { return Outcome::failure(m_lastError, m_lastErrorCode); }
 
@@ -96,4 +99,5 @@ private:
     int m_position = 0; // index into m_visible
     QString m_lastError;
     int m_lastErrorCode = 0;
+    int m_failedRow = 0;
 };

@@ -1,6 +1,8 @@
 #include "ImportSummary.h"
 
+#include "BankColumns.h"
 #include "QuestionKinds.h"
+#include "QuestionRow.h"
 
 #include <algorithm>
 
@@ -8,9 +10,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr int typeColumn = 1;
-constexpr int valueColumn = 5;
-constexpr int storedColumns = 7;
 // Beyond this many runs of rows the list ends in "等"; the grid shows the rest.
 constexpr int listedRuns = 10;
 
@@ -38,16 +37,14 @@ ImportSummary ImportSummary::of(const ImportedGrid &grid)
     ImportSummary summary;
     for (qsizetype i = 0; i < grid.rows.size(); ++i) {
         const QStringList &row = grid.rows.at(i);
-        const bool stored = std::any_of(row.begin() + 1, row.begin() + std::min<qsizetype>(storedColumns, row.size()),
-            [](const QString &cell) { return !cell.isEmpty(); });
-        if (!stored)
+        if (!QuestionRow::holdsQuestion(row))
             continue;
         ++summary.questionCount;
         const int worksheetRow = static_cast<int>(i) + 2; // row 1 is the header
-        const QString type = row.value(typeColumn);
+        const QString type = row.value(BankColumns::Type);
         if (!QuestionKinds::isKnownType(type))
             summary.unknownTypeRows.append(worksheetRow);
-        else if (type == QuestionKinds::risk && !QuestionKinds::isRiskValue(row.value(valueColumn)))
+        else if (type == QuestionKinds::risk && !QuestionKinds::isRiskValue(row.value(BankColumns::Value)))
             summary.badRiskValueRows.append(worksheetRow);
     }
     return summary;

@@ -9,7 +9,7 @@
 // and which worksheet rows hold questions the contest screen can never draw.
 struct ImportSummary
 {
-    int questionCount = 0; // rows with anything in B–G: the rows a save stores
+    int questionCount = 0; // rows that hold a question (QuestionRow): the rows a save stores
     QList<int> unknownTypeRows; // worksheet rows whose 类型 is none of the three
     QList<int> badRiskValueRows; // worksheet rows of 风险题 whose 分值 is not 10, 20 or 30
 

@@ -40,10 +40,17 @@ void limitChild()
     setrlimit(RLIMIT_CORE, &noCore);
 }
 
-QString lastLine(const QByteArray &bytes)
+// The command's own message ends the output: the file's path (which may hold
+// line breaks of its own) and the reason, on a line of its own. Empty when
+// the output does not end that way.
+QString commandMessage(const QByteArray &bytes, const QString &prefix)
 {
-    const QStringList lines = QString::fromUtf8(bytes).split(u'\n', Qt::SkipEmptyParts);
-    return lines.isEmpty() ? QString() : lines.constLast().trimmed();
+    const QString text = QString::fromUtf8(bytes);
+    const qsizetype start = text.lastIndexOf(prefix);
+    if (start < 0 || (start > 0 && text.at(start - 1) != u'\n'))
+        return {};
+    const QString message = text.mid(start).trimmed();
+    return message.indexOf(u'\n', prefix.size()) < 0 ? message : QString();
 }
 
 } // namespace
@@ -145,7 +152,7 @@ void IsolatedImport::onFinished(int exitCode, QProcess::ExitStatus status)
     // Only the command's own message counts: a sanitizer or the C library may
     // also end a crashing child with status 1.
     if (status == QProcess::NormalExit && exitCode == 1) {
-        if (const QString message = lastLine(errors); message.startsWith(Workbook::failureMessage(m_path, {}))) {
+        if (const QString message = commandMessage(errors, Workbook::failureMessage(m_path, {})); !message.isEmpty()) {
             emit failed(message);
             return;
         }

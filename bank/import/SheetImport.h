@@ -7,14 +7,11 @@
 
 namespace SheetImport {
 
-// The grid's own titles, before a worksheet's header replaces any of them.
-QStringList standardTitles();
-
 // Worksheet row 1's non-empty cells become the titles, rows 2… the question
 // rows, column A their numbers (a row's own number where A is empty). The grid
 // replaces what was there: an empty worksheet cell gives an empty grid cell.
-// It always keeps its seven columns, and a question (non-empty 类型) without
-// a flag gets "0", so it can be drawn.
+// It always keeps its seven columns (BankColumns), and a row with a 类型 but
+// without a flag gets "0", so it can be drawn.
 ImportedGrid gridFromSheet(const SheetCells &sheet);
 
 struct Result

@@ -3,6 +3,8 @@
 #include "ContestScreen.h"
 #include "DbConnection.h"
 #include "ImmutableFile.h"
+#include "ImportSummary.h"
+#include "SheetImport.h"
 
 #include <QFile>
 #include <QTest>
@@ -59,6 +61,12 @@ private Q_SLOTS:
     void questionDrawnMeanwhileKeepsItsMark_data();
     void questionDrawnMeanwhileKeepsItsMark();
     void replaceGridTakesTitlesAndRows();
+    void partlyReadBankIsNeverSavedOver_data();
+    void partlyReadBankIsNeverSavedOver();
+    void saveKeepsColumnsTheGridDoesNotShow_data();
+    void saveKeepsColumnsTheGridDoesNotShow();
+    void importSummaryCountsWhatTheSaveStores();
+    void rowClearedOfItsQuestionIsNotStored();
 
 private:
     std::unique_ptr<TempContest> m_contest;
@@ -127,8 +135,9 @@ void TestBankEditor::unequalLoaderListsLeaveTheGrid()
     QCOMPARE(grid(editor), Rows { compulsory1 });
 }
 
-// Grid order is table order after the save, 编号 counts 1 … n again, rows
-// without a question are dropped, and every text arrives unchanged.
+// Grid order is table order after the save, a kept question keeps its 编号 and
+// a new one comes after the others, rows without a question are dropped, and
+// every text arrives unchanged.
 void TestBankEditor::saveStoresTheGridTopToBottom()
 {
     add(*m_contest, compulsory1);
@@ -153,7 +162,7 @@ void TestBankEditor::saveStoresTheGridTopToBottom()
     QList<qint64> keys;
     for (const Question &q : m_contest->questions())
         keys << q.id;
-    QCOMPARE(keys, (QList<qint64> { 1, 2 }));
+    QCOMPARE(keys, (QList<qint64> { 2, 4 }));
 
     BankEditor reopened;
     QVERIFY(reopened.open(m_contest->folder()));
@@ -448,6 +457,168 @@ void TestBankEditor::replaceGridTakesTitlesAndRows()
     m_contest->execute(u"update 题库 set 是否抽过 = '1'"_s);
     QVERIFY(editor.saveBank());
     QCOMPARE(stored(*m_contest), (Rows { { u"抢答题"_s, u"问"_s, u""_s, u""_s, u""_s, u""_s }, compulsory2 }));
+}
+
+// A bank with a damaged record: SQLite counts its 40 rows, reading stops at
+// the 17th (made by fixtures/make_corrupt_record.py). Whatever the grid then
+// holds, the save is refused and the file keeps every byte.
+void TestBankEditor::partlyReadBankIsNeverSavedOver_data()
+{
+    QTest::addColumn<QString>("edit");
+    QTest::newRow("a question typed") << u"type"_s;
+    QTest::newRow("an import") << u"import"_s;
+}
+
+void TestBankEditor::partlyReadBankIsNeverSavedOver()
+{
+    QFETCH(QString, edit);
+    const QString path = m_contest->databasePath();
+    QVERIFY(QFile::remove(path));
+    QVERIFY(QFile::copy(QStringLiteral(QUIZHOST_BANK_FIXTURES "/corrupt_record.mdb"), path));
+    QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray before = file.readAll();
+    file.close();
+
+    BankEditor editor;
+    const Outcome opened = editor.open(m_contest->folder());
+    QVERIFY(!opened);
+    QVERIFY2(opened.error.startsWith(u"无法读取题库"_s), qPrintable(opened.error));
+    QVERIFY2(opened.error.contains(u"第 17 题"_s), qPrintable(opened.error));
+    QCOMPARE(grid(editor), Rows { emptyRow });
+
+    if (edit == u"type")
+        editor.setCell(0, BankColumns::Type, u"必答题"_s);
+    else
+        editor.importGrid(BankColumns::titles(), { QStringList { u"1"_s } + compulsory1 });
+    const Outcome saved = editor.saveBank();
+    QVERIFY(!saved);
+    QVERIFY2(saved.error.startsWith(u"题库没有完整读出，不能保存"_s), qPrintable(saved.error));
+    QVERIFY2(saved.error.contains(u"第 17 题"_s), qPrintable(saved.error));
+    editor.close();
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QVERIFY(file.readAll() == before);
+}
+
+// A bank made elsewhere, with columns of its own between and after the six:
+// a save updates the six in the rows it keeps, and the table's other values,
+// its columns, types and indexes stay.
+void TestBankEditor::saveKeepsColumnsTheGridDoesNotShow_data()
+{
+    QTest::addColumn<QString>("edit");
+    QTest::addColumn<QList<QStringList>>("expected"); // 编号, 类型, 难度, 题目, 限时, 出处
+    QTest::newRow("edits, a row dropped, a row added")
+        << u"edit"_s
+        << QList<QStringList> { { u"1"_s, u"必答题"_s, u"1"_s, u"题1"_s, u"30"_s, u"书1"_s },
+               { u"2"_s, u"必答题"_s, u"2"_s, u"题2"_s, u"45"_s, u"书2"_s },
+               { u"4"_s, u"必答题"_s, u"4"_s, u"题4"_s, u"30"_s, u"书4"_s },
+               { u"5"_s, u"必答题"_s, u"5"_s, u"题5"_s, u"30"_s, u"书5"_s },
+               { u"6"_s, u"抢答题"_s, u"3"_s, u"新题"_s, u""_s, u""_s } };
+    // Imported rows are new questions: the old rows go, the columns stay.
+    QTest::newRow("an import") << u"import"_s
+                               << QList<QStringList> { { u"1"_s, u"风险题"_s, u"3"_s, u"导入的题"_s, u"60"_s, u""_s } };
+}
+
+void TestBankEditor::saveKeepsColumnsTheGridDoesNotShow()
+{
+    QFETCH(QString, edit);
+    QFETCH(QList<QStringList>, expected);
+    QVERIFY(m_contest->execute(u"drop table 题库"_s));
+    QVERIFY(m_contest->execute(u"create table 题库 (编号 INTEGER PRIMARY KEY AUTOINCREMENT, 类型 TEXT, "
+                               u"难度 INTEGER NOT NULL DEFAULT 3, 题目 TEXT, 答案 TEXT, 限时 TEXT, 分值 TEXT, "
+                               u"是否抽过 TEXT, 出处 TEXT)"_s));
+    QVERIFY(m_contest->execute(u"create index 题库_难度 on 题库 (难度, 类型)"_s));
+    for (int n = 1; n <= 5; ++n) {
+        QVERIFY(m_contest->execute(u"insert into 题库 (类型,难度,题目,答案,限时,分值,是否抽过,出处) "
+                                   u"values ('必答题', ?, ?, '答', '30', '10', '0', ?)"_s,
+            { n, u"题%1"_s.arg(n), u"书%1"_s.arg(n) }));
+    }
+    const auto schema = [this] {
+        DbConnection connection;
+        connection.open(m_contest->databasePath());
+        Recordset recordset;
+        recordset.setConnection(&connection);
+        recordset.open(u"select sql from sqlite_master where tbl_name = '题库' order by name"_s);
+        QStringList statements;
+        for (recordset.moveFirst(); !recordset.atEnd(); recordset.moveNext())
+            statements << recordset.readText(0);
+        return statements;
+    };
+    const QStringList schemaBefore = schema();
+
+    BankEditor editor;
+    QVERIFY(editor.open(m_contest->folder()));
+    if (edit == u"edit") {
+        editor.setCell(1, BankColumns::TimeLimit, u"45"_s);
+        editor.clearCells({ { 2, 1 }, { 2, 2 }, { 2, 3 }, { 2, 4 }, { 2, 5 }, { 2, 6 } });
+        editor.currentRowChanged(4);
+        editor.setCell(5, BankColumns::Type, u"抢答题"_s);
+        editor.setCell(5, BankColumns::Text, u"新题"_s);
+    } else {
+        editor.importGrid(BankColumns::titles(),
+            { { u"1"_s, u"风险题"_s, u"导入的题"_s, u"答"_s, u"60"_s, u"20"_s, u"0"_s, u"难度 9，不保存"_s } });
+    }
+    QVERIFY(editor.saveBank());
+
+    DbConnection connection;
+    QVERIFY(connection.open(m_contest->databasePath()));
+    Recordset recordset;
+    recordset.setConnection(&connection);
+    QVERIFY(recordset.open(u"select 编号, 类型, 难度, 题目, 限时, 出处 from 题库 order by rowid"_s));
+    QList<QStringList> rows;
+    for (recordset.moveFirst(); !recordset.atEnd(); recordset.moveNext()) {
+        QStringList row;
+        for (int c = 0; c < 6; ++c)
+            row << recordset.readText(c);
+        rows << row;
+    }
+    QCOMPARE(rows, expected);
+    QCOMPARE(schema(), schemaBefore);
+}
+
+// One set of worksheet rows through the import, its summary and the save:
+// what the summary counts is what the table holds.
+void TestBankEditor::importSummaryCountsWhatTheSaveStores()
+{
+    const QList<QStringList> worksheet {
+        BankColumns::titles(), { u""_s, u"必答题"_s, u"题一"_s, u"答一"_s, u"30"_s, u"10"_s, u""_s },
+        { u""_s, u"抢答题"_s, u"题二"_s, u"答二"_s, u"20"_s, u"10"_s, u"0"_s },
+        { u""_s, u"风险题"_s, u"题三"_s, u"答三"_s, u"60"_s, u"30"_s, u"1"_s },
+        { u""_s, u""_s, u""_s, u""_s, u""_s, u""_s, u"0"_s }, // only a flag: no question
+        { u""_s, u""_s, u""_s, u""_s, u""_s, u""_s, u"0"_s }, { u""_s, u""_s, u""_s, u""_s, u""_s, u""_s, u"1"_s },
+        { u"9"_s }, // only a number
+        { u""_s, u""_s, u""_s, u""_s, u""_s, u""_s, u""_s, u"past G only"_s }, {},
+        { u""_s, u""_s, u"只有题目"_s }, // a question that can never be drawn, stored all the same
+        { u""_s, u""_s, u""_s, u""_s, u""_s, u"20"_s }, // only a value
+    };
+    SheetCells sheet;
+    for (int r = 0; r < worksheet.size(); ++r) {
+        for (int c = 0; c < worksheet.at(r).size(); ++c)
+            sheet.setCell(r, c, worksheet.at(r).at(c));
+    }
+    const ImportedGrid imported = SheetImport::gridFromSheet(sheet);
+    const ImportSummary summary = ImportSummary::of(imported);
+    QCOMPARE(summary.questionCount, 5);
+
+    BankEditor editor;
+    QVERIFY(editor.open(m_contest->folder()));
+    editor.importGrid(imported.titles, imported.rows);
+    QVERIFY(editor.saveBank());
+    QCOMPARE(m_contest->questions().size(), summary.questionCount);
+}
+
+void TestBankEditor::rowClearedOfItsQuestionIsNotStored()
+{
+    add(*m_contest, withFlag(compulsory1, u"1"_s));
+    add(*m_contest, compulsory2);
+    BankEditor editor;
+    QVERIFY(editor.open(m_contest->folder()));
+    editor.clearCells({ { 0, 1 }, { 0, 2 }, { 0, 3 }, { 0, 4 }, { 0, 5 } }); // the flag "1" stays
+    QCOMPARE(editor.cell(0, BankColumns::DrawnFlag), u"1"_s);
+    QVERIFY(editor.isBlankRow(0));
+    QVERIFY(editor.saveBank());
+    QCOMPARE(stored(*m_contest), Rows { compulsory2 });
 }
 
 QTEST_GUILESS_MAIN(TestBankEditor)

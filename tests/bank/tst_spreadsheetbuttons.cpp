@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QTest>
@@ -114,6 +115,7 @@ void TestSpreadsheetButtons::importReplacesTheGridAndSaves()
     QVERIFY(m_window->editor().rowCount() <= 3);
     QCOMPARE(m_window->editor().titles().mid(0, 3), (QStringList { u"题号"_s, u"题型"_s, u"题目"_s }));
 
+    QVERIFY(m_window->grid()->isEnabled());
     QVERIFY(m_window->editor().saveBank());
     QCOMPARE(stored(*m_contest), imported);
 }
@@ -168,16 +170,34 @@ void TestSpreadsheetButtons::cancelledDialogDoesNothing()
     QCOMPARE(gridRows(), before);
 }
 
+// While the reader works the grid takes no edits; the busy box shows soon
+// (0.4 s in), not after the four seconds a busy QProgressDialog waits by itself.
 void TestSpreadsheetButtons::cancelledImportLeavesTheGrid()
 {
     const Rows before = gridRows();
+    const QStringList busyButtons { u"按钮4"_s, u"按钮2"_s, u"按钮1"_s };
+    QElapsedTimer clock;
+    clock.start();
     clickImport(m_contest->filePath(u"很慢.hang"_s)); // the reader never finishes
     auto *buttons = m_window->findChild<SpreadsheetButtons *>();
     QVERIFY(buttons->isImporting());
+    QVERIFY(!m_window->grid()->isEnabled());
+    for (const QString &name : busyButtons)
+        QVERIFY2(!m_window->findChild<QPushButton *>(name)->isEnabled(), qPrintable(name));
+    QTest::keyClicks(m_window->grid(), u"x"_s);
+    QTest::keyClick(m_window->grid(), Qt::Key_Delete);
+    QTest::mouseClick(m_window->findChild<QPushButton *>(u"按钮1"_s), Qt::LeftButton);
+    QCOMPARE(gridRows(), before);
+
     QProgressDialog *progress = nullptr;
-    QTRY_VERIFY((progress = m_window->findChild<QProgressDialog *>(u"导入进度"_s)) && progress->isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(
+        (progress = m_window->findChild<QProgressDialog *>(u"导入进度"_s)) && progress->isVisible(), 3000);
+    QVERIFY2(clock.elapsed() < 3000, qPrintable(QString::number(clock.elapsed())));
     QTest::mouseClick(progress->findChild<QPushButton *>(), Qt::LeftButton);
     QTRY_VERIFY(!buttons->isImporting());
+    QVERIFY(m_window->grid()->isEnabled());
+    for (const QString &name : busyButtons)
+        QVERIFY2(m_window->findChild<QPushButton *>(name)->isEnabled(), qPrintable(name));
     QTest::qWait(100);
     QVERIFY(m_messages.isEmpty());
     QCOMPARE(gridRows(), before);

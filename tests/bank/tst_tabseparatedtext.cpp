@@ -1,5 +1,8 @@
 #include "TabSeparatedText.h"
 
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -15,6 +18,7 @@ private Q_SLOTS:
     void roundTrip();
     void readsSpreadsheetText_data();
     void readsSpreadsheetText();
+    void readsWhatLibreOfficeWrites();
 };
 
 void TestTabSeparatedText::roundTrip_data()
@@ -45,6 +49,22 @@ void TestTabSeparatedText::readsSpreadsheetText_data()
     QTest::newRow("quoted cell with a line break") << u"\"x\ny\"\tz\n"_s << Block { { u"x\ny"_s, u"z"_s } };
     QTest::newRow("trailing empty cell") << u"a\t\n"_s << Block { { u"a"_s, u""_s } };
     QTest::newRow("quote in the middle is text") << u"a\"b\tc"_s << Block { { u"a\"b"_s, u"c"_s } };
+    // Text typed or copied elsewhere: a quote at the start opens a quoted cell
+    // only when a quote followed by a tab, a line end or the end closes it.
+    QTest::newRow("quoted word at the start of a question")
+        << u"\"诗圣\"是谁\t杜甫"_s << Block { { u"\"诗圣\"是谁"_s, u"杜甫"_s } };
+    QTest::newRow("unclosed quote swallows nothing")
+        << u"\"未完\t答案\n必答题\t题二\n"_s << Block { { u"\"未完"_s, u"答案"_s }, { u"必答题"_s, u"题二"_s } };
+    QTest::newRow("lone quote later in a started cell")
+        << u"\"a\nb\" c\td"_s << Block { { u"\"a"_s }, { u"b\" c"_s, u"d"_s } };
+    QTest::newRow("closing quote followed by text, then a tab")
+        << u"\"x\"y\tz\"\n"_s << Block { { u"\"x\"y"_s, u"z\""_s } };
+    QTest::newRow("doubled quotes inside a quoted cell")
+        << u"\"say \"\"hi\"\"\"\t\"\"\"\"\r\n"_s << Block { { u"say \"hi\""_s, u"\""_s } };
+    QTest::newRow("doubled quotes in a plain cell") << u"a\"\"b\t\"\"x"_s << Block { { u"a\"\"b"_s, u"\"\"x"_s } };
+    QTest::newRow("empty quoted cell") << u"\"\"\tb"_s << Block { { u""_s, u"b"_s } };
+    QTest::newRow("lone quote cell") << u"\"\tb"_s << Block { { u"\""_s, u"b"_s } };
+    QTest::newRow("quoted cell ending the text") << u"a\t\"b\tc\""_s << Block { { u"a"_s, u"b\tc"_s } };
 }
 
 void TestTabSeparatedText::readsSpreadsheetText()
@@ -52,6 +72,26 @@ void TestTabSeparatedText::readsSpreadsheetText()
     QFETCH(QString, text);
     QFETCH(Block, block);
     QCOMPARE(TabSeparatedText::parse(text), block);
+}
+
+// What LibreOffice Calc writes for a block of tricky cells (made by
+// fixtures/make_clipboard_text.py) reads back cell for cell.
+void TestTabSeparatedText::readsWhatLibreOfficeWrites()
+{
+    const QString base = QStringLiteral(QUIZHOST_BANK_FIXTURES "/libreoffice_clipboard");
+    QFile text(base + u".txt"_s);
+    QFile cells(base + u".json"_s);
+    QVERIFY(text.open(QIODevice::ReadOnly));
+    QVERIFY(cells.open(QIODevice::ReadOnly));
+    Block expected;
+    for (const QJsonValue &row : QJsonDocument::fromJson(cells.readAll()).array()) {
+        QStringList texts;
+        for (const QJsonValue &cell : row.toArray())
+            texts << cell.toString();
+        expected << texts;
+    }
+    QCOMPARE(expected.size(), 7);
+    QCOMPARE(TabSeparatedText::parse(QString::fromUtf8(text.readAll())), expected);
 }
 
 QTEST_GUILESS_MAIN(TestTabSeparatedText)

@@ -1,7 +1,9 @@
 #include "ContestFolder.h"
 #include "ProgramPaths.h"
 #include "Settings.h"
+#include "StagingFolder.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -43,6 +45,22 @@ QMap<QString, QByteArray> snapshot(const QString &folder)
     return entries;
 }
 
+// No process has this id (Linux's largest is 4194304).
+constexpr qint64 deadProcess = 999999999;
+
+QByteArray marker(qint64 pid)
+{
+    return "quizhost staging folder\n" + QByteArray::number(pid) + '\n';
+}
+
+// A folder holding one file and, unless markerText is empty, a staging marker.
+bool makeFolder(const QString &folder, const QString &fileName, const QByteArray &bytes, const QByteArray &markerText)
+{
+    return QDir().mkpath(folder) && writeFile(folder + u'/' + fileName, bytes)
+        && (markerText.isEmpty()
+            || writeFile(folder + u'/' + QLatin1StringView(StagingFolder::markerName), markerText));
+}
+
 } // namespace
 
 class tst_ContestFolder : public QObject
@@ -59,6 +77,10 @@ private Q_SLOTS:
     void existingFolderIsLeftAsItIs();
     void unusableFolderIsRefused();
     void missingSampleCreatesNothing();
+    void stagingNeverReachesThroughALink_data();
+    void stagingNeverReachesThroughALink();
+    void leftoverStagingIsKnownByItsMarker_data();
+    void leftoverStagingIsKnownByItsMarker();
     void programRunsInTheFolder();
 
 private:
@@ -176,6 +198,62 @@ void tst_ContestFolder::missingSampleCreatesNothing()
     QVERIFY(prepared.outcome.ok);
     QVERIFY(prepared.created);
     QCOMPARE(readFile(folder + u"/data.mdb"_s), QByteArray("sample bank"));
+}
+
+// A link planted beside the new folder, under the name the staging folder once
+// had or under any staging-like name, is never followed: the folder it points
+// to keeps every file, the link stays, and the new folder is made all the same.
+void tst_ContestFolder::stagingNeverReachesThroughALink_data()
+{
+    QTest::addColumn<QString>("linkName");
+    QTest::addColumn<QByteArray>("markerInTarget"); // empty: none
+    QTest::newRow("the old name with this process id")
+        << u".决赛.part-"_s + QString::number(QCoreApplication::applicationPid()) << QByteArray();
+    QTest::newRow("a staging-like name, a dead start's marker in the target")
+        << u".决赛.part-abc123"_s << marker(deadProcess);
+}
+
+void tst_ContestFolder::stagingNeverReachesThroughALink()
+{
+    QFETCH(QString, linkName);
+    QFETCH(QByteArray, markerInTarget);
+    const QString victim = path(u"别人的文件夹"_s);
+    QVERIFY(makeFolder(victim, u"成绩.txt"_s, "somebody's scores", markerInTarget));
+    const auto before = snapshot(victim);
+    QVERIFY(QFile::link(victim, path(linkName)));
+
+    const ContestFolder::Prepared prepared = ContestFolder::prepare(path(u"决赛"_s), m_sample);
+    QVERIFY2(prepared.outcome.ok, qPrintable(prepared.outcome.error));
+    QVERIFY(prepared.created);
+    QCOMPARE(snapshot(prepared.folder), snapshot(m_sample));
+    QCOMPARE(snapshot(victim), before);
+    QCOMPARE(QFileInfo(path(linkName)).symLinkTarget(), victim);
+}
+
+// Only a folder whose marker names a start that is gone is taken for a
+// left-over and removed; the name alone proves nothing.
+void tst_ContestFolder::leftoverStagingIsKnownByItsMarker_data()
+{
+    QTest::addColumn<QByteArray>("markerText"); // empty: no marker
+    QTest::addColumn<bool>("removed");
+    QTest::newRow("marker of a dead start") << marker(deadProcess) << true;
+    QTest::newRow("marker of a start still running") << marker(QCoreApplication::applicationPid()) << false;
+    QTest::newRow("no marker") << QByteArray() << false;
+}
+
+void tst_ContestFolder::leftoverStagingIsKnownByItsMarker()
+{
+    QFETCH(QByteArray, markerText);
+    QFETCH(bool, removed);
+    const QString leftover = path(u".决赛.part-Xy12Zq"_s);
+    QVERIFY(makeFolder(leftover, u"data.mdb"_s, "half a copy", markerText));
+
+    const ContestFolder::Prepared prepared = ContestFolder::prepare(path(u"决赛"_s), m_sample);
+    QVERIFY2(prepared.outcome.ok, qPrintable(prepared.outcome.error));
+    QCOMPARE(snapshot(prepared.folder), snapshot(m_sample));
+    QCOMPARE(QFileInfo::exists(leftover), !removed);
+    if (!removed)
+        QCOMPARE(readFile(leftover + u"/data.mdb"_s), QByteArray("half a copy"));
 }
 
 // Settings, pictures, data.mdb and the template are all looked up in the one folder.

@@ -60,8 +60,12 @@ QString tst_ImportE2e::waitForNewWindow(const QStringList &known, int timeoutMs)
     QString found;
     (void)QTest::qWaitFor(
         [&] {
-            for (const QString &window : m_x->findWindows(programClass, E2eHarness::ByClass)) {
-                if (!known.contains(window))
+            // The busy box ("导入") shows 0.4 s into a slow read and goes again: not the
+            // message. Asked after the windows, so a box that has just appeared is in both.
+            const QStringList windows = m_x->findWindows(programClass, E2eHarness::ByClass);
+            const QStringList busy = m_x->findWindows(u"^导入$"_s);
+            for (const QString &window : windows) {
+                if (!known.contains(window) && !busy.contains(window))
                     found = window;
             }
             return !found.isEmpty();

@@ -3,6 +3,7 @@
 #include "IsolatedImport.h"
 #include "SheetImport.h"
 
+#include <QDir>
 #include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -73,6 +74,12 @@ void TestIsolatedImport::sameAsReadingInPlace_data()
     QTest::newRow("xls") << fixtures + u"/column27.xls"_s;
     QTest::newRow("unreadable") << fixtures + u"/root_paths.xlsx"_s;
     QTest::newRow("missing") << fixtures + u"/没有这个文件.xlsx"_s;
+    // The child's message names the path, line breaks and all.
+    const QString folder = m_dir.filePath(u"第一行\n第二行"_s);
+    QVERIFY(QDir().mkpath(folder));
+    QFile::copy(fixtures + u"/root_paths.xlsx"_s, folder + u"/坏的.xlsx"_s);
+    QTest::newRow("unreadable, a line break in the path") << folder + u"/坏的.xlsx"_s;
+    QTest::newRow("missing, a line break in the path") << folder + u"/没有\n这个文件.xlsx"_s;
 }
 
 void TestIsolatedImport::sameAsReadingInPlace()

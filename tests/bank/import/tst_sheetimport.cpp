@@ -1,5 +1,6 @@
 // A worksheet into the grid: the mended rules, the summary after an import,
 // and the preview text both ways.
+#include "BankColumns.h"
 #include "ImportPreview.h"
 #include "ImportSummary.h"
 #include "SheetImport.h"
@@ -96,7 +97,7 @@ void TestSheetImport::summary()
 {
     QFETCH(QList<QStringList>, rows);
     QFETCH(QString, text);
-    QCOMPARE(ImportSummary::of({ SheetImport::standardTitles(), rows }).successMessage(), text);
+    QCOMPARE(ImportSummary::of({ BankColumns::titles(), rows }).successMessage(), text);
 }
 
 // The template in the contest folder: every example question can be drawn,

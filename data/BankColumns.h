@@ -7,7 +7,8 @@
 #include <array>
 
 // The bank grid's columns: column 0 numbers the rows, columns 1 to 6 hold the
-// six stored fields of a question in table order.
+// six stored fields of a question in table order. An imported worksheet maps
+// onto them column for column (A the number, B to G the fields).
 namespace BankColumns {
 
 enum Column { Number = 0, Type = 1, Text = 2, Answer = 3, TimeLimit = 4, Value = 5, DrawnFlag = 6 };
