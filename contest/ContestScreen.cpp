@@ -186,6 +186,7 @@ void ContestScreen::drawQuestion()
     m_screen.answerText = draw.question.answer;
     m_screen.questionText = draw.question.text;
     m_screen.countdownText = draw.question.timeLimit;
+    Q_EMIT questionDrawn();
     Q_EMIT screenChanged();
 }
 
@@ -219,6 +220,14 @@ void ContestScreen::countdownTick()
     } else {
         m_screen.countdownText = shortestDecimal(next);
     }
+    Q_EMIT screenChanged();
+}
+
+void ContestScreen::holdCountdown()
+{
+    if (m_screen.countdownInterval == countdownStopped)
+        return;
+    stopCountdown();
     Q_EMIT screenChanged();
 }
 

@@ -47,6 +47,9 @@ public:
     void toggleAnswer();
     void startCountdown();
     void countdownTick();
+    // Stops a running countdown where it stands (a buzzer was pressed);
+    // startCountdown goes on from there.
+    void holdCountdown();
     void dispatchHotkey(int id, int secondValue);
     void runCommand(ContestCommand command);
     // The contest screen and the host window take the same clicker keys.
@@ -65,6 +68,8 @@ Q_SIGNALS:
     // 0 stops the countdown timer; 1000 starts it, or starts the current second over.
     void countdownTimerSet(int intervalMs);
     void coverScreenRequested();
+    // A question was drawn and is about to show; emitted before screenChanged.
+    void questionDrawn();
 
 private:
     // The count line for the undrawn questions of a type (and risk value), or

@@ -1,7 +1,10 @@
 #include "MainWindow.h"
 
 #include "BankWindow.h"
+#include "BuzzerPanel.h"
+#include "ContestSounds.h"
 #include "CoverWindow.h"
+#include "CuePlayers.h"
 #include "GlobalHotkeys.h"
 #include "ImageButton.h"
 #include "MessageBox.h"
@@ -133,6 +136,7 @@ MainWindow::MainWindow(ContestState &contest, ScoreboardState &scoreboard, QWidg
     m_placement->place();
     hideAnswerAndBadges();
     m_databaseCheck = m_screen.openDatabase(ProgramPaths::workingDirectory());
+    createBuzzersAndSounds();
 
     showScreenState();
     // Said once the window is up, so the quiz master learns it before the contest starts.
@@ -199,6 +203,15 @@ void MainWindow::createControls()
     m_hotkeyTarget = new QLabel(this);
     m_hotkeyTarget->setObjectName(u"标签20"_s);
     m_design.place(m_hotkeyTarget, { -24, 328, 16, 16 });
+}
+
+// The buzzers read the roster from the database and take a hotkey of their own.
+void MainWindow::createBuzzersAndSounds()
+{
+    m_cuePlayer = makeCuePlayer();
+    m_sounds = new ContestSounds(m_screen, *m_cuePlayer, this);
+    m_buzzers = new BuzzerPanel(this, m_design, m_screen, m_hotkeys);
+    connect(m_buzzers, &BuzzerPanel::firstPress, m_sounds, &ContestSounds::playFirstPress);
 }
 
 void MainWindow::applyFontSizes()
@@ -347,6 +360,8 @@ void MainWindow::openSettings()
         window.exec();
         endsProgram = window.endsProgram();
     } // its connection goes with it, before the program ends
+    // The roster and the buzzers' keys may have changed there.
+    m_buzzers->reload();
     // New font sizes and a new title picture show only when this window is made again.
     if (endsProgram)
         close();

@@ -9,7 +9,11 @@
 #include <QWidget>
 
 #include <array>
+#include <memory>
 
+class BuzzerPanel;
+class ContestSounds;
+class CuePlayer;
 class GlobalHotkeys;
 class ImageButton;
 class PictureBox;
@@ -73,6 +77,7 @@ private:
     void setCountdownTimer(int intervalMs);
     // Opened modal to this window alone: the host window stays usable.
     void runOverContestScreen(QDialog &window);
+    void createBuzzersAndSounds();
 
     ScoreboardState &m_scoreboard;
     ContestScreen m_screen;
@@ -85,6 +90,9 @@ private:
     bool m_coverOpen = false;
     QPointer<QWidget> m_dialogOwner;
     QPointer<QDialog> m_overHall; // the cover or the scoreboard while open
+    std::unique_ptr<CuePlayer> m_cuePlayer;
+    ContestSounds *m_sounds = nullptr;
+    BuzzerPanel *m_buzzers = nullptr;
 
     PictureBox *m_banner = nullptr; // 图片框7
     TransparentLabel *m_typeLine = nullptr; // 透明标签7

@@ -17,7 +17,7 @@ using namespace Qt::StringLiterals;
 // compared without case and blanks around names and values are ignored.
 namespace {
 
-const QString sectionName = u"myset"_s;
+const QString mainSection = u"myset"_s;
 
 QString settingsPath()
 {
@@ -89,7 +89,7 @@ struct SectionRange
     qsizetype end = 0;
 };
 
-SectionRange findSection(const QList<Line> &lines)
+SectionRange findSection(const QList<Line> &lines, const QString &sectionName)
 {
     SectionRange range;
     for (qsizetype i = 0; i < lines.size(); ++i) {
@@ -121,7 +121,8 @@ QString valueOf(const Line &line)
 // Sets one key in the lines, in place: the value of its line when the
 // section has it, else a new line after the section's last filled line, or a
 // new section at the end.
-void setValue(QList<Line> &lines, const QByteArray &newline, const QString &name, const QString &value)
+void setValue(QList<Line> &lines, const QByteArray &newline, const QString &sectionName, const QString &name,
+    const QString &value)
 {
     auto newLine = [&newline](const QString &text) { return Line { text.toUtf8(), newline }; };
     // Anything added after a last line without a break needs one first.
@@ -130,7 +131,7 @@ void setValue(QList<Line> &lines, const QByteArray &newline, const QString &name
             lines.last().ending = newline;
     };
 
-    const SectionRange section = findSection(lines);
+    const SectionRange section = findSection(lines, sectionName);
     if (section.header < 0) {
         endLastLine();
         lines.append(newLine(u'[' + sectionName + u']'));
@@ -182,13 +183,38 @@ Outcome writeSettings(const QList<SettingValue> &values)
     return writeSettingsTo(settingsPath(), values);
 }
 
+QString readSectionSetting(const QString &section, const QString &key)
+{
+    return readSectionSettingFrom(settingsPath(), section, key);
+}
+
+Outcome writeSectionSettings(const QString &section, const QList<SettingValue> &values)
+{
+    return writeSectionSettingsTo(settingsPath(), section, values);
+}
+
 QString readSettingFrom(const QString &iniPath, const QString &key)
+{
+    return readSectionSettingFrom(iniPath, mainSection, key);
+}
+
+Outcome writeSettingTo(const QString &iniPath, const QString &key, const QString &value)
+{
+    return writeSettingsTo(iniPath, { { key, value } });
+}
+
+Outcome writeSettingsTo(const QString &iniPath, const QList<SettingValue> &values)
+{
+    return writeSectionSettingsTo(iniPath, mainSection, values);
+}
+
+QString readSectionSettingFrom(const QString &iniPath, const QString &sectionName, const QString &key)
 {
     QFile file(iniPath);
     if (!file.open(QIODevice::ReadOnly))
         return {};
     const QList<Line> lines = splitLines(file.readAll());
-    const SectionRange section = findSection(lines);
+    const SectionRange section = findSection(lines, sectionName);
     if (section.header < 0)
         return {};
     const QString wanted = key.trimmed();
@@ -199,12 +225,7 @@ QString readSettingFrom(const QString &iniPath, const QString &key)
     return {};
 }
 
-Outcome writeSettingTo(const QString &iniPath, const QString &key, const QString &value)
-{
-    return writeSettingsTo(iniPath, { { key, value } });
-}
-
-Outcome writeSettingsTo(const QString &iniPath, const QList<SettingValue> &values)
+Outcome writeSectionSettingsTo(const QString &iniPath, const QString &sectionName, const QList<SettingValue> &values)
 {
     for (const SettingValue &setting : values) {
         if (const QString why = refusal(setting.key.trimmed(), setting.value); !why.isEmpty())
@@ -223,7 +244,7 @@ Outcome writeSettingsTo(const QString &iniPath, const QList<SettingValue> &value
     QList<Line> lines = splitLines(bytes);
     const QByteArray newline = bytes.contains("\r\n") ? QByteArrayLiteral("\r\n") : QByteArrayLiteral("\n");
     for (const SettingValue &setting : values)
-        setValue(lines, newline, setting.key.trimmed(), setting.value);
+        setValue(lines, newline, sectionName, setting.key.trimmed(), setting.value);
 
     QByteArray out;
     for (const Line &line : std::as_const(lines))

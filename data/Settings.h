@@ -21,7 +21,13 @@ Outcome writeSetting(const QString &key, const QString &value);
 // Several keys in one write: either all of them are stored or none.
 Outcome writeSettings(const QList<SettingValue> &values);
 
+// Another section of the same file, e.g. "buzzers".
+QString readSectionSetting(const QString &section, const QString &key);
+Outcome writeSectionSettings(const QString &section, const QList<SettingValue> &values);
+
 // The same on a named file, for tools and tests.
 QString readSettingFrom(const QString &iniPath, const QString &key);
 Outcome writeSettingTo(const QString &iniPath, const QString &key, const QString &value);
 Outcome writeSettingsTo(const QString &iniPath, const QList<SettingValue> &values);
+QString readSectionSettingFrom(const QString &iniPath, const QString &section, const QString &key);
+Outcome writeSectionSettingsTo(const QString &iniPath, const QString &section, const QList<SettingValue> &values);

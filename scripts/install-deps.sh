@@ -7,11 +7,11 @@ set -euo pipefail
 
 packages=(
     build-essential cmake pkg-config
-    qt6-base-dev qt6-base-dev-tools qt6-svg-dev libqt6svg6 qt6-qpa-plugins
+    qt6-base-dev qt6-base-dev-tools qt6-svg-dev libqt6svg6 qt6-qpa-plugins qt6-multimedia-dev
     libgl-dev libvulkan-dev
     libsqlite3-dev sqlite3
     libzip-dev libxlsxwriter-dev
-    libxcb1-dev libxcb-keysyms1-dev
+    libxcb1-dev libxcb-keysyms1-dev libxcb-xinput-dev libxcb-xkb-dev
     fonts-noto-cjk fonts-dejavu-core
 )
 case "${1:-}" in
@@ -21,9 +21,10 @@ case "${1:-}" in
 --package)
     packages+=(dpkg-dev file) ;;
 # Only for fuzzing the workbook readers (fuzz/run.sh) and for rewriting the
-# fixture workbooks and the template (tests/spreadsheet/fixtures, sample/);
-# the office suite saves the fixtures of make_office_fixtures.py.
---fuzz) packages+=(clang-14 libclang-rt-14-dev python3-xlwt python3-openpyxl libreoffice-calc-nogui) ;;
+# fixture workbooks and the template (tests/spreadsheet/fixtures, sample/)
+# and the cue sounds (sound/sounds/make-sounds.sh); the office suite saves the
+# fixtures of make_office_fixtures.py.
+--fuzz) packages+=(clang-14 libclang-rt-14-dev python3-xlwt python3-openpyxl sox libreoffice-calc-nogui) ;;
 esac
 
 missing=()

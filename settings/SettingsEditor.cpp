@@ -2,8 +2,8 @@
 
 #include "ContestDatabase.h"
 #include "ContestRecord.h"
+#include "ContestantNames.h"
 #include "Pictures.h"
-#include "Recordset.h"
 #include "RosterText.h"
 #include "Settings.h"
 #include "TextNumber.h"
@@ -46,18 +46,7 @@ void SettingsEditor::open(const QString &databaseFolder)
 
 void SettingsEditor::readRoster()
 {
-    QStringList names;
-    if (m_connection.isOpen()) {
-        Recordset rows;
-        rows.setConnection(&m_connection);
-        rows.open(u"select * from 分数 order by id"_s);
-        for (int position = 0; position < rows.recordCount(); ++position) {
-            rows.moveTo(position);
-            names.append(rows.readText(u"选手"_s));
-        }
-        rows.close();
-    }
-    m_rosterText = RosterText::fromNames(names);
+    m_rosterText = RosterText::fromNames(contestantNames(m_connection));
 }
 
 SettingsResult SettingsEditor::applyTitlePicture(const QString &path)

@@ -1,5 +1,7 @@
 #include "SettingsWindow.h"
 
+#include "BuzzerLearningWindow.h"
+#include "ContestantNames.h"
 #include "GroupHeading.h"
 #include "MessageBox.h"
 #include "PictureFile.h"
@@ -142,6 +144,9 @@ void SettingsWindow::createControls()
     addButton(rosterGroup, u"按钮7"_s, { 29, 257, 64, 28 }, confirmCaption);
     addButton(rosterGroup, u"按钮5"_s, { 108, 256, 64, 28 }, u"清  空"_s);
 
+    // The teams' buzzer keys are kept as each is learned, apart from the four groups.
+    addButton(this, u"按钮8"_s, { 16, 322, 80, 28 }, u"抢答器"_s);
+
     // Laid over the group boxes' top edges, so made after them.
     addHeading(this, u"标签1"_s, { 24, 1, 136, 40 }, u"设置标题图片"_s);
     addHeading(this, u"标签4"_s, { 24, 111, 136, 40 }, u"设置赛前图片"_s);
@@ -160,6 +165,14 @@ void SettingsWindow::connectButtons()
     onClick(u"按钮6"_s, [this] { finish(m_editor.applyFontSizes(m_questionSize->text(), m_answerSize->text())); });
     onClick(u"按钮7"_s, [this] { finish(m_editor.applyRoster(m_roster->toPlainText(), m_startScore->text())); });
     onClick(u"按钮5"_s, [this] { m_roster->clear(); });
+    onClick(u"按钮8"_s, [this] { openBuzzerLearning(); });
+}
+
+void SettingsWindow::openBuzzerLearning()
+{
+    // The roster as stored: the keys belong to the teams the contest plays with.
+    BuzzerLearningWindow window(contestantNames(m_editor.connection()), this);
+    window.exec();
 }
 
 void SettingsWindow::browseForPicture(QLineEdit *pathBox, QPushButton *confirm)

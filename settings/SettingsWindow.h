@@ -39,6 +39,7 @@ private:
     void createControls();
     void connectButtons();
     void browseForPicture(QLineEdit *pathBox, QPushButton *confirm);
+    void openBuzzerLearning();
     void finish(const SettingsResult &result);
 
     SettingsEditor m_editor;

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "BuzzerLearning.h"
+
+#include <QDialog>
+
+class QLabel;
+struct HeardPress;
+
+// "抢答器": asks for each team's key in turn and shows every team's buzzer.
+// Keys are heard from every keyboard, whichever window has the focus; Esc
+// skips a team, and once every team had its turn Esc closes the window.
+class BuzzerLearningWindow final : public QDialog
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(BuzzerLearningWindow)
+public:
+    BuzzerLearningWindow(const QStringList &teamNames, QWidget *parent = nullptr);
+    ~BuzzerLearningWindow() override;
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    void hear(const HeardPress &heard);
+    void showState();
+
+    BuzzerLearning m_learning;
+    QLabel *m_prompt = nullptr;
+    QLabel *m_feedback = nullptr;
+    QLabel *m_teams = nullptr;
+    QLabel *m_problem = nullptr;
+};

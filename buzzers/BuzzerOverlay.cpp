@@ -1,0 +1,75 @@
+#include "BuzzerOverlay.h"
+
+#include "DesignLayout.h"
+#include "PixelFont.h"
+
+#include <QFontMetrics>
+#include <QLabel>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr int winnerPixelSize = 72;
+
+QLabel *addLabel(
+    QWidget *window, DesignLayout &design, const QString &name, const QRect &place, const QString &style, int pixelSize)
+{
+    auto *label = new QLabel(window);
+    label->setObjectName(name);
+    label->setStyleSheet(style);
+    label->setAlignment(Qt::AlignCenter);
+    label->setWordWrap(true);
+    design.place(label, place);
+    design.setFont(label, pixelFont(window->font().family(), pixelSize, true));
+    label->hide();
+    return label;
+}
+
+// The largest size up to the design's that fits a tie of several names.
+QFont fittingWinnerFont(const QFont &base, const QString &text, int width)
+{
+    QFont font = base;
+    for (int size = winnerPixelSize; size > 16; size -= 4) {
+        font.setPixelSize(size);
+        if (QFontMetrics(font).horizontalAdvance(text) <= width)
+            break;
+    }
+    return font;
+}
+
+} // namespace
+
+BuzzerOverlay::BuzzerOverlay(QWidget *window, DesignLayout &design)
+    : m_design(design)
+{
+    m_winner = addLabel(window, design, u"抢答胜者"_s, { 760, 192, 240, 104 },
+        u"QLabel { background: rgba(190, 20, 20, 235); color: white; border-radius: 14px; }"_s, winnerPixelSize);
+    m_order = addLabel(window, design, u"抢答顺序"_s, { 760, 300, 240, 150 },
+        u"QLabel { background: rgba(255, 255, 255, 235); color: #202020; border-radius: 10px; }"_s, 24);
+    m_falseStarts = addLabel(window, design, u"抢答抢跑"_s, { 760, 454, 240, 96 },
+        u"QLabel { background: rgba(255, 236, 180, 235); color: #b00000; border-radius: 10px; }"_s, 24);
+    m_status = addLabel(window, design, u"抢答器状态"_s, { 253, 738, 752, 28 },
+        u"QLabel { background: rgba(255, 255, 255, 220); color: #b00000; }"_s, 12);
+    m_status->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+}
+
+void BuzzerOverlay::show(const BuzzerView &view)
+{
+    if (!view.winner.isEmpty()) {
+        const int width = m_design.designGeometry(m_winner).width() - 16;
+        m_design.setFont(m_winner, fittingWinnerFont(m_winner->font(), view.winner, width));
+    }
+    showText(m_winner, view.winner);
+    showText(m_order, view.order);
+    showText(m_falseStarts, view.falseStarts);
+    showText(m_status, view.status);
+}
+
+void BuzzerOverlay::showText(QLabel *label, const QString &text)
+{
+    label->setText(text);
+    label->setVisible(!text.isEmpty());
+    if (!text.isEmpty())
+        label->raise();
+}

@@ -1,0 +1,61 @@
+#include "BuzzerPanel.h"
+
+#include "BuzzerKeyStore.h"
+#include "BuzzerOverlay.h"
+#include "BuzzerTeams.h"
+#include "ContestScreen.h"
+#include "ContestantNames.h"
+#include "GlobalHotkeys.h"
+#include "XInputKeySource.h"
+
+#include <QWidget>
+
+#include <algorithm>
+
+BuzzerPanel::BuzzerPanel(QWidget *window, DesignLayout &design, ContestScreen &contest, GlobalHotkeys *hotkeys)
+    : QObject(window)
+    , m_contest(contest)
+    , m_board(contest, [] { return XInputKeySource::instance()->serverNow(); })
+    , m_overlay(std::make_unique<BuzzerOverlay>(window, design))
+{
+    XInputKeySource *source = XInputKeySource::instance();
+    connect(source, &XInputKeySource::keyPressed, this, [this, source](const HeardPress &heard) {
+        if (!source->isLearning())
+            m_board.press(heard.press);
+    });
+    connect(source, &XInputKeySource::devicesChanged, this, &BuzzerPanel::reload);
+    connect(&m_board, &BuzzerBoard::viewChanged, this, [this] { m_overlay->show(m_board.view()); });
+    connect(&m_board, &BuzzerBoard::firstPress, this, &BuzzerPanel::firstPress);
+    if (hotkeys) {
+        m_hostKeyId = hotkeys->registerHotkey(hostKeyModifiers, hostKeyVirtualKey);
+        connect(hotkeys, &GlobalHotkeys::hotkeyPressed, this, [this](int id) {
+            if (id != 0 && id == m_hostKeyId)
+                m_board.armByHost();
+        });
+    }
+    reload();
+}
+
+BuzzerPanel::~BuzzerPanel() = default;
+
+void BuzzerPanel::reload()
+{
+    XInputKeySource *source = XInputKeySource::instance();
+    const QStringList names = contestantNames(m_contest.connection());
+    const QList<BuzzerKey> keys = BuzzerKeyStore::load(int(names.size()));
+    const BuzzerTeams::DeviceLookup lookup = [source](const QString &label) -> std::optional<int> {
+        // Without raw events no press knows its device: every key is heard by its code.
+        return source->hasRawKeys() ? source->deviceId(label) : std::nullopt;
+    };
+    m_board.setRules(readBuzzerRules());
+    m_board.setTeams(names, BuzzerTeams::bindings(keys, lookup));
+
+    const bool anyKey = std::any_of(keys.cbegin(), keys.cend(), [](const BuzzerKey &k) { return k.isSet(); });
+    QString status;
+    if (anyKey) {
+        status = source->problem();
+        if (status.isEmpty())
+            status = BuzzerTeams::missingDevices(names, keys, lookup);
+    }
+    m_board.setStatus(status);
+}

@@ -1,0 +1,291 @@
+#include "XInputKeySource.h"
+
+#include "KeyNames.h"
+
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QMap>
+
+#include <xcb/xcb.h>
+#include <xcb/xcb_keysyms.h>
+#include <xcb/xinput.h>
+// The XKB header names a member "explicit".
+#define explicit xkb_explicit
+#include <xcb/xkb.h>
+#undef explicit
+
+#include <cstdlib>
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+struct FreeDeleter
+{
+    void operator()(void *p) const { std::free(p); }
+};
+template<typename T> using XcbReply = std::unique_ptr<T, FreeDeleter>;
+
+// Ctrl, Alt, Meta and Super, left and right (X11/keysymdef.h).
+constexpr xcb_keysym_t blockingModifiers[] = { 0xffe3, 0xffe4, 0xffe7, 0xffe8, 0xffe9, 0xffea, 0xffeb, 0xffec };
+
+} // namespace
+
+XInputKeySource *XInputKeySource::instance()
+{
+    static XInputKeySource *source = nullptr;
+    if (!source) {
+        source = new XInputKeySource;
+        source->setParent(QCoreApplication::instance());
+        QObject::connect(source, &QObject::destroyed, [] { source = nullptr; });
+    }
+    return source;
+}
+
+XInputKeySource::XInputKeySource()
+{
+    qRegisterMetaType<HeardPress>();
+    if (!qGuiApp || QGuiApplication::platformName() != u"xcb"_s)
+        return;
+    auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (!x11 || !x11->connection())
+        return;
+    m_connection = x11->connection();
+    m_keySymbols = xcb_key_symbols_alloc(m_connection);
+    for (auto it = xcb_setup_roots_iterator(xcb_get_setup(m_connection)); it.rem; xcb_screen_next(&it))
+        m_roots.append(it.data->root);
+    readModifierKeys();
+    m_modifierState = selectModifierState();
+    m_rawKeys = selectRawKeys();
+    if (m_rawKeys)
+        readDevices();
+    qGuiApp->installNativeEventFilter(this);
+}
+
+XInputKeySource::~XInputKeySource()
+{
+    if (m_keySymbols)
+        xcb_key_symbols_free(m_keySymbols);
+}
+
+QString XInputKeySource::problem() const
+{
+    if (!m_connection)
+        return u"抢答器只能在 X11 桌面上使用：现在的桌面上抢答键不起作用。"_s;
+    if (!m_rawKeys)
+        return u"X 服务器没有 XInput 2：抢答键只在本程序的窗口有焦点时起作用，并且不分键盘，只按键码识别。"_s;
+    return {};
+}
+
+bool XInputKeySource::selectRawKeys()
+{
+    const xcb_query_extension_reply_t *extension = xcb_get_extension_data(m_connection, &xcb_input_id);
+    if (!extension || !extension->present)
+        return false;
+    XcbReply<xcb_input_xi_query_version_reply_t> version(
+        xcb_input_xi_query_version_reply(m_connection, xcb_input_xi_query_version(m_connection, 2, 2), nullptr));
+    if (!version || version->major_version < 2)
+        return false;
+    m_xinputOpcode = extension->major_opcode;
+    struct
+    {
+        xcb_input_event_mask_t head;
+        uint32_t bits;
+    } mask {};
+    // On the master devices: each raw event names the physical device as its source.
+    // Raw button presses only keep the server's clock in view.
+    mask.head.deviceid = XCB_INPUT_DEVICE_ALL_MASTER;
+    mask.head.mask_len = 1;
+    mask.bits = XCB_INPUT_XI_EVENT_MASK_RAW_KEY_PRESS | XCB_INPUT_XI_EVENT_MASK_RAW_KEY_RELEASE
+        | XCB_INPUT_XI_EVENT_MASK_RAW_BUTTON_PRESS;
+    bool ok = true;
+    for (quint32 root : std::as_const(m_roots)) {
+        if (xcb_generic_error_t *error
+            = xcb_request_check(m_connection, xcb_input_xi_select_events_checked(m_connection, root, 1, &mask.head))) {
+            ok = false;
+            std::free(error);
+        }
+    }
+    return ok;
+}
+
+void XInputKeySource::readDevices()
+{
+    XcbReply<xcb_input_xi_query_device_reply_t> reply(xcb_input_xi_query_device_reply(
+        m_connection, xcb_input_xi_query_device(m_connection, XCB_INPUT_DEVICE_ALL), nullptr));
+    m_labels.clear();
+    if (!reply)
+        return;
+    QMap<int, QString> names; // in id order, so "#2" goes to the later device
+    for (auto it = xcb_input_xi_query_device_infos_iterator(reply.get()); it.rem; xcb_input_xi_device_info_next(&it)) {
+        const xcb_input_xi_device_info_t *info = it.data;
+        if (info->type != XCB_INPUT_DEVICE_TYPE_SLAVE_KEYBOARD && info->type != XCB_INPUT_DEVICE_TYPE_FLOATING_SLAVE)
+            continue;
+        names.insert(info->deviceid,
+            QString::fromUtf8(xcb_input_xi_device_info_name(info), xcb_input_xi_device_info_name_length(info)));
+    }
+    QHash<QString, int> seen;
+    for (auto it = names.cbegin(); it != names.cend(); ++it) {
+        const int n = ++seen[it.value()];
+        m_labels.insert(it.key(), n == 1 ? it.value() : it.value() + u'#' + QString::number(n));
+    }
+}
+
+// The keys of Ctrl, Alt and Super, and the modifier bits the keyboard map puts them on.
+void XInputKeySource::readModifierKeys()
+{
+    for (xcb_keysym_t keysym : blockingModifiers) {
+        std::unique_ptr<xcb_keycode_t, FreeDeleter> codes(xcb_key_symbols_get_keycode(m_keySymbols, keysym));
+        for (const xcb_keycode_t *k = codes.get(); k && *k != XCB_NO_SYMBOL; ++k)
+            m_modifierKeys.insert(*k);
+    }
+    m_blockingMask = XCB_MOD_MASK_CONTROL;
+    XcbReply<xcb_get_modifier_mapping_reply_t> reply(
+        xcb_get_modifier_mapping_reply(m_connection, xcb_get_modifier_mapping(m_connection), nullptr));
+    if (!reply)
+        return;
+    const xcb_keycode_t *map = xcb_get_modifier_mapping_keycodes(reply.get());
+    for (int modifier = 0; modifier < 8; ++modifier) {
+        for (int i = 0; i < reply->keycodes_per_modifier; ++i) {
+            if (m_modifierKeys.contains(map[modifier * reply->keycodes_per_modifier + i]))
+                m_blockingMask |= uint16_t(1u << modifier);
+        }
+    }
+}
+
+// The keyboard's modifier state as XKB reports it, in order with the raw key
+// events: a press knows whether Ctrl, Alt or Super was down when it came,
+// also when the modifier's release went to a hotkey's grab.
+bool XInputKeySource::selectModifierState()
+{
+    const xcb_query_extension_reply_t *xkb = xcb_get_extension_data(m_connection, &xcb_xkb_id);
+    if (!xkb || !xkb->present)
+        return false;
+    XcbReply<xcb_xkb_use_extension_reply_t> use(
+        xcb_xkb_use_extension_reply(m_connection, xcb_xkb_use_extension(m_connection, 1, 0), nullptr));
+    if (!use || !use->supported)
+        return false;
+    m_xkbEventBase = xkb->first_event;
+    // Adds the modifier state to whatever XKB events this connection already takes.
+    xcb_xkb_select_events_details_t details {};
+    details.affectState = XCB_XKB_STATE_PART_MODIFIER_STATE;
+    details.stateDetails = XCB_XKB_STATE_PART_MODIFIER_STATE;
+    xcb_generic_error_t *error = xcb_request_check(m_connection,
+        xcb_xkb_select_events_aux_checked(
+            m_connection, XCB_XKB_ID_USE_CORE_KBD, XCB_XKB_EVENT_TYPE_STATE_NOTIFY, 0, 0, 0, 0, &details));
+    std::free(error);
+    return error == nullptr;
+}
+
+std::optional<int> XInputKeySource::deviceId(const QString &label) const
+{
+    for (auto it = m_labels.cbegin(); it != m_labels.cend(); ++it) {
+        if (it.value() == label)
+            return it.key();
+    }
+    return std::nullopt;
+}
+
+QString XInputKeySource::keyName(quint32 keycode) const
+{
+    const quint32 keysym = m_keySymbols ? xcb_key_symbols_get_keysym(m_keySymbols, xcb_keycode_t(keycode), 0) : 0;
+    return KeyNames::keyName(keysym, keycode);
+}
+
+qint64 XInputKeySource::serverNow() const
+{
+    return m_clockSet ? m_clock.now() : 0;
+}
+
+// The server counts 32-bit milliseconds; they wrap after 49.7 days.
+qint64 XInputKeySource::unwrap(quint32 serverTime)
+{
+    if (m_clockSet && serverTime < m_lastTime && m_lastTime - serverTime > 0x80000000u)
+        m_epoch += qint64(1) << 32;
+    m_lastTime = serverTime;
+    const qint64 time = m_epoch + serverTime;
+    m_clock.observe(time);
+    m_clockSet = true;
+    return time;
+}
+
+void XInputKeySource::heard(int device, quint32 keycode, quint32 serverTime, std::optional<bool> modifierHeld)
+{
+    HeardPress heard;
+    heard.press.device = device;
+    heard.press.keycode = keycode;
+    heard.press.time = unwrap(serverTime);
+    if (!modifierHeld)
+        modifierHeld = m_modifierState ? (m_currentModifiers & m_blockingMask) != 0 : !m_heldModifiers.isEmpty();
+    heard.press.modifierHeld = *modifierHeld;
+    heard.device = m_labels.value(device);
+    heard.keysym = xcb_key_symbols_get_keysym(m_keySymbols, xcb_keycode_t(keycode), 0);
+    if (m_modifierKeys.contains(keycode))
+        m_heldModifiers.insert(keycode);
+    Q_EMIT keyPressed(heard);
+}
+
+void XInputKeySource::released(quint32 keycode)
+{
+    m_heldModifiers.remove(keycode);
+}
+
+bool XInputKeySource::nativeEventFilter(const QByteArray &eventType, void *message, qintptr *)
+{
+    if (!m_connection || eventType != "xcb_generic_event_t")
+        return false;
+    auto *event = static_cast<xcb_generic_event_t *>(message);
+    const uint8_t type = event->response_type & ~0x80;
+    if (m_modifierState && type == m_xkbEventBase) {
+        auto *xkb = reinterpret_cast<xcb_xkb_state_notify_event_t *>(event);
+        if (xkb->xkbType == XCB_XKB_STATE_NOTIFY)
+            m_currentModifiers = xkb->mods;
+        return false;
+    }
+    if (m_rawKeys && type == XCB_GE_GENERIC) {
+        auto *generic = reinterpret_cast<xcb_ge_generic_event_t *>(event);
+        if (generic->extension != m_xinputOpcode)
+            return false;
+        auto *raw = reinterpret_cast<xcb_input_raw_key_press_event_t *>(event);
+        switch (generic->event_type) {
+        case XCB_INPUT_RAW_KEY_PRESS:
+            if (!m_labels.contains(raw->sourceid))
+                readDevices(); // a keyboard plugged in since
+            if (m_learning) {
+                if (m_taken.size() > 64)
+                    m_taken.clear();
+                m_taken.insert({ raw->detail, raw->time });
+            }
+            heard(raw->sourceid, raw->detail, raw->time, std::nullopt);
+            break;
+        case XCB_INPUT_RAW_KEY_RELEASE:
+            unwrap(raw->time);
+            released(raw->detail);
+            break;
+        case XCB_INPUT_RAW_BUTTON_PRESS:
+            unwrap(raw->time);
+            break;
+        case XCB_INPUT_HIERARCHY:
+            readDevices();
+            Q_EMIT devicesChanged();
+            break;
+        default:
+            break;
+        }
+        return false; // Qt sees its own XInput events as before
+    }
+    if (m_rawKeys && type == XCB_KEY_PRESS) {
+        auto *key = reinterpret_cast<xcb_key_press_event_t *>(event);
+        return m_taken.remove({ key->detail, key->time });
+    }
+    if (!m_rawKeys && type == XCB_KEY_PRESS) {
+        auto *key = reinterpret_cast<xcb_key_press_event_t *>(event);
+        // Presses on the root are the hotkeys' grabs, not typed into a window.
+        if (!m_roots.contains(key->event))
+            heard(BuzzerBinding::anyDevice, key->detail, key->time, (key->state & m_blockingMask) != 0);
+    } else if (!m_rawKeys && type == XCB_BUTTON_PRESS) {
+        unwrap(reinterpret_cast<xcb_button_press_event_t *>(event)->time);
+    }
+    return false;
+}

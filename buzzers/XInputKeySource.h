@@ -1,0 +1,93 @@
+#pragma once
+
+#include "BuzzerArbiter.h"
+#include "ServerClock.h"
+
+#include <QAbstractNativeEventFilter>
+#include <QHash>
+#include <QObject>
+#include <QSet>
+#include <QStringList>
+
+#include <optional>
+
+struct xcb_connection_t;
+struct _XCBKeySymbols;
+
+// A key press with everything the buzzers need of it.
+struct HeardPress
+{
+    BuzzerPress press;
+    QString device; // the device's label ("USB Buzzer", "USB Buzzer#2"); empty when unknown
+    quint32 keysym = 0; // unshifted
+};
+
+// Every key press of every keyboard, whichever window has the focus: XInput 2
+// raw key events on the root window, each with its source device and the X
+// server's time. Without XInput 2 the keys typed into this program's own
+// windows, known by key code alone. One per program, on Qt's X connection.
+class XInputKeySource final : public QObject, public QAbstractNativeEventFilter
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(XInputKeySource)
+public:
+    static XInputKeySource *instance();
+    ~XInputKeySource() override;
+
+    bool hasX11() const { return m_connection != nullptr; }
+    bool hasRawKeys() const { return m_rawKeys; }
+    // What does not work, for the quiz master; empty when all does.
+    QString problem() const;
+
+    // Keyboards by label; two devices with one name are "name" and "name#2".
+    std::optional<int> deviceId(const QString &label) const;
+    QStringList deviceLabels() const { return m_labels.values(); }
+    QString keyName(quint32 keycode) const;
+    // The X server's time now (0 before any event told it).
+    qint64 serverNow() const;
+
+    // While a learning window listens, presses are no buzzer presses.
+    void setLearning(bool learning) { m_learning = learning; }
+    bool isLearning() const { return m_learning; }
+
+    bool nativeEventFilter(const QByteArray &eventType, void *message, qintptr *result) override;
+
+Q_SIGNALS:
+    void keyPressed(const HeardPress &press);
+    // A keyboard came or went.
+    void devicesChanged();
+
+private:
+    XInputKeySource();
+    bool selectRawKeys();
+    bool selectModifierState();
+    void readDevices();
+    void readModifierKeys();
+    qint64 unwrap(quint32 serverTime);
+    void heard(int device, quint32 keycode, quint32 serverTime, std::optional<bool> modifierHeld);
+    void released(quint32 keycode);
+
+    xcb_connection_t *m_connection = nullptr;
+    _XCBKeySymbols *m_keySymbols = nullptr;
+    quint8 m_xinputOpcode = 0;
+    bool m_rawKeys = false;
+    bool m_learning = false;
+    QList<quint32> m_roots;
+    QHash<int, QString> m_labels; // slave keyboard id -> label
+    QSet<quint32> m_modifierKeys; // key codes of Ctrl, Alt and Super
+    QSet<quint32> m_heldModifiers; // without XKB: from the raw presses and releases
+    bool m_modifierState = false; // XKB reports the modifier state
+    quint8 m_xkbEventBase = 0;
+    quint16 m_blockingMask = 0;
+    quint8 m_currentModifiers = 0;
+    // Raw presses the learning window took, by key code and server time: the
+    // same press as a window's key event goes nowhere, so the Esc that closes
+    // the learning window does not close the window under it as well.
+    QSet<QPair<quint32, quint32>> m_taken;
+    ServerClock m_clock;
+    bool m_clockSet = false;
+    quint32 m_lastTime = 0;
+    qint64 m_epoch = 0;
+};
+
+Q_DECLARE_METATYPE(HeardPress)

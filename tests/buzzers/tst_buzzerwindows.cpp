@@ -1,0 +1,85 @@
+// The buzzers' widgets: the learning window's texts, and the overlay of the
+// contest screen fed by its board. Offscreen, so without X11: both say that
+// the buzzers need it.
+
+#include "BuzzerLearningWindow.h"
+#include "BuzzerPanel.h"
+#include "MainWindow.h"
+#include "MessageBox.h"
+#include "ScoreboardState.h"
+#include "TempContest.h"
+
+#include <QLabel>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString noX11 = u"抢答器只能在 X11 桌面上使用：现在的桌面上抢答键不起作用。"_s;
+
+QString labelText(const QWidget &window, const QString &name)
+{
+    const auto *label = window.findChild<QLabel *>(name);
+    return label && label->isVisible() ? label->text() : QString();
+}
+
+} // namespace
+
+class tst_BuzzerWindows : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void learningWindowAsksTheFirstTeam();
+    void overlayShowsTheRound();
+};
+
+void tst_BuzzerWindows::learningWindowAsksTheFirstTeam()
+{
+    TempContest contest;
+    BuzzerLearningWindow window({ u"甲"_s, u"乙"_s });
+    window.show();
+    QCOMPARE(window.windowTitle(), u"抢答器"_s);
+    QCOMPARE(labelText(window, u"抢答键提示"_s), u"请按第1队的抢答键（甲）"_s);
+    QCOMPARE(labelText(window, u"抢答键列表"_s), u"第1队（甲）：无抢答器\n第2队（乙）：无抢答器"_s);
+    QCOMPARE(labelText(window, u"抢答器状态"_s), noX11);
+    // Without a key source Esc still closes it.
+    QTest::keyClick(&window, Qt::Key_Escape);
+    QVERIFY(!window.isVisible());
+}
+
+void tst_BuzzerWindows::overlayShowsTheRound()
+{
+    TempContest contest;
+    contest.useWorkingDirectory();
+    contest.addQuestion(u"抢答题"_s, u"抢答一"_s, u"答案"_s, u"30"_s);
+    contest.addScore(u"甲"_s, 100);
+    contest.addScore(u"乙"_s, 100);
+    contest.writeSettings("[myset]\nsound=0\n[buzzers]\nteam1=24,kbd\nteam2=25,kbd\n");
+    MessageBox::setHandlerForTesting([](const QString &, const QString &) {});
+    ContestState state;
+    ScoreboardState scoreboard;
+    MainWindow window(state, scoreboard);
+    window.show();
+    QCOMPARE(labelText(window, u"抢答器状态"_s), noX11);
+    QCOMPARE(labelText(window, u"抢答胜者"_s), QString());
+
+    window.contestScreen().selectQuestionType(u"抢答题"_s);
+    window.contestScreen().drawQuestion();
+    BuzzerBoard &board = window.findChild<BuzzerPanel *>()->board();
+    board.press({ BuzzerBinding::anyDevice, 25, 10, false });
+    QCOMPARE(labelText(window, u"抢答抢跑"_s), u"乙 抢跑"_s);
+    board.armByHost();
+    board.press({ BuzzerBinding::anyDevice, 24, 20, false });
+    QCOMPARE(labelText(window, u"抢答胜者"_s), u"甲"_s);
+
+    window.contestScreen().drawQuestion(); // none left: the round stays
+    window.contestScreen().selectQuestionType(u"抢答题"_s);
+    QCOMPARE(labelText(window, u"抢答胜者"_s), QString());
+    QCOMPARE(labelText(window, u"抢答抢跑"_s), QString());
+    MessageBox::setHandlerForTesting({});
+}
+
+QTEST_MAIN(tst_BuzzerWindows)
+#include "tst_buzzerwindows.moc"
