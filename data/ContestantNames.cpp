@@ -12,7 +12,7 @@ QStringList contestantNames(DbConnection &connection)
         return names;
     Recordset rows;
     rows.setConnection(&connection);
-    rows.open(u"select * from 分数 order by id"_s);
+    rows.open(u"select * from 分数 order by id, rowid"_s);
     for (int position = 0; position < rows.recordCount(); ++position) {
         rows.moveTo(position);
         names.append(rows.readText(u"选手"_s));
