@@ -376,6 +376,7 @@ void HostWindow::applyFontSizes()
     m_answer->setFont(pixelFont(family, base * 3 / 2, true));
     m_answerState->setFont(pixelFont(family, base, true));
     m_countdown->setFont(pixelFont(family, base * 3, true));
+    m_buzzerWinner->setFont(pixelFont(family, base * 3 / 2, true));
     for (const TeamRow &row : m_teams)
         row.score->setFont(pixelFont(family, base, true));
 }
