@@ -13,7 +13,9 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
 #include <QTest>
@@ -97,6 +99,7 @@ private Q_SLOTS:
     void windowsOpenOnTheHostsScreen_data();
     void windowsOpenOnTheHostsScreen();
     void messageOfAHostCommandOpensHere();
+    void newRosterFromTheSettingsShowsHere();
     void buzzerRoundIsListedHere();
 
 private:
@@ -458,6 +461,26 @@ void TestHostWindow::messageOfAHostCommandOpensHere()
     const QString none = u"无未抽过的该类型题，请添加！"_s;
     QCOMPARE(
         seen, (QStringList { none + u" @ DP-1"_s, none + u" @ DP-1"_s, none + u" @ DP-1"_s, none + u" @ HDMI-1"_s }));
+}
+
+// The teams and the record's steps follow a roster stored in the settings
+// window, without waiting for the next score change.
+void TestHostWindow::newRosterFromTheSettingsShowsHere()
+{
+    auto main = makeMainWindow();
+    const std::unique_ptr<HostWindow> host = HostWindow::openFor(*main);
+    QVERIFY(host);
+    whenOpen<QDialog>([](QDialog *settings) {
+        settings->findChild<QPlainTextEdit *>(u"编辑框3"_s)->setPlainText(u"甲队\n乙队\n丙队"_s);
+        settings->findChild<QLineEdit *>(u"编辑框4"_s)->setText(u"50"_s);
+        settings->findChild<QPushButton *>(u"按钮7"_s)->click();
+    });
+    button(*host, u"设置"_s)->click();
+    QCOMPARE(m_contest->scores().size(), qsizetype(3));
+    QCOMPARE(shownText(*host, u"选手3"_s), u"丙队"_s);
+    QCOMPARE(shownText(*host, u"分数1"_s), u"50"_s);
+    QVERIFY2(labelText(*host, u"最近操作"_s).contains(u"名单：丙队，起始 50 分"_s),
+        qPrintable(labelText(*host, u"最近操作"_s)));
 }
 
 // A 抢答 round as the contest screen shows it, listed in the host window under
