@@ -1,8 +1,9 @@
 // The host window in the program, with host_screen=window on one screen: its
 // draw button and the clicker's PageDown each draw one question, "b" covers
 // the hall's screen and the host goes on under it, its "+" stores a score
-// in data.mdb, and its 抢答器 learns a team's buzzer into font.ini. (What the host window and the contest screen give to assistive
-// technology after a draw is checked in tst_hostwindow.)
+// in data.mdb, and its 抢答器 learns a team's buzzer into font.ini. (What
+// the host window and the contest screen give to assistive technology after
+// a draw is checked in tst_hostwindow.)
 
 #include "E2eHarness.h"
 #include "TempContest.h"
