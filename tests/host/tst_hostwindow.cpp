@@ -439,8 +439,8 @@ void TestHostWindow::windowsOpenOnTheHostsScreen()
 }
 
 // "无未抽过的该类型题，请添加！" after the host's draw button comes up over the
-// host window, where the click was made; after the contest screen's own
-// command, over the contest screen as before.
+// host window, where the click was made, also while the cover is up; after
+// the contest screen's own command, over the contest screen as before.
 void TestHostWindow::messageOfAHostCommandOpensHere()
 {
     writeSettings(u"HDMI-1"_s, u"DP-1"_s);
@@ -458,9 +458,17 @@ void TestHostWindow::messageOfAHostCommandOpensHere()
     QTest::keyClick(host.get(), Qt::Key_PageDown);
     whenOpen<QMessageBox>(noteBox);
     main->contestScreen().drawQuestion();
+    // The cover over the contest screen does not draw the host's box to the hall.
+    QTimer::singleShot(0, [&] {
+        whenOpen<QMessageBox>(noteBox);
+        button(*host, u"随机出题"_s)->click();
+        QTest::keyClick(main->findChild<CoverWindow *>(), Qt::Key_Period);
+    });
+    QTest::keyClick(host.get(), Qt::Key_B);
     const QString none = u"无未抽过的该类型题，请添加！"_s;
-    QCOMPARE(
-        seen, (QStringList { none + u" @ DP-1"_s, none + u" @ DP-1"_s, none + u" @ DP-1"_s, none + u" @ HDMI-1"_s }));
+    QCOMPARE(seen,
+        (QStringList { none + u" @ DP-1"_s, none + u" @ DP-1"_s, none + u" @ DP-1"_s, none + u" @ HDMI-1"_s,
+            none + u" @ DP-1"_s }));
 }
 
 // The teams and the record's steps follow a roster stored in the settings
