@@ -30,6 +30,7 @@
 #include <QPainter>
 
 #include <functional>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -340,7 +341,10 @@ void MainWindow::runOverContestScreen(QDialog &window)
     const QPointer<QDialog> below = m_overHall;
     m_overHall = &window;
     Q_EMIT hallWindowChanged();
+    // The commands that come while it is up (a hotkey) are not the one that opened it.
+    const QPointer<QWidget> messageOwner = std::exchange(m_messageOwner, nullptr);
     window.exec();
+    m_messageOwner = messageOwner;
     m_overHall = below;
     Q_EMIT hallWindowChanged();
 }

@@ -462,13 +462,15 @@ void TestHostWindow::messageOfAHostCommandOpensHere()
     QTimer::singleShot(0, [&] {
         whenOpen<QMessageBox>(noteBox);
         button(*host, u"随机出题"_s)->click();
+        whenOpen<QMessageBox>(noteBox); // a hotkey's draw, while the cover the host opened is up
+        main->contestScreen().drawQuestion();
         QTest::keyClick(main->findChild<CoverWindow *>(), Qt::Key_Period);
     });
     QTest::keyClick(host.get(), Qt::Key_B);
     const QString none = u"无未抽过的该类型题，请添加！"_s;
     QCOMPARE(seen,
         (QStringList { none + u" @ DP-1"_s, none + u" @ DP-1"_s, none + u" @ DP-1"_s, none + u" @ HDMI-1"_s,
-            none + u" @ DP-1"_s }));
+            none + u" @ DP-1"_s, none + u" @ HDMI-1"_s }));
 }
 
 // The teams and the record's steps follow a roster stored in the settings
