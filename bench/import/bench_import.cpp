@@ -1,15 +1,15 @@
 // Times 10,000 question rows from a workbook into the grid, per format: the
 // reading of worksheet 1, its conversion into the grid's titles and rows and
-// the bank editor taking them, in this process; and the same through the
-// program's --import-preview command in a child process, as the bank editor
-// runs it. Run by hand (run.sh); not a test.
+// the bank editor taking them, called directly; and the same the way the bank
+// editor runs it, read on a thread of its own and handed back through the
+// event loop. Run by hand (run.sh); not a test.
+#include "BackgroundImport.h"
 #include "BankEditor.h"
-#include "ImportPreview.h"
 #include "SheetImport.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QProcess>
+#include <QEventLoop>
 #include <QTextStream>
 
 #include <algorithm>
@@ -39,19 +39,25 @@ double importOnce(const QString &path, qsizetype &rows)
     return result.ok() ? ms : -1;
 }
 
-double childOnce(const QString &program, const QString &path)
+// Milliseconds from the click's start of the read to the grid holding the rows.
+double windowPathOnce(const QString &path)
 {
     BankEditor editor;
+    BackgroundImport import;
+    QEventLoop loop;
+    bool read = false;
+    QObject::connect(&import, &BackgroundImport::gridRead, [&](const ImportedGrid &grid) {
+        editor.importGrid(grid.titles, grid.rows);
+        read = true;
+        loop.quit();
+    });
+    QObject::connect(&import, &BackgroundImport::failed, &loop, &QEventLoop::quit);
     QElapsedTimer timer;
     timer.start();
-    QProcess process;
-    process.start(program, { u"--import-preview"_s, path });
-    process.waitForFinished(60'000);
-    const auto grid = ImportPreview::fromText(process.readAllStandardOutput());
-    if (grid)
-        editor.importGrid(grid->titles, grid->rows);
+    import.start(path);
+    loop.exec();
     const double ms = timer.nsecsElapsed() / 1e6;
-    return grid ? ms : -1;
+    return read ? ms : -1;
 }
 
 } // namespace
@@ -61,27 +67,28 @@ int main(int argc, char *argv[])
     QCoreApplication app(argc, argv);
     const QStringList arguments = QCoreApplication::arguments();
     QTextStream out(stdout);
-    if (arguments.size() != 3) {
-        out << "usage: bench_import WORKBOOK-DIR QUIZHOST\n";
+    if (arguments.size() != 2) {
+        out << "usage: bench_import WORKBOOK-DIR\n";
         return 2;
     }
     const QString dir = arguments.at(1);
-    const QString program = arguments.at(2);
-    out << "format  rows   in-process median / best (ms)   through the child (the window's path): median ms, target\n";
+    out << "format  rows   called directly: median / best (ms)   the window's path (own thread): median / best (ms), "
+           "target\n";
     for (const QString &format : { u"xls"_s, u"xlsx"_s, u"ods"_s, u"csv"_s }) {
         const QString path = dir + u"/bank."_s + format;
         QList<double> inProcess;
-        QList<double> child;
+        QList<double> window;
         qsizetype rows = 0;
         importOnce(path, rows); // warm-up: page cache, first allocations
         for (int i = 0; i < repetitions; ++i) {
             inProcess << importOnce(path, rows);
-            child << childOnce(program, path);
+            window << windowPathOnce(path);
         }
         out << qSetFieldWidth(6) << Qt::left << format << qSetFieldWidth(7) << rows << qSetFieldWidth(0)
             << QString::number(median(inProcess), 'f', 1) << " / "
-            << QString::number(*std::min_element(inProcess.begin(), inProcess.end()), 'f', 1) << "            "
-            << QString::number(median(child), 'f', 1)
+            << QString::number(*std::min_element(inProcess.begin(), inProcess.end()), 'f', 1) << "                 "
+            << QString::number(median(window), 'f', 1) << " / "
+            << QString::number(*std::min_element(window.begin(), window.end()), 'f', 1)
             << (format == u"xlsx"_s || format == u"ods"_s ? " (target ≤ 60)" : " (target ≤ 50)") << '\n';
     }
     return 0;
