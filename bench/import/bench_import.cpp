@@ -13,6 +13,7 @@
 #include <QTextStream>
 
 #include <algorithm>
+#include <ctime>
 
 using namespace Qt::StringLiterals;
 
@@ -26,21 +27,54 @@ double median(QList<double> values)
     return values.at(values.size() / 2);
 }
 
-// Milliseconds of one in-process import; -1 when the file cannot be read.
-double importOnce(const QString &path, qsizetype &rows)
+// The CPU time of all the process's threads, in milliseconds.
+double cpuMs()
+{
+    timespec now {};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return now.tv_sec * 1e3 + now.tv_nsec / 1e6;
+}
+
+// Wall and CPU milliseconds of one import; -1 when the file cannot be read.
+struct Timing
+{
+    double wall = -1;
+    double cpu = -1;
+};
+
+struct Timings
+{
+    QList<double> wall;
+    QList<double> cpu;
+
+    void add(Timing timing)
+    {
+        wall << timing.wall;
+        cpu << timing.cpu;
+    }
+    QString text() const
+    {
+        return QString::number(median(wall), 'f', 1) + u" / "_s
+            + QString::number(*std::min_element(wall.begin(), wall.end()), 'f', 1) + u" ("_s
+            + QString::number(median(cpu), 'f', 1) + u')';
+    }
+};
+
+Timing importOnce(const QString &path, qsizetype &rows)
 {
     BankEditor editor;
     QElapsedTimer timer;
+    const double cpuBefore = cpuMs();
     timer.start();
     const SheetImport::Result result = SheetImport::importWorkbook(path);
     editor.importGrid(result.grid.titles, result.grid.rows);
-    const double ms = timer.nsecsElapsed() / 1e6;
+    const Timing timing { timer.nsecsElapsed() / 1e6, cpuMs() - cpuBefore };
     rows = editor.rowCount();
-    return result.ok() ? ms : -1;
+    return result.ok() ? timing : Timing();
 }
 
-// Milliseconds from the click's start of the read to the grid holding the rows.
-double windowPathOnce(const QString &path)
+// From the click's start of the read to the grid holding the rows.
+Timing windowPathOnce(const QString &path)
 {
     BankEditor editor;
     BackgroundImport import;
@@ -53,11 +87,12 @@ double windowPathOnce(const QString &path)
     });
     QObject::connect(&import, &BackgroundImport::failed, &loop, &QEventLoop::quit);
     QElapsedTimer timer;
+    const double cpuBefore = cpuMs();
     timer.start();
     import.start(path);
     loop.exec();
-    const double ms = timer.nsecsElapsed() / 1e6;
-    return read ? ms : -1;
+    const Timing timing { timer.nsecsElapsed() / 1e6, cpuMs() - cpuBefore };
+    return read ? timing : Timing();
 }
 
 } // namespace
@@ -72,23 +107,20 @@ int main(int argc, char *argv[])
         return 2;
     }
     const QString dir = arguments.at(1);
-    out << "format  rows   called directly: median / best (ms)   the window's path (own thread): median / best (ms), "
-           "target\n";
+    out << "milliseconds, median / best wall (median CPU) of " << repetitions << " runs\n"
+        << "format  rows   called directly        the window's path (own thread), target\n";
     for (const QString &format : { u"xls"_s, u"xlsx"_s, u"ods"_s, u"csv"_s }) {
         const QString path = dir + u"/bank."_s + format;
-        QList<double> inProcess;
-        QList<double> window;
+        Timings inProcess;
+        Timings window;
         qsizetype rows = 0;
         importOnce(path, rows); // warm-up: page cache, first allocations
         for (int i = 0; i < repetitions; ++i) {
-            inProcess << importOnce(path, rows);
-            window << windowPathOnce(path);
+            inProcess.add(importOnce(path, rows));
+            window.add(windowPathOnce(path));
         }
-        out << qSetFieldWidth(6) << Qt::left << format << qSetFieldWidth(7) << rows << qSetFieldWidth(0)
-            << QString::number(median(inProcess), 'f', 1) << " / "
-            << QString::number(*std::min_element(inProcess.begin(), inProcess.end()), 'f', 1) << "                 "
-            << QString::number(median(window), 'f', 1) << " / "
-            << QString::number(*std::min_element(window.begin(), window.end()), 'f', 1)
+        out << qSetFieldWidth(6) << Qt::left << format << qSetFieldWidth(7) << rows << qSetFieldWidth(23)
+            << inProcess.text() << qSetFieldWidth(0) << window.text()
             << (format == u"xlsx"_s || format == u"ods"_s ? " (target ≤ 60)" : " (target ≤ 50)") << '\n';
     }
     return 0;
