@@ -109,8 +109,13 @@ void SpreadsheetButtons::showProgress(const QString &path)
     progress->setAutoReset(false);
     connect(progress, &QProgressDialog::canceled, this, &SpreadsheetButtons::onCancelled);
     // A busy box (range 0 to 0) never reaches its own minimum duration's
-    // check and would wait its fixed four seconds: it is shown by hand.
-    QTimer::singleShot(progressDelayMs, progress, &QWidget::show);
+    // check and would wait its fixed four seconds: it is shown by hand, and
+    // only while the read still runs: a fast read is over before the delay,
+    // and its message's own event loop must not bring the closed box back.
+    QTimer::singleShot(progressDelayMs, progress, [this, progress] {
+        if (m_progress == progress)
+            progress->show();
+    });
     m_progress = progress;
 }
 

@@ -11,10 +11,12 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QSemaphore>
 #include <QTest>
+#include <QTimer>
 
 using namespace Qt::StringLiterals;
 using namespace BankFixture;
@@ -48,6 +50,7 @@ private Q_SLOTS:
     void unreadableFileLeavesTheGrid();
     void cancelledDialogDoesNothing();
     void cancelledImportLeavesTheGrid();
+    void fastImportLeavesNoProgressBox();
     void openTemplate_data();
     void openTemplate();
 
@@ -59,6 +62,7 @@ private:
     std::unique_ptr<TempContest> m_contest;
     std::unique_ptr<BankWindow> m_window;
     QList<Message> m_messages;
+    int m_messageOpenMs = 0; // how long a message stays open, its events running
 };
 
 void TestSpreadsheetButtons::init()
@@ -71,7 +75,14 @@ void TestSpreadsheetButtons::init()
     m_messages.clear();
     MessageBox::setHandlerForTesting([this](const QString &title, const QString &text) {
         m_messages.append({ title, text });
+        // As a real message box does: the window's events go on while it is up.
+        if (m_messageOpenMs > 0) {
+            QEventLoop loop;
+            QTimer::singleShot(m_messageOpenMs, &loop, &QEventLoop::quit);
+            loop.exec();
+        }
     });
+    m_messageOpenMs = 0;
     openWindow();
 }
 
@@ -209,6 +220,18 @@ void TestSpreadsheetButtons::cancelledImportLeavesTheGrid()
     QTest::qWait(100);
     QVERIFY(m_messages.isEmpty());
     QCOMPARE(gridRows(), before);
+}
+
+// A read that ends before the progress box's delay: the box must not come up
+// afterwards, over the window, while the success message is open.
+void TestSpreadsheetButtons::fastImportLeavesNoProgressBox()
+{
+    m_messageOpenMs = 800;
+    clickImport(fixtures + u"/only_a_to_f.xlsx"_s);
+    QTRY_COMPARE(m_messages.size(), 1);
+    const auto *progress = m_window->findChild<QProgressDialog *>(u"导入进度"_s);
+    QVERIFY(!progress || !progress->isVisible());
+    QVERIFY(m_window->grid()->isEnabled());
 }
 
 void TestSpreadsheetButtons::openTemplate_data()
