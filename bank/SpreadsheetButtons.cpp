@@ -43,8 +43,8 @@ SpreadsheetButtons::SpreadsheetButtons(BankWindow &window, const QString &folder
 {
     connect(&window, &BankWindow::templateRequested, this, &SpreadsheetButtons::openTemplate);
     connect(&window, &BankWindow::importRequested, this, &SpreadsheetButtons::importWorkbook);
-    connect(&m_import, &IsolatedImport::gridRead, this, &SpreadsheetButtons::onGridRead);
-    connect(&m_import, &IsolatedImport::failed, this, &SpreadsheetButtons::onFailed);
+    connect(&m_import, &BackgroundImport::gridRead, this, &SpreadsheetButtons::onGridRead);
+    connect(&m_import, &BackgroundImport::failed, this, &SpreadsheetButtons::onFailed);
 }
 
 QString SpreadsheetButtons::templatePath(const QString &folder)

@@ -1,10 +1,10 @@
 // The bank window's spreadsheet buttons: the template opened or a message
-// naming it, and a workbook imported into the grid through the child reader,
+// naming it, and a workbook imported into the grid off the window's thread,
 // replacing it whole, or a message and the grid as it was.
+#include "BackgroundImport.h"
 #include "BankFixture.h"
 #include "BankGrid.h"
 #include "BankWindow.h"
-#include "IsolatedImport.h"
 #include "MessageBox.h"
 #include "SpreadsheetButtons.h"
 
@@ -14,6 +14,7 @@
 #include <QEventLoop>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QSemaphore>
 #include <QTest>
 #include <QTimer>
 
@@ -40,7 +41,6 @@ class TestSpreadsheetButtons : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
-    void initTestCase();
     void init();
     void cleanup();
 
@@ -64,11 +64,6 @@ private:
     QList<Message> m_messages;
     int m_messageOpenMs = 0; // how long a message stays open, its events running
 };
-
-void TestSpreadsheetButtons::initTestCase()
-{
-    IsolatedImport::setReaderProgram(QStringLiteral(QUIZHOST_IMPORT_PROBE));
-}
 
 void TestSpreadsheetButtons::init()
 {
@@ -189,7 +184,17 @@ void TestSpreadsheetButtons::cancelledImportLeavesTheGrid()
     const QStringList busyButtons { u"按钮4"_s, u"按钮2"_s, u"按钮1"_s };
     QElapsedTimer clock;
     clock.start();
-    clickImport(m_contest->filePath(u"很慢.hang"_s)); // the reader never finishes
+    // The read goes on until the test lets it end.
+    QSemaphore goOn;
+    QSemaphore finished;
+    BackgroundImport::setReaderForTesting([&](const QString &path) {
+        goOn.acquire();
+        SheetImport::Result result = SheetImport::importWorkbook(path);
+        finished.release();
+        return result;
+    });
+    clickImport(fixtures + u"/basic.xlsx"_s);
+    BackgroundImport::setReaderForTesting({});
     auto *buttons = m_window->findChild<SpreadsheetButtons *>();
     QVERIFY(buttons->isImporting());
     QVERIFY(!m_window->grid()->isEnabled());
@@ -209,6 +214,9 @@ void TestSpreadsheetButtons::cancelledImportLeavesTheGrid()
     QVERIFY(m_window->grid()->isEnabled());
     for (const QString &name : busyButtons)
         QVERIFY2(m_window->findChild<QPushButton *>(name)->isEnabled(), qPrintable(name));
+    // The cancelled read ends later and changes nothing.
+    goOn.release();
+    QVERIFY(finished.tryAcquire(1, 10'000));
     QTest::qWait(100);
     QVERIFY(m_messages.isEmpty());
     QCOMPARE(gridRows(), before);
