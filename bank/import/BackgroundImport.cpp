@@ -1,5 +1,7 @@
 #include "BackgroundImport.h"
 
+#include "WorkbookPart.h"
+
 #include <QThread>
 
 #include <memory>
@@ -32,7 +34,7 @@ void BackgroundImport::setReaderForTesting(Reader reader)
 void BackgroundImport::start(const QString &path)
 {
     cancel();
-    const Reader reader = readerOverride() ? readerOverride() : Reader(&SheetImport::importWorkbook);
+    const Reader reader = readerOverride() ? readerOverride() : Reader(&WorkbookPart::importWorkbook);
     auto result = std::make_shared<SheetImport::Result>();
     QThread *thread = QThread::create([reader, path, result] { *result = reader(path); });
     m_thread = thread;

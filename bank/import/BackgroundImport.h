@@ -12,7 +12,8 @@ class QThread;
 
 // Reads a workbook on a thread of its own, so that the bank editor keeps
 // repainting and its progress box answers while a big file is read. The
-// readers are all our own and fuzzed, so they run in the program itself.
+// readers are all our own and fuzzed, so they run in the program itself,
+// from its workbooks part (WorkbookPart), loaded at the first read.
 class BackgroundImport final : public QObject
 {
     Q_OBJECT
@@ -29,7 +30,7 @@ public:
     void cancel();
     bool isRunning() const { return m_thread != nullptr; }
 
-    // Test seam: what reads a workbook (SheetImport::importWorkbook by default).
+    // Test seam: what reads a workbook (WorkbookPart::importWorkbook by default).
     using Reader = std::function<SheetImport::Result(const QString &path)>;
     static void setReaderForTesting(Reader reader);
 
