@@ -11,6 +11,8 @@
 #include <QSet>
 #include <QTest>
 
+#include <csignal>
+
 #include <memory>
 
 using namespace Qt::StringLiterals;
@@ -223,7 +225,9 @@ void tst_ContestE2e::secondProgramOnTheSameFolderIsRefused()
 void tst_ContestE2e::lockOfAProgramThatDiedIsTakenOver()
 {
     QVERIFY(startContest());
-    m_app->stop();
+    // Killed: a terminated program ends as with Esc and takes its lock along.
+    QCOMPARE(::kill(pid_t(m_app->processId()), SIGKILL), 0);
+    QVERIFY(m_app->waitForExit());
     QVERIFY(QFile::exists(m_contest->filePath(u"data.mdb.lock"_s)));
     QVERIFY(m_x->waitForNoWindow(u"^quizhost$"_s, E2eHarness::ByClass));
 
@@ -233,6 +237,11 @@ void tst_ContestE2e::lockOfAProgramThatDiedIsTakenOver()
     QVERIFY(m_x->key(u"F1"_s));
     QVERIFY(m_x->key(u"ctrl+c"_s));
     QVERIFY(waitForDrawn(1));
+
+    // Ended by the session (SIGTERM at logout) instead: as with Esc, no lock is left.
+    m_app->stop();
+    QCOMPARE(m_app->exitStatus(), QProcess::NormalExit);
+    QVERIFY(!QFile::exists(m_contest->filePath(u"data.mdb.lock"_s)));
 }
 
 QTEST_GUILESS_MAIN(tst_ContestE2e)
