@@ -48,6 +48,14 @@ BenchXConnection::BenchXConnection()
         m_error = u"the X server has no XTEST extension"_s;
         return;
     }
+    XcbReply<xcb_query_extension_reply_t> xinput(
+        xcb_query_extension_reply(m_connection, xcb_query_extension(m_connection, 15, "XInputExtension"), nullptr));
+    if (!xinput || !xinput->present) {
+        m_error = u"the X server has no XInput extension"_s;
+        return;
+    }
+    // XInput 1 numbers its events from the extension's first: DeviceValuator, DeviceKeyPress, DeviceKeyRelease.
+    m_deviceKeyPress = xinput->first_event + 1;
     if (!createClockWindow())
         m_error = u"cannot make the window that reads the server's clock"_s;
 }
@@ -108,10 +116,10 @@ std::optional<quint8> BenchXConnection::extensionOpcode(const QByteArray &name)
     return reply->major_opcode;
 }
 
-void BenchXConnection::fakeKey(quint8 keycode, bool press)
+void BenchXConnection::fakeKey(quint8 device, quint8 keycode, bool press)
 {
-    xcb_test_fake_input(
-        m_connection, press ? XCB_KEY_PRESS : XCB_KEY_RELEASE, keycode, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+    const quint8 type = press ? m_deviceKeyPress : quint8(m_deviceKeyPress + 1);
+    xcb_test_fake_input(m_connection, type, keycode, XCB_CURRENT_TIME, m_root, 0, 0, device);
     xcb_flush(m_connection);
 }
 

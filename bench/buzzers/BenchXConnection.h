@@ -13,7 +13,7 @@ struct xcb_connection_t;
 double steadyMs();
 
 // The benchmark's own connection to the X server, beside the program's: key
-// presses through XTEST, the server's clock read against the steady clock,
+// presses through XTEST on chosen keyboards, the server's clock read against the steady clock,
 // and a pixel read back from a window. One thread per connection.
 class BenchXConnection final
 {
@@ -39,8 +39,10 @@ public:
 
     // The major opcode of an extension, as its events name it.
     std::optional<quint8> extensionOpcode(const QByteArray &name);
-    // One key through the XTEST keyboard, sent at once.
-    void fakeKey(quint8 keycode, bool press);
+    // One key of one keyboard (an XInput device id), sent at once. XTEST
+    // presses it as that device's own key: the raw event names the device,
+    // and the server switches the core keyboard over to it as for a real one.
+    void fakeKey(quint8 device, quint8 keycode, bool press);
     // The colour of one pixel of a window, read back from the server.
     std::optional<QRgb> pixel(quint32 window, int x, int y);
 
@@ -51,5 +53,6 @@ private:
     quint32 m_root = 0;
     quint32 m_clockWindow = 0;
     quint32 m_clockAtom = 0;
+    quint8 m_deviceKeyPress = 0; // the XInput 1 event type DeviceKeyPress
     QString m_error;
 };

@@ -63,9 +63,7 @@ void BuzzerRounds::beginRound()
 void BuzzerRounds::sendBurst()
 {
     m_current.redBefore = winnerPlaceIsRed();
-    std::vector<KeyPresser::Press> burst;
-    for (quint8 keycode : m_setup.keycodes)
-        burst.push_back({ keycode, 0 });
+    std::vector<KeyPresser::Press> burst = m_setup.keys;
     std::shuffle(burst.begin(), burst.end(), m_random);
     for (std::size_t i = 1; i < burst.size(); ++i)
         burst[i].gapMicroseconds = m_random.bounded(longestGapMicroseconds);
@@ -103,7 +101,7 @@ void BuzzerRounds::missedFrame(int round)
 void BuzzerRounds::awaitAllPresses(int polls)
 {
     const QList<BuzzerArbiter::Entry> &order = m_setup.board->arbiter().order();
-    if (order.size() < qsizetype(m_setup.keycodes.size()) && polls > 0) {
+    if (order.size() < qsizetype(m_setup.keys.size()) && polls > 0) {
         QTimer::singleShot(pollMs, this, [this, polls] { awaitAllPresses(polls - 1); });
         return;
     }

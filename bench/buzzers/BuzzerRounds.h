@@ -47,7 +47,7 @@ public:
         FrameWatch *frames = nullptr;
         BenchXConnection *probe = nullptr;
         KeyPresser *presser = nullptr; // lives on its own thread
-        std::vector<quint8> keycodes; // one per team, in roster order
+        std::vector<KeyPresser::Press> keys; // one per team, in roster order
         quint8 xinputOpcode = 0;
         int rounds = 0;
     };

@@ -13,6 +13,7 @@ class KeyPresser final : public QObject
 public:
     struct Press
     {
+        quint8 device = 0; // XInput device id
         quint8 keycode = 0;
         int gapMicroseconds = 0; // after the press before it
     };

@@ -34,6 +34,7 @@
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QScreen>
+#include <QSet>
 #include <QTextStream>
 #include <QThread>
 #include <QTimer>
@@ -132,14 +133,16 @@ int main(int argc, char *argv[])
         return failWith(out, u"no XInput 2 raw keys, or no buzzers on the contest screen"_s);
     if (!panel->board().view().status.isEmpty())
         return failWith(out, panel->board().view().status);
-    std::vector<quint8> keycodes;
+    std::vector<KeyPresser::Press> keys;
+    QSet<int> keyboards;
     for (const BuzzerBinding &binding : panel->board().arbiter().bindings()) {
-        if (binding.keycode != 0 && binding.device != BuzzerBinding::anyDevice)
-            keycodes.push_back(quint8(binding.keycode));
+        if (binding.keycode == 0 || binding.device == BuzzerBinding::anyDevice)
+            continue;
+        keys.push_back({ quint8(binding.device), quint8(binding.keycode), 0 });
+        keyboards.insert(binding.device);
     }
-    if (keycodes.size() != teams)
-        return failWith(
-            out, u"%1 teams have a buzzer on a known device; %2 are needed"_s.arg(keycodes.size()).arg(teams));
+    if (keys.size() != teams)
+        return failWith(out, u"%1 teams have a buzzer on a known device; %2 are needed"_s.arg(keys.size()).arg(teams));
 
     BenchXConnection probe;
     const std::optional<quint8> xinput = probe.extensionOpcode("XInputExtension");
@@ -162,7 +165,7 @@ int main(int argc, char *argv[])
     setup.frames = &app;
     setup.probe = &probe;
     setup.presser = presser;
-    setup.keycodes = keycodes;
+    setup.keys = keys;
     setup.xinputOpcode = *xinput;
     setup.rounds = rounds;
     BuzzerRounds driver(setup);
@@ -209,7 +212,8 @@ int main(int argc, char *argv[])
     }
 
     const QRect screen = window.screen()->geometry();
-    out << u"buzzers: %1 teams, %2 rounds, screen %3x%4, contest window %5x%6\n"_s.arg(teams)
+    out << u"buzzers: %1 teams on %2 keyboards, %3 rounds, screen %4x%5, contest window %6x%7\n"_s.arg(teams)
+               .arg(keyboards.size())
                .arg(rounds)
                .arg(screen.width())
                .arg(screen.height())

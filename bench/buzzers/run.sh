@@ -3,7 +3,7 @@
 # while a 抢答题's countdown ticks, round after round; the time from the X
 # server's stamp of the winning press to the frame with the winner's name
 # handed to X. Runs bench_buzzers under its own Xvfb (XInput 2, XTEST), on a
-# contest folder with ten teams whose keys are q .. p of the XTEST keyboard.
+# contest folder with ten teams whose keys are q .. p on two keyboards.
 #
 #   bench/buzzers/run.sh [build-dir] [rounds] [screen WxH]
 #
@@ -44,11 +44,15 @@ export XDG_RUNTIME_DIR=$work/runtime
 mkdir -m 700 "$XDG_RUNTIME_DIR"
 QT_QPA_PLATFORM=offscreen "$maker" --bank "$work/bank.tsv" --roster "$work/roster.txt" \
     --settings "$source_dir/sample/font.ini" "$contest" >/dev/null
-# Key codes 24 .. 33 are q .. p on the XTEST keyboard's map.
+# Key codes 24 .. 33 are q .. p. Two keyboards, the teams alternating: the
+# server switches the core keyboard over at every press from the other one,
+# as it does between USB buzzers in a hall. XTEST presses keys on either.
 {
     printf '[buzzers]\n'
     for team in $(seq 10); do
-        printf 'team%d=%d,Virtual core XTEST keyboard\n' "$team" "$((23 + team))"
+        keyboard="Virtual core XTEST keyboard"
+        [ $((team % 2)) -eq 0 ] && keyboard="Xvfb keyboard"
+        printf 'team%d=%d,%s\n' "$team" "$((23 + team))" "$keyboard"
     done
 } >>"$contest/font.ini"
 
