@@ -139,3 +139,17 @@ QString CommandLine::versionText()
 {
     return u"quizhost "_s + QStringLiteral(QUIZHOST_VERSION) + u"\n知识竞赛主持程序 / knowledge contest host\n"_s;
 }
+
+QStringList CommandLine::fromArgv(int argc, char *argv[])
+{
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments.append(QString::fromLocal8Bit(argv[i]));
+    return arguments;
+}
+
+void CommandLine::print(std::FILE *stream, const QString &text)
+{
+    std::fputs(text.toLocal8Bit().constData(), stream);
+    std::fflush(stream);
+}

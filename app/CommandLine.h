@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <cstdio>
+
 // What the program was asked to do on its command line:
 //   quizhost [--rehearsal] [CONTEST_FOLDER | --user-folder] | --import-preview FILE
 //          | --export-results FILE [CONTEST_FOLDER] | --help | --version
@@ -31,6 +33,12 @@ QString userFolder(const QString &homeFolder);
 // arguments: the whole command line, the program's name first. homeFolder
 // resolves --user-folder.
 CommandLineRequest parse(const QStringList &arguments, const QString &homeFolder);
+
+// The command line as the program was given it, in the locale's encoding.
+QStringList fromArgv(int argc, char *argv[]);
+
+// Writes text to stream (stdout or stderr) at once, in the locale's encoding.
+void print(std::FILE *stream, const QString &text);
 
 // The texts of --help and --version, in Chinese and English, ending in a newline.
 QString helpText();

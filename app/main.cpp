@@ -1,84 +1,13 @@
 #include "CommandLine.h"
-#include "ContestFolder.h"
-#include "ContestFolderLock.h"
-#include "ContestState.h"
-#include "FontSetup.h"
-#include "HostWindow.h"
 #include "ImportPreview.h"
-#include "MainWindow.h"
-#include "MessageBox.h"
-#include "ProgramPaths.h"
-#include "Rehearsal.h"
-#include "ResultsExport.h"
-#include "ScoreboardState.h"
+#include "WindowsPart.h"
 
-#include <QApplication>
+#include <QCoreApplication>
 #include <QDir>
-#include <QFileInfo>
-#include <QGuiApplication>
 
 #include <cstdio>
 
-using namespace Qt::StringLiterals;
-
 namespace {
-
-// Without any display the toolkit would abort with a terse message of its own.
-bool hasDisplay()
-{
-    return !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") || !qEnvironmentVariableIsEmpty("DISPLAY")
-        || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
-}
-
-// The system-wide hotkeys are X11 key grabs: in a Wayland session with
-// XWayland the program runs as an X11 client unless told otherwise.
-void preferX11WhereAvailable()
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && !qEnvironmentVariableIsEmpty("DISPLAY"))
-        qputenv("QT_QPA_PLATFORM", "xcb");
-}
-
-// The screens are laid out in device pixels for a 1024 x 768 projector; a
-// desktop scale factor must not enlarge them past the projected picture.
-void keepDevicePixels()
-{
-    if (qEnvironmentVariableIsEmpty("QT_ENABLE_HIGHDPI_SCALING"))
-        qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
-}
-
-// Read before the toolkit starts: --help and --version work without a display.
-QStringList commandLine(int argc, char *argv[])
-{
-    QStringList arguments;
-    for (int i = 0; i < argc; ++i)
-        arguments.append(QString::fromLocal8Bit(argv[i]));
-    return arguments;
-}
-
-void print(std::FILE *stream, const QString &text)
-{
-    std::fputs(text.toLocal8Bit().constData(), stream);
-    std::fflush(stream);
-}
-
-// Makes the contest folder ready and moves the program into it; false (after
-// telling the quiz master why) when it cannot be used.
-bool enterContestFolder(const QString &folder)
-{
-    const QString sample = ContestFolder::sampleFolder(QCoreApplication::applicationDirPath());
-    const ContestFolder::Prepared prepared = ContestFolder::prepare(folder, sample);
-    QString problem = prepared.outcome.error;
-    if (prepared.outcome && !ProgramPaths::useContestFolder(prepared.folder))
-        problem = u"无法进入比赛文件夹 "_s + QDir::toNativeSeparators(prepared.folder);
-    if (!problem.isEmpty()) {
-        print(stderr, u"quizhost："_s + problem + u'\n');
-        MessageBox::show(nullptr, u"错误"_s, problem);
-        return false;
-    }
-    if (prepared.created)
-        print(stdout, u"quizhost：已用示例比赛新建比赛文件夹 "_s + QDir::toNativeSeparators(prepared.folder) + u'\n');
-    return true;
-}
 
 // quizhost --import-preview FILE: what importing FILE would put into the
 // bank editor's grid, without any window or display.
@@ -89,127 +18,28 @@ int importPreview(char *argv[], const QString &file)
     return ImportPreview::run(file);
 }
 
-// quizhost --export-results FILE [CONTEST_FOLDER]: the results as a file,
-// without any window; the printed page needs fonts, not a display.
-int exportResults(char *argv[], const CommandLineRequest &request)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    // The toolkit's own notes (a missing runtime folder, say) are no concern
-    // of the command's: stderr carries its one line of failure only.
-    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &, const QString &message) {
-        if (type == QtFatalMsg)
-            std::fputs(message.toLocal8Bit().constData(), stderr);
-    });
-    int guiArgc = 1;
-    QGuiApplication app(guiArgc, argv);
-    QString dataFolder = QDir::currentPath();
-    QString pictureFolder = ProgramPaths::programFolder();
-    if (!request.contestFolder.isEmpty()) {
-        const QFileInfo folder(request.contestFolder);
-        if (!folder.isDir()) {
-            print(stderr,
-                u"quizhost：比赛文件夹 "_s + QDir::toNativeSeparators(folder.absoluteFilePath()) + u" 不存在\n"_s);
-            return 1;
-        }
-        dataFolder = pictureFolder = folder.absoluteFilePath();
-    }
-    const Outcome written = ResultsExport::exportFile(dataFolder, pictureFolder, request.exportFile);
-    if (!written) {
-        print(stderr, u"quizhost："_s + written.error.simplified() + u'\n');
-        return 1;
-    }
-    return 0;
-}
-
-// Where a rehearsal copies the contest from: the folder asked for (the
-// sample contest when it does not exist yet, which stays uncreated), or the
-// working directory and the program folder as a start without one.
-Rehearsal::Source rehearsalSource(const QString &folder)
-{
-    if (folder.isEmpty())
-        return { ProgramPaths::workingDirectory(), ProgramPaths::programFolder() };
-    const QFileInfo info(folder);
-    const QString from
-        = info.isDir() ? info.absoluteFilePath() : ContestFolder::sampleFolder(QCoreApplication::applicationDirPath());
-    return { from, from };
-}
-
-bool enterRehearsalCopy(Rehearsal::Copy &copy, const QString &folder)
-{
-    QString problem = copy.make(rehearsalSource(folder), QDir::tempPath()).error;
-    if (problem.isEmpty() && !ProgramPaths::useContestFolder(copy.folder()))
-        problem = u"无法进入彩排用的临时文件夹 "_s + QDir::toNativeSeparators(copy.folder());
-    if (problem.isEmpty())
-        return true;
-    print(stderr, u"quizhost："_s + problem + u'\n');
-    MessageBox::show(nullptr, u"错误"_s, problem);
-    return false;
-}
-
 } // namespace
 
+// The commands that only print are answered here, without the windows' part
+// and the libraries it needs; the others go on in that part.
 int main(int argc, char *argv[])
 {
-    const CommandLineRequest request = CommandLine::parse(commandLine(argc, argv), QDir::homePath());
+    const CommandLineRequest request = CommandLine::parse(CommandLine::fromArgv(argc, argv), QDir::homePath());
     switch (request.action) {
     case CommandLineRequest::Action::ShowHelp:
-        print(stdout, CommandLine::helpText());
+        CommandLine::print(stdout, CommandLine::helpText());
         return 0;
     case CommandLineRequest::Action::ShowVersion:
-        print(stdout, CommandLine::versionText());
+        CommandLine::print(stdout, CommandLine::versionText());
         return 0;
     case CommandLineRequest::Action::Fail:
-        print(stderr, request.error + u'\n');
+        CommandLine::print(stderr, request.error + u'\n');
         return CommandLine::usageErrorStatus;
     case CommandLineRequest::Action::ImportPreview:
         return importPreview(argv, request.importFile);
     case CommandLineRequest::Action::ExportResults:
-        return exportResults(argv, request);
     case CommandLineRequest::Action::RunContest:
         break;
     }
-
-    if (!hasDisplay()) {
-        std::fputs("没有可用的图形显示（DISPLAY 未设置），无法打开比赛屏幕。请在桌面会话中启动本程序。\n", stderr);
-        return 1;
-    }
-    preferX11WhereAvailable();
-    keepDevicePixels();
-    // The toolkit sees the program's name only: a folder named like one of its
-    // options ("-reverse") must stay a folder.
-    int toolkitArgc = 1;
-    QApplication app(toolkitArgc, argv);
-    QApplication::setApplicationName(QStringLiteral("quizhost"));
-    FontSetup::install();
-    // A rehearsal that was killed left its copy behind: gone at the next start.
-    Rehearsal::removeLeftovers(QDir::tempPath());
-    Rehearsal::Copy rehearsal; // removed when the program ends
-    if (request.rehearsal) {
-        if (!enterRehearsalCopy(rehearsal, request.contestFolder))
-            return 1;
-    } else if (!request.contestFolder.isEmpty() && !enterContestFolder(request.contestFolder)) {
-        return 1;
-    }
-
-    // Before anything opens the bank or takes a hotkey: a second copy on the
-    // same folder says so and leaves, the first one carries on untouched.
-    ContestFolderLock folderLock(ProgramPaths::workingDirectory());
-    if (const Outcome locked = folderLock.acquire(); !locked) {
-        MessageBox::show(nullptr, QStringLiteral("错误"), locked.error);
-        return 2;
-    }
-
-    ScoreboardState scoreboard;
-    ContestState contest;
-    int exitCode = 0;
-    {
-        MainWindow window(contest, scoreboard);
-        if (request.rehearsal)
-            window.showRehearsalMark();
-        window.show();
-        // The host's own screen, where font.ini's host_screen asks for one.
-        const std::unique_ptr<HostWindow> host = HostWindow::openFor(window);
-        exitCode = QApplication::exec();
-    }
-    return exitCode;
+    return WindowsPart::run(argc, argv);
 }

@@ -8,7 +8,8 @@
 class ContestScreen;
 
 // Plays the countdown's cues as the contest screen ticks, and the first-press
-// cue when asked.
+// cue when asked. The player gets ready once the first question is up, after
+// that question's frame.
 class ContestSounds final : public QObject
 {
     Q_OBJECT
@@ -20,9 +21,11 @@ public:
 
 private:
     void followCountdown();
+    void prepareOnFirstQuestion();
 
     ContestScreen &m_contest;
     CuePlayer &m_player;
     bool m_wasRunning = false;
+    bool m_prepared = false;
     QString m_lastText;
 };

@@ -13,6 +13,9 @@ class CuePlayer
 {
 public:
     virtual ~CuePlayer() = default;
+    // A cue may come soon (a question is up): a player that has its sounds
+    // to load does so now, so the cue itself is heard without a delay.
+    virtual void prepare() { }
     virtual void play(SoundCue cue) = 0;
 };
 

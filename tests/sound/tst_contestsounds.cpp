@@ -1,8 +1,10 @@
 // The hall's cues: which cue each countdown step calls for, and the real
-// player with no audio device, which must play nowhere and change nothing.
+// player with no audio device, which must play nowhere and change nothing,
+// loaded from the program's sound part as the contest screen does.
 
 #include "CountdownCues.h"
 #include "EffectCuePlayer.h"
+#include "PartCuePlayer.h"
 
 #include <QAudioDevice>
 #include <QMediaDevices>
@@ -20,6 +22,8 @@ private Q_SLOTS:
     void countdownCues_data();
     void countdownCues();
     void playsNowhereWithoutAnAudioDevice();
+    void loadsTheSoundPartOnce();
+    void staysSilentWithoutTheSoundPart();
 };
 
 void tst_ContestSounds::countdownCues_data()
@@ -58,6 +62,26 @@ void tst_ContestSounds::playsNowhereWithoutAnAudioDevice()
     for (SoundCue cue : { SoundCue::FirstPress, SoundCue::FinalSecond, SoundCue::TimeUp, SoundCue::FirstPress })
         player.play(cue);
     QTest::qWait(300);
+}
+
+void tst_ContestSounds::loadsTheSoundPartOnce()
+{
+    PartCuePlayer player(QByteArrayLiteral(QUIZHOST_SOUND_PART));
+    QVERIFY(!player.loaded());
+    player.prepare();
+    QVERIFY(player.loaded());
+    player.prepare();
+    for (SoundCue cue : { SoundCue::FirstPress, SoundCue::TimeUp })
+        player.play(cue);
+    QTest::qWait(300);
+    QVERIFY(player.loaded());
+}
+
+void tst_ContestSounds::staysSilentWithoutTheSoundPart()
+{
+    PartCuePlayer player("/nonexistent/libquizhost-sound.so");
+    player.play(SoundCue::FirstPress);
+    QVERIFY(!player.loaded());
 }
 
 QTEST_MAIN(tst_ContestSounds)
