@@ -8,7 +8,7 @@
 #include "MessageBox.h"
 #include "ProgramPaths.h"
 #include "Rehearsal.h"
-#include "ResultsExport.h"
+#include "ResultsPart.h"
 #include "ScoreboardState.h"
 
 #include <QApplication>
@@ -89,7 +89,7 @@ int exportResults(char *argv[], const CommandLineRequest &request)
         }
         dataFolder = pictureFolder = folder.absoluteFilePath();
     }
-    const Outcome written = ResultsExport::exportFile(dataFolder, pictureFolder, request.exportFile);
+    const Outcome written = ResultsPart::exportFile(dataFolder, pictureFolder, request.exportFile);
     if (!written) {
         CommandLine::print(stderr, u"quizhost："_s + written.error.simplified() + u'\n');
         return 1;

@@ -66,16 +66,6 @@ Outcome save(const QString &target, const QByteArray &bytes)
 
 } // namespace
 
-QString ResultsExport::suggestedName(const QDateTime &when)
-{
-    return u"成绩 "_s + when.toString(u"yyyy-MM-dd HHmm"_s);
-}
-
-QString ResultsExport::dialogFilter()
-{
-    return u"Excel 工作簿 (*.xlsx);;CSV 表格 (*.csv);;PDF 文件 (*.pdf)"_s;
-}
-
 Outcome ResultsExport::write(DbConnection &connection, const QString &target, const QByteArray &titlePicture)
 {
     const Kind kind = kindOf(target);

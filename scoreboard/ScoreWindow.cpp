@@ -8,6 +8,7 @@
 #include "PixelFont.h"
 #include "ProgramPaths.h"
 #include "ResultsExport.h"
+#include "ResultsPart.h"
 #include "ScreenPlacement.h"
 #include "ScreenSettings.h"
 #include "TransparentLabel.h"
@@ -180,7 +181,7 @@ void ScoreWindow::exportResults()
     const QString target = m_chooseExportFile ? m_chooseExportFile(proposed) : chooseExportFile(proposed);
     if (target.isEmpty())
         return;
-    const Outcome written = ResultsExport::write(m_connection, target, loadPicture(u"banner.jpg"_s));
+    const Outcome written = ResultsPart::write(m_connection, target, loadPicture(u"banner.jpg"_s));
     showOutcome(written);
 }
 

@@ -1,5 +1,7 @@
 #include "Artwork.h"
 
+#include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QPainter>
 #include <QSvgRenderer>
@@ -28,6 +30,31 @@ bool isReddish(QRgb pixel)
     return qRed(pixel) > 150 && qGreen(pixel) < 100 && qBlue(pixel) < 100;
 }
 
+// The mean difference of two pictures of one size, summed over the four channels (0..1020).
+double meanDifference(const QImage &a, const QImage &b)
+{
+    double sum = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y);
+            const QRgb q = b.pixel(x, y);
+            sum += std::abs(qRed(p) - qRed(q)) + std::abs(qGreen(p) - qGreen(q)) + std::abs(qBlue(p) - qBlue(q))
+                + std::abs(qAlpha(p) - qAlpha(q));
+        }
+    }
+    return sum / (a.width() * a.height());
+}
+
+QImage renderedSource(const QString &path, const QSize &size)
+{
+    QImage image(size, QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QSvgRenderer(path).render(&painter);
+    return image;
+}
+
 int brightness(QRgb pixel)
 {
     return qRed(pixel) + qGreen(pixel) + qBlue(pixel);
@@ -45,6 +72,8 @@ private Q_SLOTS:
     void scoreBaselineIsAtRow553();
     void scoreBarLooksAlikeAtAnyHeight_data();
     void scoreBarLooksAlikeAtAnyHeight();
+    void wordsAreOutlinesThatLookLikeTheText_data();
+    void wordsAreOutlinesThatLookLikeTheText();
 };
 
 void TestArtwork::picture_data()
@@ -167,6 +196,38 @@ void TestArtwork::scoreBarLooksAlikeAtAnyHeight()
                 qPrintable(u"column %1 row %2 differs"_s.arg(x).arg(y)));
         }
     }
+}
+
+void TestArtwork::wordsAreOutlinesThatLookLikeTheText_data()
+{
+    QTest::addColumn<QString>("name");
+    const QDir sources(QStringLiteral(QUIZHOST_ARTWORK_SOURCES));
+    for (const QString &file : sources.entryList({ u"*.svg"_s }, QDir::Files))
+        QTest::newRow(qPrintable(file)) << file.chopped(4);
+}
+
+// The words in the pictures are drawn without a font: the built artwork has
+// them as outlines (slanted words excepted), and looks like its source,
+// drawn with the fonts, up to the edges' antialiasing.
+void TestArtwork::wordsAreOutlinesThatLookLikeTheText()
+{
+    QFETCH(QString, name);
+    QFile built(Artwork::resourcePath(name));
+    QVERIFY(built.open(QIODevice::ReadOnly));
+    const QByteArray svg = built.readAll();
+    const bool slanted = svg.contains("font-style=\"italic\"");
+    QCOMPARE(svg.contains("<text"), slanted);
+
+    const QString source = QStringLiteral(QUIZHOST_ARTWORK_SOURCES "/") + name + u".svg"_s;
+    const QSize size = QSvgRenderer(source).defaultSize();
+    QImage drawn(size, QImage::Format_ARGB32);
+    drawn.fill(Qt::transparent);
+    {
+        QPainter painter(&drawn);
+        painter.setRenderHint(QPainter::Antialiasing);
+        Artwork::paint(painter, name, QRectF(QPointF(0, 0), QSizeF(size)));
+    }
+    QVERIFY2(meanDifference(drawn, renderedSource(source, size)) < 15.0, qPrintable(name));
 }
 
 QTEST_MAIN(TestArtwork)
