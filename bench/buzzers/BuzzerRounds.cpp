@@ -84,7 +84,6 @@ void BuzzerRounds::frameShown(double handed)
     m_current.frameHanded = handed;
     // What the frame shows is what the arbiter holds now: its first entry.
     m_current.winnerPress = m_setup.board->arbiter().order().first().time;
-    m_current.tie = m_setup.board->arbiter().winners().size() > 1;
     m_current.programServerNow = XInputKeySource::instance()->serverNow();
     m_current.redAfter = winnerPlaceIsRed();
     awaitAllPresses(pollsForAllPresses);
@@ -106,6 +105,7 @@ void BuzzerRounds::awaitAllPresses(int polls)
         return;
     }
     m_current.presses = int(order.size());
+    m_current.tie = m_setup.board->arbiter().winners().size() > 1;
     m_current.spread = order.isEmpty() ? 0 : order.last().time - order.first().time;
     endRound();
 }

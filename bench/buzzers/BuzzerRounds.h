@@ -26,7 +26,7 @@ struct RoundResult
     qint64 programServerNow = 0; // the program's ServerClock at that moment
     bool redBefore = false; // the winner's place was red before the burst
     bool redAfter = false; // ... and once the frame was handed over
-    bool tie = false;
+    bool tie = false; // the first place shared, once every press is in
     qint64 spread = 0; // first to last press of the burst
     int presses = 0; // presses the arbiter listed
 };

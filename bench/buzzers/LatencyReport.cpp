@@ -57,6 +57,7 @@ bool reportLatency(QTextStream &out, const BuzzerRun &run)
     for (const RoundResult &r : run.results) {
         redBefore += r.redBefore;
         allListed += r.presses == run.teams;
+        ties += r.tie;
         spread.push_back(double(r.spread));
         if (!r.frameCaught) {
             // A frame never seen counts as the slowest of all.
@@ -65,7 +66,6 @@ bool reportLatency(QTextStream &out, const BuzzerRun &run)
         }
         ++caught;
         redAfter += r.redAfter;
-        ties += r.tie;
         latency.push_back(r.frameHanded - steadyOf(r.winnerPress));
         delivery.push_back(r.firstArrival - steadyOf(r.winnerPress));
         program.push_back(r.frameHanded - r.firstArrival);
