@@ -13,7 +13,6 @@
 #include <xcb/xinput.h>
 
 #include <algorithm>
-#include <cmath>
 
 using namespace Qt::StringLiterals;
 
