@@ -43,8 +43,8 @@ SpreadsheetButtons::SpreadsheetButtons(BankWindow &window, const QString &folder
 {
     connect(&window, &BankWindow::templateRequested, this, &SpreadsheetButtons::openTemplate);
     connect(&window, &BankWindow::importRequested, this, &SpreadsheetButtons::importWorkbook);
-    connect(&m_import, &IsolatedImport::gridRead, this, &SpreadsheetButtons::onGridRead);
-    connect(&m_import, &IsolatedImport::failed, this, &SpreadsheetButtons::onFailed);
+    connect(&m_import, &BackgroundImport::gridRead, this, &SpreadsheetButtons::onGridRead);
+    connect(&m_import, &BackgroundImport::failed, this, &SpreadsheetButtons::onFailed);
 }
 
 QString SpreadsheetButtons::templatePath(const QString &folder)
@@ -109,8 +109,13 @@ void SpreadsheetButtons::showProgress(const QString &path)
     progress->setAutoReset(false);
     connect(progress, &QProgressDialog::canceled, this, &SpreadsheetButtons::onCancelled);
     // A busy box (range 0 to 0) never reaches its own minimum duration's
-    // check and would wait its fixed four seconds: it is shown by hand.
-    QTimer::singleShot(progressDelayMs, progress, &QWidget::show);
+    // check and would wait its fixed four seconds: it is shown by hand, and
+    // only while the read still runs: a fast read is over before the delay,
+    // and its message's own event loop must not bring the closed box back.
+    QTimer::singleShot(progressDelayMs, progress, [this, progress] {
+        if (m_progress == progress)
+            progress->show();
+    });
     m_progress = progress;
 }
 

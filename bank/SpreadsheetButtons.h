@@ -1,6 +1,6 @@
 #pragma once
 
-#include "IsolatedImport.h"
+#include "BackgroundImport.h"
 
 #include <QObject>
 #include <QPointer>
@@ -14,8 +14,8 @@ class QProgressDialog;
 
 // The bank editor's two spreadsheet buttons. 打开EXCEL模板 (按钮5) opens the
 // template "题库.xls" of the contest folder with the desktop's application;
-// 导  入 (按钮4) reads worksheet 1 of a chosen workbook into the grid, in a
-// child process, with a cancellable progress box. A failed or cancelled
+// 导  入 (按钮4) reads worksheet 1 of a chosen workbook into the grid, off
+// the window's thread, with a cancellable progress box. A failed or cancelled
 // import leaves the grid as it was.
 class SpreadsheetButtons final : public QObject
 {
@@ -47,6 +47,6 @@ private:
 
     BankWindow &m_window;
     QString m_folder;
-    IsolatedImport m_import;
+    BackgroundImport m_import;
     QPointer<QProgressDialog> m_progress;
 };

@@ -31,8 +31,7 @@ endif()
 
 # quizhost_program_part(target file-name): target becomes the loadable part
 # lib<file-name>.so; it binds its own symbols to itself, finds the other parts
-# beside it, must leave nothing unresolved, and loads only the libraries it
-# calls (the static libraries it links may bring others along).
+# beside it, and must leave nothing unresolved.
 function(quizhost_program_part target file_name)
     set_target_properties(${target} PROPERTIES
         OUTPUT_NAME ${file_name}
@@ -40,5 +39,5 @@ function(quizhost_program_part target file_name)
         BUILD_RPATH "$ORIGIN"
         INSTALL_RPATH "$ORIGIN")
     target_link_options(${target} PRIVATE
-        LINKER:-z,relro LINKER:-z,now LINKER:-Bsymbolic LINKER:--no-undefined LINKER:--as-needed)
+        LINKER:-z,relro LINKER:-z,now LINKER:-Bsymbolic LINKER:--no-undefined)
 endfunction()

@@ -1,4 +1,4 @@
-// Feeds arbitrary bytes to the .ods reader (libzip and QXmlStreamReader under
+// Feeds arbitrary bytes to the .ods reader (libzip and XmlScanner under
 // it): a zip as it is, anything else packed into one first (ZipFromParts.h).
 #include "OdsReader.h"
 #include "ZipFromParts.h"

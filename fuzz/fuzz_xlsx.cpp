@@ -1,4 +1,4 @@
-// Feeds arbitrary bytes to the .xlsx reader (libzip and QXmlStreamReader under
+// Feeds arbitrary bytes to the .xlsx reader (libzip and XmlScanner under
 // it): a zip as it is, anything else packed into one first (ZipFromParts.h).
 #include "XlsxReader.h"
 #include "ZipFromParts.h"

@@ -21,14 +21,20 @@ QString columnLetters(int column)
 
 int columnNumber(QStringView letters)
 {
-    if (letters.isEmpty())
+    const QByteArray latin1 = letters.toLatin1();
+    return columnNumber(std::string_view(latin1.constData(), static_cast<size_t>(latin1.size())));
+}
+
+int columnNumber(std::string_view letters)
+{
+    if (letters.empty())
         return 0;
     int column = 0;
-    for (const QChar c : letters) {
-        const char16_t upper = c.toUpper().unicode();
-        if (upper < u'A' || upper > u'Z')
+    for (const char c : letters) {
+        const char upper = c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+        if (upper < 'A' || upper > 'Z')
             return 0;
-        column = column * 26 + (upper - u'A' + 1);
+        column = column * 26 + (upper - 'A' + 1);
         if (column > lastColumn)
             return 0;
     }

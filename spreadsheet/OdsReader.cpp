@@ -10,12 +10,14 @@
 #include <QTime>
 
 #include <algorithm>
+#include <optional>
+#include <string>
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
-const QString officeNamespace = u"urn:oasis:names:tc:opendocument:xmlns:office:1.0"_s;
+constexpr std::string_view officeNamespace = "urn:oasis:names:tc:opendocument:xmlns:office:1.0";
 
 // text:s asks for this many blanks at most; more is a crafted file.
 constexpr int maxBlanks = 1000;
@@ -26,16 +28,25 @@ struct RepeatedCell
     int columns;
 };
 
-int repeatCount(const QXmlStreamAttributes &attributes, QStringView name)
+int repeatCount(const XmlScanner &xml, std::string_view name)
 {
-    const qint64 count = attributeValue(attributes, name).toLongLong();
+    const qint64 count = toInteger(xml.attribute(name));
     return static_cast<int>(std::clamp<qint64>(count, 1, 1 << 24));
 }
 
-bool isDrawing(const QXmlStreamReader &xml)
+bool isDrawing(const XmlScanner &xml)
 {
-    return xml.namespaceUri().contains(u"drawing"_s);
+    return xml.namespaceUri().find("drawing") != std::string_view::npos;
 }
+
+// What the cell's attributes say, taken before its content is read.
+struct CellValue
+{
+    std::string type; // office:value-type
+    bool errorResult = false;
+    std::optional<QString> stringValue;
+    std::string value; // of the type's own attribute
+};
 
 // "1949-10-01" or "2024-03-01T08:30:00.5" as the import writes dates.
 QString dateText(QStringView value)
@@ -95,8 +106,8 @@ public:
     {
         if (!m_part.exists())
             return SheetRead::failure(u"不是有效的 .ods 工作簿（找不到 content.xml）"_s);
-        while (m_xml.readNext() != QXmlStreamReader::Invalid && !m_xml.atEnd()) {
-            if (m_xml.isStartElement() && m_xml.name() == u"table")
+        while (!m_xml.atEnd()) {
+            if (m_xml.readNext() == XmlScanner::Token::StartElement && m_xml.name() == "table")
                 return readTable();
         }
         if (const QString failure = m_part.failure(); !failure.isEmpty())
@@ -107,17 +118,18 @@ public:
 private:
     SheetRead readTable()
     {
-        while (m_xml.readNext() != QXmlStreamReader::Invalid && !m_xml.atEnd()) {
-            if (m_xml.isEndElement() && m_xml.name() == u"table")
+        while (!m_xml.atEnd()) {
+            const XmlScanner::Token token = m_xml.readNext();
+            if (token == XmlScanner::Token::EndElement && m_xml.name() == "table")
                 return std::move(m_result);
-            if (!m_xml.isStartElement())
+            if (token != XmlScanner::Token::StartElement)
                 continue;
-            if (m_xml.name() == u"table-row") {
-                const auto stored = readRow(repeatCount(m_xml.attributes(), u"number-rows-repeated"));
+            if (m_xml.name() == "table-row") {
+                const auto stored = readRow(repeatCount(m_xml, "number-rows-repeated"));
                 if (stored != SheetCells::Store::Stored)
                     return SheetRead::failure(SheetCells::reason(stored));
-            } else if (m_xml.name() == u"table" || m_xml.name() == u"shapes" || isDrawing(m_xml)
-                || m_xml.name() == u"named-expressions") {
+            } else if (m_xml.name() == "table" || m_xml.name() == "shapes" || isDrawing(m_xml)
+                || m_xml.name() == "named-expressions") {
                 m_xml.skipCurrentElement(); // a table inside a cell, pictures, names
             }
         }
@@ -133,15 +145,17 @@ private:
         QList<RepeatedCell> cells;
         int columns = 0;
         bool hasText = false;
-        while (
-            m_xml.readNext() != QXmlStreamReader::Invalid && !(m_xml.isEndElement() && m_xml.name() == u"table-row")) {
-            if (!m_xml.isStartElement())
+        while (!m_xml.atEnd()) {
+            const XmlScanner::Token token = m_xml.readNext();
+            if (token == XmlScanner::Token::EndElement)
+                break; // of the row: each child is read to its end
+            if (token != XmlScanner::Token::StartElement)
                 continue;
-            if (m_xml.name() != u"table-cell" && m_xml.name() != u"covered-table-cell") {
+            if (m_xml.name() != "table-cell" && m_xml.name() != "covered-table-cell") {
                 m_xml.skipCurrentElement();
                 continue;
             }
-            const int count = repeatCount(m_xml.attributes(), u"number-columns-repeated");
+            const int count = repeatCount(m_xml, "number-columns-repeated");
             QString text = cellText();
             // Columns past the read width are never stored: no need to count them out.
             if (columns < ReadLimits::maxColumns) {
@@ -173,86 +187,96 @@ private:
     // The shown text of the cell the reader stands on; leaves it on the cell's end.
     QString cellText()
     {
-        const QXmlStreamAttributes attributes = m_xml.attributes();
+        const CellValue cell = cellValue();
         const QString paragraphs = paragraphsText();
-        const QStringView type = attributes.value(officeNamespace, u"value-type"_s);
-        if (hasErrorResult(attributes))
+        if (cell.errorResult)
             return paragraphs;
-        if (type.isEmpty() || type == u"string") {
-            if (attributes.hasAttribute(officeNamespace, u"string-value"_s))
-                return attributes.value(officeNamespace, u"string-value"_s).toString();
-            return paragraphs;
-        }
-        bool ok = false;
-        const double number = attributes.value(officeNamespace, u"value"_s).toDouble(&ok);
+        const std::string_view type = cell.type;
+        if (type.empty() || type == "string")
+            return cell.stringValue.value_or(paragraphs);
         QString text;
-        if (type == u"float" || type == u"currency")
-            text = ok ? CellText::number(number) : QString();
-        else if (type == u"percentage")
-            text
-                = ok ? NumberFormat { NumberFormat::Kind::Percent, shownDecimals(paragraphs) }.text(number) : QString();
-        else if (type == u"date")
-            text = dateText(attributes.value(officeNamespace, u"date-value"_s));
-        else if (type == u"time")
-            text = timeText(attributes.value(officeNamespace, u"time-value"_s));
-        else if (type == u"boolean")
-            text = CellText::boolean(attributes.value(officeNamespace, u"boolean-value"_s) == u"true");
+        if (type == "float" || type == "currency" || type == "percentage") {
+            bool ok = false;
+            const double number = toDouble(cell.value, &ok);
+            if (ok && type == "percentage")
+                text = NumberFormat { NumberFormat::Kind::Percent, shownDecimals(paragraphs) }.text(number);
+            else if (ok)
+                text = CellText::number(number);
+        } else if (type == "date") {
+            text = dateText(utf8Text(cell.value));
+        } else if (type == "time") {
+            text = timeText(utf8Text(cell.value));
+        } else if (type == "boolean") {
+            text = CellText::boolean(cell.value == "true");
+        }
         return text.isEmpty() ? paragraphs : text;
     }
 
-    // A formula's error result carries a value in the office attributes and
-    // "error" in the suite's own: the sheet shows the error's text.
-    static bool hasErrorResult(const QXmlStreamAttributes &attributes)
+    CellValue cellValue() const
     {
-        return std::any_of(attributes.cbegin(), attributes.cend(), [](const QXmlStreamAttribute &attribute) {
-            return attribute.name() == u"value-type" && attribute.value() == u"error";
-        });
+        CellValue cell;
+        cell.type = m_xml.attribute(officeNamespace, "value-type");
+        // A formula's error result carries a value in the office attributes
+        // and "error" in the suite's own: the sheet shows the error's text.
+        cell.errorResult = m_xml.anyAttributeIs("value-type", "error");
+        if (m_xml.hasAttribute(officeNamespace, "string-value"))
+            cell.stringValue = utf8Text(m_xml.attribute(officeNamespace, "string-value"));
+        const std::string_view type = cell.type;
+        const std::string_view valueName = type == "date" ? "date-value"
+            : type == "time"                              ? "time-value"
+            : type == "boolean"                           ? "boolean-value"
+                                                          : "value";
+        cell.value = m_xml.attribute(officeNamespace, valueName);
+        return cell;
     }
 
     // The cell's paragraphs joined by line breaks; notes and pictures left out.
     QString paragraphsText()
     {
-        QString text;
+        std::string &text = m_text;
+        text.clear();
         bool first = true;
         int depth = 0;
-        while (m_xml.readNext() != QXmlStreamReader::Invalid) {
-            if (m_xml.isEndElement()) {
+        while (!m_xml.atEnd()) {
+            const XmlScanner::Token token = m_xml.readNext();
+            if (token == XmlScanner::Token::EndElement) {
                 if (depth-- == 0)
                     break;
                 continue;
             }
-            if (m_xml.isCharacters()) {
+            if (token == XmlScanner::Token::Characters) {
                 if (depth > 1 || (depth == 1 && m_inParagraph))
                     text += m_xml.text();
                 continue;
             }
-            if (!m_xml.isStartElement())
+            if (token != XmlScanner::Token::StartElement)
                 continue;
-            const QStringView name = m_xml.name();
-            if (name == u"annotation" || name == u"note" || isDrawing(m_xml) || name == u"table") {
+            const std::string_view name = m_xml.name();
+            if (name == "annotation" || name == "note" || isDrawing(m_xml) || name == "table") {
                 m_xml.skipCurrentElement();
                 continue;
             }
             ++depth;
             if (depth == 1) {
-                m_inParagraph = name == u"p" || name == u"h";
+                m_inParagraph = name == "p" || name == "h";
                 if (m_inParagraph && !first)
-                    text += u'\n';
+                    text += '\n';
                 first = first && !m_inParagraph;
-            } else if (name == u"s") {
-                const qint64 blanks = attributeValue(m_xml.attributes(), u"c").toLongLong();
-                text += QString(static_cast<int>(std::clamp<qint64>(blanks, 1, maxBlanks)), u' ');
-            } else if (name == u"tab") {
-                text += u'\t';
-            } else if (name == u"line-break") {
-                text += u'\n';
+            } else if (name == "s") {
+                const qint64 blanks = toInteger(m_xml.attribute("c"));
+                text.append(static_cast<size_t>(std::clamp<qint64>(blanks, 1, maxBlanks)), ' ');
+            } else if (name == "tab") {
+                text += '\t';
+            } else if (name == "line-break") {
+                text += '\n';
             }
         }
-        return text;
+        return utf8Text(text);
     }
 
     XmlPart m_part;
-    QXmlStreamReader &m_xml;
+    XmlScanner &m_xml;
+    std::string m_text; // reused for every cell
     SheetRead m_result;
     qint64 m_row = 0;
     bool m_inParagraph = false;

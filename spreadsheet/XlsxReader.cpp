@@ -10,6 +10,8 @@
 #include <QDateTime>
 #include <QHash>
 
+#include <cctype>
+#include <limits>
 #include <optional>
 
 using namespace Qt::StringLiterals;
@@ -53,19 +55,23 @@ QHash<QString, Relationship> relationshipsOf(ZipPackage &package, const QString 
     XmlPart rels(package, relsName);
     if (!rels.exists())
         return relationships;
-    QXmlStreamReader &xml = rels.xml();
-    while (xml.readNext() != QXmlStreamReader::Invalid && !xml.atEnd()) {
-        if (xml.isStartElement() && xml.name() == u"Relationship") {
-            const auto attributes = xml.attributes();
-            if (attributeValue(attributes, u"TargetMode") == u"External")
+    XmlScanner &xml = rels.xml();
+    while (!xml.atEnd()) {
+        if (xml.readNext() == XmlScanner::Token::StartElement && xml.name() == "Relationship") {
+            if (xml.attribute("TargetMode") == "External")
                 continue;
-            relationships.insert(attributeValue(attributes, u"Id").toString(),
-                { attributeValue(attributes, u"Type").toString(),
-                    resolvePart(part, attributeValue(attributes, u"Target")) });
+            relationships.insert(utf8Text(xml.attribute("Id")),
+                { utf8Text(xml.attribute("Type")), resolvePart(part, utf8Text(xml.attribute("Target"))) });
         }
     }
     failure = rels.failure();
     return relationships;
+}
+
+int formatId(std::string_view id)
+{
+    const qint64 number = toInteger(id);
+    return number >= 0 && number <= std::numeric_limits<int>::max() ? static_cast<int>(number) : 0;
 }
 
 QString partOfType(const QHash<QString, Relationship> &relationships, QStringView typeEnd)
@@ -97,19 +103,40 @@ QString unescapeControls(QString text)
 
 // The text of a string item (<si>, <is>): its <t> directly or in rich-text
 // runs; phonetic guides (<rPh>) are not part of the text.
-QString stringItemText(QXmlStreamReader &xml)
+QString stringItemText(XmlScanner &xml, std::string &text)
 {
-    const QString end = xml.name().toString();
-    QString text;
-    while (xml.readNext() != QXmlStreamReader::Invalid && !(xml.isEndElement() && xml.name() == end)) {
-        if (!xml.isStartElement())
-            continue;
-        if (xml.name() == u"t")
-            text += xml.readElementText(QXmlStreamReader::IncludeChildElements);
-        else if (xml.name() == u"rPh")
-            xml.skipCurrentElement();
+    text.clear();
+    for (int depth = 1; depth > 0 && !xml.atEnd();) {
+        const XmlScanner::Token token = xml.readNext();
+        if (token == XmlScanner::Token::EndElement) {
+            --depth;
+        } else if (token == XmlScanner::Token::StartElement) {
+            if (xml.name() == "t")
+                xml.appendElementText(text);
+            else if (xml.name() == "rPh")
+                xml.skipCurrentElement();
+            else
+                ++depth;
+        }
     }
-    return text.contains(u"_x"_s) ? unescapeControls(text) : text;
+    return text.find("_x") != std::string::npos ? unescapeControls(utf8Text(text)) : utf8Text(text);
+}
+
+enum class CellType { Number, Shared, Inline, Boolean, Text, Date };
+
+CellType cellType(std::string_view type)
+{
+    if (type == "s")
+        return CellType::Shared;
+    if (type == "inlineStr")
+        return CellType::Inline;
+    if (type == "b")
+        return CellType::Boolean;
+    if (type == "str" || type == "e")
+        return CellType::Text;
+    if (type == "d")
+        return CellType::Date;
+    return CellType::Number;
 }
 
 // Everything the worksheet's cells refer to, and the limits it counts.
@@ -153,16 +180,15 @@ private:
     QString readWorkbookPart(const QString &part, std::optional<QString> &firstSheetId)
     {
         XmlPart workbook(m_package, part);
-        QXmlStreamReader &xml = workbook.xml();
-        while (xml.readNext() != QXmlStreamReader::Invalid && !xml.atEnd()) {
-            if (!xml.isStartElement())
+        XmlScanner &xml = workbook.xml();
+        while (!xml.atEnd()) {
+            if (xml.readNext() != XmlScanner::Token::StartElement)
                 continue;
-            const auto attributes = xml.attributes();
-            if (xml.name() == u"workbookPr") {
-                const QStringView date1904 = attributeValue(attributes, u"date1904");
-                m_dates1904 = date1904 == u"1" || date1904 == u"true";
-            } else if (xml.name() == u"sheet" && !firstSheetId) {
-                firstSheetId = attributeValue(attributes, u"id").toString();
+            if (xml.name() == "workbookPr") {
+                const std::string_view date1904 = xml.attribute("date1904");
+                m_dates1904 = date1904 == "1" || date1904 == "true";
+            } else if (xml.name() == "sheet" && !firstSheetId) {
+                firstSheetId = utf8Text(xml.attribute("id"));
             }
         }
         return workbook.failure();
@@ -173,11 +199,11 @@ private:
         if (part.isEmpty())
             return {};
         XmlPart strings(m_package, part);
-        QXmlStreamReader &xml = strings.xml();
+        XmlScanner &xml = strings.xml();
         qint64 chars = 0;
-        while (xml.readNext() != QXmlStreamReader::Invalid && !xml.atEnd()) {
-            if (xml.isStartElement() && xml.name() == u"si") {
-                m_strings.append(stringItemText(xml));
+        while (!xml.atEnd()) {
+            if (xml.readNext() == XmlScanner::Token::StartElement && xml.name() == "si") {
+                m_strings.append(stringItemText(xml, m_text));
                 chars += m_strings.constLast().size();
                 if (chars > ReadLimits::maxTextChars)
                     return ReadLimits::tooMuchText();
@@ -191,22 +217,22 @@ private:
         if (part.isEmpty())
             return {};
         XmlPart styles(m_package, part);
-        QXmlStreamReader &xml = styles.xml();
+        XmlScanner &xml = styles.xml();
         QHash<int, NumberFormat> custom;
         bool inCellFormats = false;
-        while (xml.readNext() != QXmlStreamReader::Invalid && !xml.atEnd()) {
-            if (xml.isEndElement() && xml.name() == u"cellXfs")
+        while (!xml.atEnd()) {
+            const XmlScanner::Token token = xml.readNext();
+            if (token == XmlScanner::Token::EndElement && xml.name() == "cellXfs")
                 break; // the cell formats are all the import needs
-            if (!xml.isStartElement())
+            if (token != XmlScanner::Token::StartElement)
                 continue;
-            const auto attributes = xml.attributes();
-            if (xml.name() == u"numFmt") {
-                custom.insert(attributeValue(attributes, u"numFmtId").toInt(),
-                    NumberFormat::fromCode(attributeValue(attributes, u"formatCode")));
-            } else if (xml.name() == u"cellXfs") {
+            if (xml.name() == "numFmt") {
+                custom.insert(
+                    formatId(xml.attribute("numFmtId")), NumberFormat::fromCode(utf8Text(xml.attribute("formatCode"))));
+            } else if (xml.name() == "cellXfs") {
                 inCellFormats = true;
-            } else if (inCellFormats && xml.name() == u"xf") {
-                const int id = attributeValue(attributes, u"numFmtId").toInt();
+            } else if (inCellFormats && xml.name() == "xf") {
+                const int id = formatId(xml.attribute("numFmtId"));
                 m_cellFormats.append(custom.contains(id) ? custom.value(id) : NumberFormat::builtIn(id));
             }
         }
@@ -216,24 +242,25 @@ private:
     SheetRead readSheet(const QString &part)
     {
         XmlPart sheet(m_package, part);
-        QXmlStreamReader &xml = sheet.xml();
+        XmlScanner &xml = sheet.xml();
         SheetRead result;
         int row = -1;
         int column = -1;
-        while (xml.readNext() != QXmlStreamReader::Invalid && !xml.atEnd()) {
-            if (xml.isEndElement() && xml.name() == u"sheetData")
+        while (!xml.atEnd()) {
+            const XmlScanner::Token token = xml.readNext();
+            if (token == XmlScanner::Token::EndElement && xml.name() == "sheetData")
                 return result; // the rest is layout
-            if (!xml.isStartElement())
+            if (token != XmlScanner::Token::StartElement)
                 continue;
-            if (xml.name() == u"row") {
-                const int number = attributeValue(xml.attributes(), u"r").toInt();
-                row = number > 0 ? number - 1 : row + 1;
+            if (xml.name() == "row") {
+                const qint64 number = toInteger(xml.attribute("r"));
+                row = number > 0 && number <= std::numeric_limits<int>::max() ? int(number - 1) : row + 1;
                 column = -1;
-            } else if (xml.name() == u"c") {
-                const auto attributes = xml.attributes();
-                column = cellColumn(attributeValue(attributes, u"r"), column);
-                const QString text = cellText(
-                    xml, attributeValue(attributes, u"t").toString(), attributeValue(attributes, u"s").toInt());
+            } else if (xml.name() == "c") {
+                column = cellColumn(xml.attribute("r"), column);
+                const CellType type = cellType(xml.attribute("t"));
+                const qint64 style = toInteger(xml.attribute("s"));
+                const QString text = cellText(xml, type, style);
                 const auto stored = result.cells.setCell(std::max(row, 0), column, text);
                 if (stored != SheetCells::Store::Stored)
                     return SheetRead::failure(SheetCells::reason(stored));
@@ -246,53 +273,65 @@ private:
 
     // The 0-based column of a reference such as "AB12"; the next column
     // when the cell has no reference of its own.
-    static int cellColumn(QStringView reference, int previous)
+    static int cellColumn(std::string_view reference, int previous)
     {
-        qsizetype letters = 0;
-        while (letters < reference.size() && reference.at(letters).isLetter())
+        size_t letters = 0;
+        while (letters < reference.size() && std::isalpha(static_cast<unsigned char>(reference[letters])))
             ++letters;
-        const int number = columnNumber(reference.first(letters));
+        const int number = columnNumber(reference.substr(0, letters));
         return number > 0 ? number - 1 : previous + 1;
     }
 
     // The shown text of the <c> element the reader stands on; leaves the
     // reader on its end.
-    QString cellText(QXmlStreamReader &xml, const QString &type, int style)
+    QString cellText(XmlScanner &xml, CellType type, qint64 style)
     {
-        QString value;
+        std::string &value = m_value;
+        value.clear();
         QString inlineText;
-        while (xml.readNext() != QXmlStreamReader::Invalid && !(xml.isEndElement() && xml.name() == u"c")) {
-            if (!xml.isStartElement())
+        while (!xml.atEnd()) {
+            const XmlScanner::Token token = xml.readNext();
+            if (token == XmlScanner::Token::EndElement)
+                break; // of the <c>: each child is read to its end
+            if (token != XmlScanner::Token::StartElement)
                 continue;
-            if (xml.name() == u"v")
-                value = xml.readElementText(QXmlStreamReader::IncludeChildElements);
-            else if (xml.name() == u"is")
-                inlineText = stringItemText(xml);
-            else
+            if (xml.name() == "v") {
+                value.clear();
+                xml.appendElementText(value);
+            } else if (xml.name() == "is") {
+                inlineText = stringItemText(xml, m_text);
+            } else {
                 xml.skipCurrentElement(); // the formula itself
+            }
         }
-        if (type == u"inlineStr")
+        switch (type) {
+        case CellType::Inline:
             return inlineText;
-        if (type == u"s") {
+        case CellType::Shared: {
             bool ok = false;
-            const qsizetype index = value.toLongLong(&ok);
+            const qint64 index = toInteger(value, &ok);
             return ok && index >= 0 && index < m_strings.size() ? m_strings.at(index) : QString();
         }
-        if (type == u"b")
-            return CellText::boolean(value.trimmed() == u"1" || value.trimmed() == u"true");
-        if (type == u"str" || type == u"e")
-            return value.contains(u"_x"_s) ? unescapeControls(value) : value;
-        if (type == u"d")
-            return isoDateText(value);
+        case CellType::Boolean: {
+            const QString flag = utf8Text(value).trimmed();
+            return CellText::boolean(flag == u"1" || flag == u"true");
+        }
+        case CellType::Text:
+            return value.find("_x") != std::string::npos ? unescapeControls(utf8Text(value)) : utf8Text(value);
+        case CellType::Date:
+            return isoDateText(utf8Text(value));
+        case CellType::Number:
+            break;
+        }
         return numberText(value, style);
     }
 
-    QString numberText(const QString &value, int style) const
+    QString numberText(std::string_view value, qint64 style) const
     {
         bool ok = false;
-        const double number = value.toDouble(&ok);
+        const double number = toDouble(value, &ok);
         if (!ok)
-            return value;
+            return utf8Text(value);
         const NumberFormat format
             = style >= 0 && style < m_cellFormats.size() ? m_cellFormats.at(style) : NumberFormat();
         return format.text(number, m_dates1904);
@@ -310,6 +349,8 @@ private:
     }
 
     ZipPackage m_package;
+    std::string m_value; // reused for every cell
+    std::string m_text;
     QStringList m_strings;
     QList<NumberFormat> m_cellFormats;
     bool m_dates1904 = false;

@@ -1,18 +1,19 @@
 // Times 10,000 question rows from a workbook into the grid, per format: the
 // reading of worksheet 1, its conversion into the grid's titles and rows and
-// the bank editor taking them, in this process; and the same through the
-// program's --import-preview command in a child process, as the bank editor
-// runs it. Run by hand (run.sh); not a test.
+// the bank editor taking them, called directly; and the same the way the bank
+// editor runs it, read on a thread of its own and handed back through the
+// event loop. Run by hand (run.sh); not a test.
+#include "BackgroundImport.h"
 #include "BankEditor.h"
-#include "ImportPreview.h"
 #include "SheetImport.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QProcess>
+#include <QEventLoop>
 #include <QTextStream>
 
 #include <algorithm>
+#include <ctime>
 
 using namespace Qt::StringLiterals;
 
@@ -26,32 +27,72 @@ double median(QList<double> values)
     return values.at(values.size() / 2);
 }
 
-// Milliseconds of one in-process import; -1 when the file cannot be read.
-double importOnce(const QString &path, qsizetype &rows)
+// The CPU time of all the process's threads, in milliseconds.
+double cpuMs()
+{
+    timespec now {};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return now.tv_sec * 1e3 + now.tv_nsec / 1e6;
+}
+
+// Wall and CPU milliseconds of one import; -1 when the file cannot be read.
+struct Timing
+{
+    double wall = -1;
+    double cpu = -1;
+};
+
+struct Timings
+{
+    QList<double> wall;
+    QList<double> cpu;
+
+    void add(Timing timing)
+    {
+        wall << timing.wall;
+        cpu << timing.cpu;
+    }
+    QString text() const
+    {
+        return QString::number(median(wall), 'f', 1) + u" / "_s
+            + QString::number(*std::min_element(wall.begin(), wall.end()), 'f', 1) + u" ("_s
+            + QString::number(median(cpu), 'f', 1) + u')';
+    }
+};
+
+Timing importOnce(const QString &path, qsizetype &rows)
 {
     BankEditor editor;
     QElapsedTimer timer;
+    const double cpuBefore = cpuMs();
     timer.start();
     const SheetImport::Result result = SheetImport::importWorkbook(path);
     editor.importGrid(result.grid.titles, result.grid.rows);
-    const double ms = timer.nsecsElapsed() / 1e6;
+    const Timing timing { timer.nsecsElapsed() / 1e6, cpuMs() - cpuBefore };
     rows = editor.rowCount();
-    return result.ok() ? ms : -1;
+    return result.ok() ? timing : Timing();
 }
 
-double childOnce(const QString &program, const QString &path)
+// From the click's start of the read to the grid holding the rows.
+Timing windowPathOnce(const QString &path)
 {
     BankEditor editor;
+    BackgroundImport import;
+    QEventLoop loop;
+    bool read = false;
+    QObject::connect(&import, &BackgroundImport::gridRead, [&](const ImportedGrid &grid) {
+        editor.importGrid(grid.titles, grid.rows);
+        read = true;
+        loop.quit();
+    });
+    QObject::connect(&import, &BackgroundImport::failed, &loop, &QEventLoop::quit);
     QElapsedTimer timer;
+    const double cpuBefore = cpuMs();
     timer.start();
-    QProcess process;
-    process.start(program, { u"--import-preview"_s, path });
-    process.waitForFinished(60'000);
-    const auto grid = ImportPreview::fromText(process.readAllStandardOutput());
-    if (grid)
-        editor.importGrid(grid->titles, grid->rows);
-    const double ms = timer.nsecsElapsed() / 1e6;
-    return grid ? ms : -1;
+    import.start(path);
+    loop.exec();
+    const Timing timing { timer.nsecsElapsed() / 1e6, cpuMs() - cpuBefore };
+    return read ? timing : Timing();
 }
 
 } // namespace
@@ -61,27 +102,25 @@ int main(int argc, char *argv[])
     QCoreApplication app(argc, argv);
     const QStringList arguments = QCoreApplication::arguments();
     QTextStream out(stdout);
-    if (arguments.size() != 3) {
-        out << "usage: bench_import WORKBOOK-DIR QUIZHOST\n";
+    if (arguments.size() != 2) {
+        out << "usage: bench_import WORKBOOK-DIR\n";
         return 2;
     }
     const QString dir = arguments.at(1);
-    const QString program = arguments.at(2);
-    out << "format  rows   in-process median / best (ms)   through the child (the window's path): median ms, target\n";
+    out << "milliseconds, median / best wall (median CPU) of " << repetitions << " runs\n"
+        << "format  rows   called directly        the window's path (own thread), target\n";
     for (const QString &format : { u"xls"_s, u"xlsx"_s, u"ods"_s, u"csv"_s }) {
         const QString path = dir + u"/bank."_s + format;
-        QList<double> inProcess;
-        QList<double> child;
+        Timings inProcess;
+        Timings window;
         qsizetype rows = 0;
         importOnce(path, rows); // warm-up: page cache, first allocations
         for (int i = 0; i < repetitions; ++i) {
-            inProcess << importOnce(path, rows);
-            child << childOnce(program, path);
+            inProcess.add(importOnce(path, rows));
+            window.add(windowPathOnce(path));
         }
-        out << qSetFieldWidth(6) << Qt::left << format << qSetFieldWidth(7) << rows << qSetFieldWidth(0)
-            << QString::number(median(inProcess), 'f', 1) << " / "
-            << QString::number(*std::min_element(inProcess.begin(), inProcess.end()), 'f', 1) << "            "
-            << QString::number(median(child), 'f', 1)
+        out << qSetFieldWidth(6) << Qt::left << format << qSetFieldWidth(7) << rows << qSetFieldWidth(23)
+            << inProcess.text() << qSetFieldWidth(0) << window.text()
             << (format == u"xlsx"_s || format == u"ods"_s ? " (target ≤ 60)" : " (target ≤ 50)") << '\n';
     }
     return 0;

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Import benchmark, run by hand (not a test):
 #  1. 10,000 question rows × 7 columns as .xls, .xlsx, .ods and .csv into the
-#     bank grid: in process, and through the --import-preview child the bank
-#     editor runs (the path the window uses);
+#     bank grid: called directly, and read on a thread of its own as the bank
+#     editor reads it (the path the window uses);
 #  2. the whole `quizhost --import-preview` process beside a headless office
 #     suite converting the same file to CSV, in this one run;
 #  3. the peak memory of reading a workbook of about 50 MB.
@@ -28,7 +28,7 @@ echo "(The machine may be shared: wall times vary with its load; CPU times are g
 echo
 
 /usr/bin/python3 "$here/make_bench_workbooks.py" "$work"
-"$build/bench/import/bench_import" "$work" "$program"
+"$build/bench/import/bench_import" "$work"
 echo
 
 # Milliseconds of wall and CPU time of one command, best of the runs given.

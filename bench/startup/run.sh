@@ -106,7 +106,7 @@ measure() {
     else
         line=$("$probe" "$window")
     fi
-    sed -E 's/startup_ms=([0-9.]+) peak_kb=([0-9-]+).*/\1 \2/' <<<"$line"
+    sed -E 's/startup_ms=([0-9.]+) peak_kb=([0-9-]+) cpu_ms=([0-9.-]+)/\1 \2 \3/' <<<"$line"
 }
 
 # quizhost filling a screen of this server: "<ms> <kB> <processor ms>".
@@ -167,6 +167,10 @@ window_kb=$(cut -d' ' -f2 "$work/window.txt" | median)
 program_ms=$(cut -d' ' -f1 "$work/quizhost.txt" | median)
 program_kb=$(cut -d' ' -f2 "$work/quizhost.txt" | median)
 max_kb=$(cut -d' ' -f2 "$work/quizhost.txt" | sort -n | tail -n1)
+# On a busy machine the wall time waits for other processes; the processor
+# time each program used to its first frame does not.
+window_cpu=$(cut -d' ' -f3 "$work/window.txt" | median)
+program_cpu=$(cut -d' ' -f3 "$work/quizhost.txt" | median)
 
 echo "start-up to first frame, median of $repetitions runs, bank of $questions questions:"
 printf '  minimal window  %8.1f ms   peak %6.1f MB   (runs: %s)\n' "$window_ms" \
@@ -179,9 +183,11 @@ if [ "$fill_mode" = --host ]; then
 else
     ratio_target=1.5 memory_target=40
 fi
-awk -v p="$program_ms" -v w="$window_ms" -v kb="$max_kb" -v rt="$ratio_target" -v mt="$memory_target" 'BEGIN {
+awk -v p="$program_ms" -v w="$window_ms" -v kb="$max_kb" -v rt="$ratio_target" -v mt="$memory_target" \
+    -v pc="$program_cpu" -v wc="$window_cpu" 'BEGIN {
     ratio = p / w
     mb = kb / 1024
+    printf "  processor time to the first frame, median: %.1f ms against %.1f ms, %.2fx\n", pc, wc, pc / wc
     printf "  ratio %.2fx (target at most %sx): %s\n", ratio, rt, ratio <= rt ? "met" : "NOT met"
     printf "  quizhost highest peak %.1f MB (target at most %s MB): %s\n", mb, mt, mb <= mt ? "met" : "NOT met"
     exit (ratio <= rt && mb <= mt) ? 0 : 1

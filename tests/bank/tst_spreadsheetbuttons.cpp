@@ -1,19 +1,22 @@
 // The bank window's spreadsheet buttons: the template opened or a message
-// naming it, and a workbook imported into the grid through the child reader,
+// naming it, and a workbook imported into the grid off the window's thread,
 // replacing it whole, or a message and the grid as it was.
+#include "BackgroundImport.h"
 #include "BankFixture.h"
 #include "BankGrid.h"
 #include "BankWindow.h"
-#include "IsolatedImport.h"
 #include "MessageBox.h"
 #include "SpreadsheetButtons.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QSemaphore>
 #include <QTest>
+#include <QTimer>
 
 using namespace Qt::StringLiterals;
 using namespace BankFixture;
@@ -38,7 +41,6 @@ class TestSpreadsheetButtons : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
-    void initTestCase();
     void init();
     void cleanup();
 
@@ -48,6 +50,7 @@ private Q_SLOTS:
     void unreadableFileLeavesTheGrid();
     void cancelledDialogDoesNothing();
     void cancelledImportLeavesTheGrid();
+    void fastImportLeavesNoProgressBox();
     void openTemplate_data();
     void openTemplate();
 
@@ -59,12 +62,8 @@ private:
     std::unique_ptr<TempContest> m_contest;
     std::unique_ptr<BankWindow> m_window;
     QList<Message> m_messages;
+    int m_messageOpenMs = 0; // how long a message stays open, its events running
 };
-
-void TestSpreadsheetButtons::initTestCase()
-{
-    IsolatedImport::setReaderProgram(QStringLiteral(QUIZHOST_IMPORT_PROBE));
-}
 
 void TestSpreadsheetButtons::init()
 {
@@ -76,7 +75,14 @@ void TestSpreadsheetButtons::init()
     m_messages.clear();
     MessageBox::setHandlerForTesting([this](const QString &title, const QString &text) {
         m_messages.append({ title, text });
+        // As a real message box does: the window's events go on while it is up.
+        if (m_messageOpenMs > 0) {
+            QEventLoop loop;
+            QTimer::singleShot(m_messageOpenMs, &loop, &QEventLoop::quit);
+            loop.exec();
+        }
     });
+    m_messageOpenMs = 0;
     openWindow();
 }
 
@@ -178,7 +184,17 @@ void TestSpreadsheetButtons::cancelledImportLeavesTheGrid()
     const QStringList busyButtons { u"按钮4"_s, u"按钮2"_s, u"按钮1"_s };
     QElapsedTimer clock;
     clock.start();
-    clickImport(m_contest->filePath(u"很慢.hang"_s)); // the reader never finishes
+    // The read goes on until the test lets it end.
+    QSemaphore goOn;
+    QSemaphore finished;
+    BackgroundImport::setReaderForTesting([&](const QString &path) {
+        goOn.acquire();
+        SheetImport::Result result = SheetImport::importWorkbook(path);
+        finished.release();
+        return result;
+    });
+    clickImport(fixtures + u"/basic.xlsx"_s);
+    BackgroundImport::setReaderForTesting({});
     auto *buttons = m_window->findChild<SpreadsheetButtons *>();
     QVERIFY(buttons->isImporting());
     QVERIFY(!m_window->grid()->isEnabled());
@@ -198,9 +214,24 @@ void TestSpreadsheetButtons::cancelledImportLeavesTheGrid()
     QVERIFY(m_window->grid()->isEnabled());
     for (const QString &name : busyButtons)
         QVERIFY2(m_window->findChild<QPushButton *>(name)->isEnabled(), qPrintable(name));
+    // The cancelled read ends later and changes nothing.
+    goOn.release();
+    QVERIFY(finished.tryAcquire(1, 10'000));
     QTest::qWait(100);
     QVERIFY(m_messages.isEmpty());
     QCOMPARE(gridRows(), before);
+}
+
+// A read that ends before the progress box's delay: the box must not come up
+// afterwards, over the window, while the success message is open.
+void TestSpreadsheetButtons::fastImportLeavesNoProgressBox()
+{
+    m_messageOpenMs = 800;
+    clickImport(fixtures + u"/only_a_to_f.xlsx"_s);
+    QTRY_COMPARE(m_messages.size(), 1);
+    const auto *progress = m_window->findChild<QProgressDialog *>(u"导入进度"_s);
+    QVERIFY(!progress || !progress->isVisible());
+    QVERIFY(m_window->grid()->isEnabled());
 }
 
 void TestSpreadsheetButtons::openTemplate_data()

@@ -39,6 +39,7 @@ public:
     bool waitForExit(int timeoutMs = 20000);
     int exitCode() const { return m_process.exitCode(); }
     QProcess::ExitStatus exitStatus() const { return m_process.exitStatus(); }
+    qint64 processId() const { return m_process.processId(); }
     // Terminates, then kills what is still running after a grace period.
     void stop();
 

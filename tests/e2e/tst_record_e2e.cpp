@@ -55,21 +55,6 @@ qint64 disagreement(const QString &database)
         u"where r.选手行号 = s.rowid))), 0) as d from 分数 s"_s);
 }
 
-pid_t processOf(const QString &processName)
-{
-    QDir proc(u"/proc"_s);
-    for (const QString &entry : proc.entryList(QDir::Dirs)) {
-        bool ok = false;
-        const pid_t pid = entry.toInt(&ok);
-        if (!ok)
-            continue;
-        QFile comm(proc.filePath(entry + u"/comm"_s));
-        if (comm.open(QIODevice::ReadOnly) && comm.readAll().trimmed() == processName.toUtf8())
-            return pid;
-    }
-    return 0;
-}
-
 } // namespace
 
 class tst_RecordE2e : public QObject
@@ -156,7 +141,7 @@ void tst_RecordE2e::killedWhileScoringKeepsRecordAndScores()
         QVERIFY(m_x->key(u"ctrl+z"_s));
         QVERIFY(m_x->click(scoreWindow, 213 + 12, 566 + round));
         // Killed at once, whatever it is doing.
-        const pid_t pid = processOf(u"quizhost"_s);
+        const pid_t pid = pid_t(app->processId());
         QVERIFY(pid > 0);
         QCOMPARE(::kill(pid, SIGKILL), 0);
         QVERIFY(app->waitForExit());
@@ -218,7 +203,7 @@ void tst_RecordE2e::rehearsalLeavesTheFolderAlone()
     QTRY_COMPARE_WITH_TIMEOUT(count(copy + u"/data.mdb"_s, u"select count(*) from 抽题记录"_s), 1, 20000);
 
     // Killed: its copy stays until the next start, which removes it.
-    const pid_t pid = processOf(u"quizhost"_s);
+    const pid_t pid = pid_t(first->processId());
     QVERIFY(pid > 0);
     QCOMPARE(::kill(pid, SIGKILL), 0);
     QVERIFY(first->waitForExit());
