@@ -7,6 +7,7 @@
 #include "MainWindow.h"
 #include "MessageBox.h"
 #include "ProgramPaths.h"
+#include "QuitOnSignal.h"
 #include "Rehearsal.h"
 #include "ResultsPart.h"
 #include "ScoreboardState.h"
@@ -164,6 +165,8 @@ extern "C" Q_DECL_EXPORT int quizhost_windows_main(int argc, char *argv[])
         return 2;
     }
 
+    // Ended by the session (logout, shutdown) as by Esc: the lock and the database close cleanly.
+    const QuitOnSignal quitOnSignal;
     ScoreboardState scoreboard;
     ContestState contest;
     int exitCode = 0;
