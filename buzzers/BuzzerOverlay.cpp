@@ -56,6 +56,7 @@ BuzzerOverlay::BuzzerOverlay(QWidget *window, DesignLayout &design)
 
 void BuzzerOverlay::show(const BuzzerView &view)
 {
+    const bool firstPress = m_winner->text().isEmpty() && !view.winner.isEmpty();
     if (!view.winner.isEmpty()) {
         const int width = m_design.designGeometry(m_winner).width() - 16;
         m_design.setFont(m_winner, fittingWinnerFont(m_winner->font(), view.winner, width));
@@ -64,6 +65,11 @@ void BuzzerOverlay::show(const BuzzerView &view)
     showText(m_order, view.order);
     showText(m_falseStarts, view.falseStarts);
     showText(m_status, view.status);
+    // The winner goes to the screen now, not after the rest of the burst:
+    // with several keyboards every later press of it first makes the toolkit
+    // fetch the keymap again from the X server. The rest follows as usual.
+    if (firstPress)
+        m_winner->repaint();
 }
 
 void BuzzerOverlay::showText(QLabel *label, const QString &text)

@@ -11,7 +11,7 @@ packages=(
     libgl-dev libvulkan-dev
     libsqlite3-dev sqlite3
     libzip-dev libxlsxwriter-dev
-    libxcb1-dev libxcb-keysyms1-dev libxcb-xinput-dev libxcb-xkb-dev
+    libxcb1-dev libxcb-keysyms1-dev libxcb-xinput-dev libxcb-xkb-dev libxcb-xtest0-dev
     fonts-noto-cjk fonts-dejavu-core
 )
 case "${1:-}" in

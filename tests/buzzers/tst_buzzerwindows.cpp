@@ -24,6 +24,31 @@ QString labelText(const QWidget &window, const QString &name)
     return label && label->isVisible() ? label->text() : QString();
 }
 
+// Counts the paint events one widget receives.
+class PaintCount final : public QObject
+{
+public:
+    explicit PaintCount(QWidget *widget) { widget->installEventFilter(this); }
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        count += event->type() == QEvent::Paint;
+        return false;
+    }
+};
+
+// A contest folder with one 抢答题 and two teams on the keys 24 and 25.
+void makeTwoTeamContest(TempContest &contest)
+{
+    contest.useWorkingDirectory();
+    contest.addQuestion(u"抢答题"_s, u"抢答一"_s, u"答案"_s, u"30"_s);
+    contest.addScore(u"甲"_s, 100);
+    contest.addScore(u"乙"_s, 100);
+    contest.writeSettings("[myset]\nsound=0\n[buzzers]\nteam1=24,kbd\nteam2=25,kbd\n");
+}
+
 } // namespace
 
 class tst_BuzzerWindows : public QObject
@@ -33,6 +58,7 @@ class tst_BuzzerWindows : public QObject
 private Q_SLOTS:
     void learningWindowAsksTheFirstTeam();
     void overlayShowsTheRound();
+    void winnerIsPaintedAtTheFirstPress();
 };
 
 void tst_BuzzerWindows::learningWindowAsksTheFirstTeam()
@@ -52,11 +78,7 @@ void tst_BuzzerWindows::learningWindowAsksTheFirstTeam()
 void tst_BuzzerWindows::overlayShowsTheRound()
 {
     TempContest contest;
-    contest.useWorkingDirectory();
-    contest.addQuestion(u"抢答题"_s, u"抢答一"_s, u"答案"_s, u"30"_s);
-    contest.addScore(u"甲"_s, 100);
-    contest.addScore(u"乙"_s, 100);
-    contest.writeSettings("[myset]\nsound=0\n[buzzers]\nteam1=24,kbd\nteam2=25,kbd\n");
+    makeTwoTeamContest(contest);
     MessageBox::setHandlerForTesting([](const QString &, const QString &) {});
     ContestState state;
     ScoreboardState scoreboard;
@@ -79,6 +101,33 @@ void tst_BuzzerWindows::overlayShowsTheRound()
     QCOMPARE(labelText(window, u"抢答胜者"_s), QString());
     QCOMPARE(labelText(window, u"抢答抢跑"_s), QString());
     MessageBox::setHandlerForTesting({});
+}
+
+// The winner reaches the screen before the program handles the rest of the
+// burst; the later presses' lines follow with the usual update.
+void tst_BuzzerWindows::winnerIsPaintedAtTheFirstPress()
+{
+    TempContest contest;
+    makeTwoTeamContest(contest);
+    ContestState state;
+    ScoreboardState scoreboard;
+    MainWindow window(state, scoreboard);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    window.contestScreen().selectQuestionType(u"抢答题"_s);
+    window.contestScreen().drawQuestion();
+    BuzzerBoard &board = window.findChild<BuzzerPanel *>()->board();
+    board.armByHost();
+    PaintCount winner(window.findChild<QLabel *>(u"抢答胜者"_s));
+    PaintCount order(window.findChild<QLabel *>(u"抢答顺序"_s));
+
+    board.press({ BuzzerBinding::anyDevice, 24, 20, false });
+    QCOMPARE(winner.count, 1);
+    board.press({ BuzzerBinding::anyDevice, 25, 57, false });
+    QCOMPARE(winner.count, 1);
+    QCOMPARE(order.count, 0);
+    QTRY_COMPARE(labelText(window, u"抢答顺序"_s), u"乙 +37 ms"_s);
+    QTRY_VERIFY(order.count > 0);
 }
 
 QTEST_MAIN(tst_BuzzerWindows)
