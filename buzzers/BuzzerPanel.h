@@ -22,6 +22,8 @@ public:
     // The host's key that opens a round without the countdown: Ctrl+K.
     static constexpr int hostKeyModifiers = 2;
     static constexpr int hostKeyVirtualKey = 'K';
+    // The key as the quiz master reads it, e.g. on the host window's button.
+    static constexpr const char16_t *hostKeyText = u"Ctrl+K";
 
     BuzzerPanel(QWidget *window, DesignLayout &design, ContestScreen &contest, GlobalHotkeys *hotkeys);
     ~BuzzerPanel() override;

@@ -1,8 +1,10 @@
 #include "MainWindow.h"
 
 #include "BankWindow.h"
+#include "BuzzerLearningWindow.h"
 #include "BuzzerPanel.h"
 #include "ContestSounds.h"
+#include "ContestantNames.h"
 #include "CoverWindow.h"
 #include "CuePlayers.h"
 #include "GlobalHotkeys.h"
@@ -28,6 +30,7 @@
 #include <QPainter>
 
 #include <functional>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -290,7 +293,21 @@ void MainWindow::showScreenState()
 
 void MainWindow::showMessage(const QString &title, const QString &text)
 {
-    MessageBox::show(this, title, text);
+    MessageBox::show(m_messageOwner ? m_messageOwner.data() : this, title, text);
+}
+
+void MainWindow::runFrom(QWidget *window, const std::function<void()> &command)
+{
+    // The box blocks inside the command: the owner holds for as long as it is up.
+    const QPointer<QWidget> before = m_messageOwner;
+    m_messageOwner = window;
+    command();
+    m_messageOwner = before;
+}
+
+BuzzerBoard &MainWindow::buzzerBoard()
+{
+    return m_buzzers->board();
 }
 
 void MainWindow::setCountdownTimer(int intervalMs)
@@ -324,7 +341,10 @@ void MainWindow::runOverContestScreen(QDialog &window)
     const QPointer<QDialog> below = m_overHall;
     m_overHall = &window;
     Q_EMIT hallWindowChanged();
+    // The commands that come while it is up (a hotkey) are not the one that opened it.
+    const QPointer<QWidget> messageOwner = std::exchange(m_messageOwner, nullptr);
     window.exec();
+    m_messageOwner = messageOwner;
     m_overHall = below;
     Q_EMIT hallWindowChanged();
 }
@@ -362,9 +382,18 @@ void MainWindow::openSettings()
     } // its connection goes with it, before the program ends
     // The roster and the buzzers' keys may have changed there.
     m_buzzers->reload();
+    Q_EMIT scoresChanged();
     // New font sizes and a new title picture show only when this window is made again.
     if (endsProgram)
         close();
+}
+
+void MainWindow::openBuzzerKeys()
+{
+    // The roster as stored, as from the settings window; on the host's screen when there is one.
+    BuzzerLearningWindow window(contestantNames(m_screen.connection()), m_dialogOwner ? m_dialogOwner.data() : this);
+    window.exec();
+    m_buzzers->reload();
 }
 
 void MainWindow::openCoverScreen()

@@ -9,8 +9,10 @@
 #include <QWidget>
 
 #include <array>
+#include <functional>
 #include <memory>
 
+class BuzzerBoard;
 class BuzzerPanel;
 class ContestSounds;
 class CuePlayer;
@@ -45,11 +47,18 @@ public:
     void setDialogOwner(QWidget *owner);
     // The scoreboard, when it is open, shows the scores stored now.
     void reloadScoreboard();
+    // Runs a contest command started in another window (the host's): a
+    // message it raises opens over that window, where the click was made.
+    void runFrom(QWidget *window, const std::function<void()> &command);
+    // The buzzers' round beside this screen.
+    BuzzerBoard &buzzerBoard();
 
     void openScoreboard();
     void openBank();
     void openSettings();
     void openCoverScreen();
+    // "抢答器": learns the teams' buzzer keys; they work as soon as it closes.
+    void openBuzzerKeys();
 
     // Font size used when "font.ini" gives none (missing key, or not a number).
     static constexpr int defaultTextPointSize = 28;
@@ -57,7 +66,8 @@ public:
 Q_SIGNALS:
     // The cover or the scoreboard opened or closed over the contest screen.
     void hallWindowChanged();
-    // A score was changed on the scoreboard.
+    // A score was changed on the scoreboard, or the settings window may have
+    // stored a new roster.
     void scoresChanged();
 
 protected:
@@ -89,6 +99,7 @@ private:
     QTimer *m_clock = nullptr; // 时钟1
     bool m_coverOpen = false;
     QPointer<QWidget> m_dialogOwner;
+    QPointer<QWidget> m_messageOwner; // while a command started elsewhere runs
     QPointer<QDialog> m_overHall; // the cover or the scoreboard while open
     std::unique_ptr<CuePlayer> m_cuePlayer;
     ContestSounds *m_sounds = nullptr;

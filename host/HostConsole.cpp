@@ -1,6 +1,7 @@
 #include "HostConsole.h"
 
 #include "QuestionKinds.h"
+#include "RecordLines.h"
 #include "UndrawnQuestions.h"
 
 using namespace Qt::StringLiterals;
@@ -28,24 +29,22 @@ const QList<CountedKind> &countedKinds()
     return kinds;
 }
 
-QString contestantName(const ScoreboardState &state, int index)
-{
-    const QString name = state.contestantNames[size_t(index)];
-    return name.isEmpty() ? u"第%1位选手"_s.arg(index + 1) : name;
-}
-
 } // namespace
 
-HostConsole::HostConsole(ContestScreen &contest, ScoreboardState &scores, QObject *parent)
+HostConsole::HostConsole(ContestScreen &contest, ScoreboardState &scores, BuzzerBoard *buzzers, QObject *parent)
     : QObject(parent)
     , m_contest(contest)
     , m_scoreboard(scores, contest.connection())
-    , m_lastScreen(contest.screen())
-    , m_lastDrawn(contest.state().drawnQuestion.id)
+    , m_buzzers(buzzers)
 {
     m_recordset.setConnection(&m_contest.connection());
-    connect(&m_contest, &ContestScreen::screenChanged, this, &HostConsole::takeContestChange);
+    // Emitted before screenChanged: the counts and steps are current when the window shows the draw.
+    connect(&m_contest, &ContestScreen::questionDrawn, this, &HostConsole::takeDraw);
+    connect(&m_contest, &ContestScreen::screenChanged, this, &HostConsole::contestChanged);
+    if (m_buzzers)
+        connect(m_buzzers, &BuzzerBoard::viewChanged, this, &HostConsole::buzzersChanged);
     countUndrawn();
+    readRecentSteps();
 }
 
 QString HostConsole::typeText() const
@@ -117,10 +116,9 @@ void HostConsole::countUndrawn()
 
 Outcome HostConsole::loadScores()
 {
-    const std::array<int, 10> before = m_scoreboard.state().scores;
-    const int teamsBefore = m_scoreboard.state().teamCount;
     const Outcome loaded = m_scoreboard.loadScores();
-    noteScoreChanges(before, teamsBefore);
+    // Loaded after the scoreboard, its undo or a new roster wrote the record.
+    readRecentSteps();
     Q_EMIT scoresChanged();
     return loaded;
 }
@@ -137,42 +135,38 @@ Outcome HostConsole::deductPoints(int slot)
 
 Outcome HostConsole::changeScore(int slot, int points)
 {
-    const std::array<int, 10> before = m_scoreboard.state().scores;
-    const int teams = m_scoreboard.state().teamCount;
     const Outcome outcome = points > 0 ? m_scoreboard.addPoints(slot) : m_scoreboard.deductPoints(slot);
-    noteScoreChanges(before, teams);
+    readRecentSteps();
     Q_EMIT scoresChanged();
     return outcome;
 }
 
-void HostConsole::noteScoreChanges(const std::array<int, 10> &before, int teamsBefore)
+void HostConsole::takeDraw()
 {
-    const ScoreboardState &now = m_scoreboard.state();
-    if (now.teamCount != teamsBefore)
-        return; // a first load, or a new roster: nothing was scored
-    for (int i = 0; i < now.teamCount; ++i) {
-        const int change = now.scores[size_t(i)] - before[size_t(i)];
-        if (change != 0) {
-            m_steps.add(u"%1 %2%3，现 %4 分"_s.arg(contestantName(now, i), change > 0 ? u"+"_s : u"−"_s)
-                            .arg(std::abs(change))
-                            .arg(now.scores[size_t(i)]));
-        }
-    }
+    countUndrawn();
+    readRecentSteps();
 }
 
-void HostConsole::takeContestChange()
+void HostConsole::readRecentSteps()
 {
-    const ContestScreenState &screen = m_contest.screen();
-    const Question &drawn = m_contest.state().drawnQuestion;
-    if (drawn.id != m_lastDrawn) {
-        m_lastDrawn = drawn.id;
-        m_steps.add(u"抽出%1 第%2号题"_s.arg(typeText()).arg(drawn.id));
-        countUndrawn();
+    const RecordLines::Latest latest = RecordLines::latest(m_contest.connection(), recentStepCount);
+    m_steps.clear();
+    if (!latest.outcome) {
+        m_steps << latest.outcome.error;
+        return;
     }
-    if (screen.countdownInterval > 0 && m_lastScreen.countdownInterval == 0)
-        m_steps.add(u"开始计时"_s);
-    if (screen.answerTextVisible != m_lastScreen.answerTextVisible)
-        m_steps.add(screen.answerTextVisible ? u"显示答案"_s : u"隐藏答案"_s);
-    m_lastScreen = screen;
-    Q_EMIT contestChanged();
+    // "YYYY-MM-DD hh:mm:ss.zzz": the clock time is enough during a contest.
+    for (const RecordLine &line : latest.lines)
+        m_steps << line.time.mid(11, 8) + u' ' + line.text;
+}
+
+BuzzerView HostConsole::buzzerView() const
+{
+    return m_buzzers ? m_buzzers->view() : BuzzerView {};
+}
+
+void HostConsole::armBuzzers()
+{
+    if (m_buzzers)
+        m_buzzers->armByHost();
 }

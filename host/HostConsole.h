@@ -1,8 +1,8 @@
 #pragma once
 
+#include "BuzzerBoard.h"
 #include "ContestScreen.h"
 #include "Outcome.h"
-#include "RecentSteps.h"
 #include "Recordset.h"
 #include "Scoreboard.h"
 
@@ -12,8 +12,9 @@
 
 // What the host window shows, without its widgets: the contest screen's state
 // as the quiz master needs it (answer always, the next clicker step), the
-// undrawn questions left of every kind, and the scores with their "+" and
-// "−", stored through the scoreboard's own score change.
+// undrawn questions left of every kind, the scores with their "+" and "−",
+// stored through the scoreboard's own score change, the last steps of the
+// contest record, and the buzzers' round as the hall sees it.
 class HostConsole final : public QObject
 {
     Q_OBJECT
@@ -25,7 +26,9 @@ public:
         int n = 0; // -1 when the bank could not be read
     };
 
-    HostConsole(ContestScreen &contest, ScoreboardState &scores, QObject *parent = nullptr);
+    // Without buzzers (none on this contest screen) the round stays empty.
+    HostConsole(
+        ContestScreen &contest, ScoreboardState &scores, BuzzerBoard *buzzers = nullptr, QObject *parent = nullptr);
 
     ContestScreen &contest() { return m_contest; }
 
@@ -48,24 +51,33 @@ public:
     Outcome addPoints(int slot);
     Outcome deductPoints(int slot);
 
-    // Newest first.
-    QStringList recentSteps() const { return m_steps.lines(); }
+    // The latest rows of the contest record, newest first, each after its
+    // time ("20:15:07 乙 +10，现为 60 分"); read again whenever a draw or a
+    // score change wrote the record.
+    QStringList recentSteps() const { return m_steps; }
+    static constexpr int recentStepCount = 8;
+
+    // The winner, the later presses with their gaps and the false starts,
+    // exactly as the contest screen shows them.
+    BuzzerView buzzerView() const;
+    // What the host's key Ctrl+K does: opens a drawn 抢答题 to the buzzers
+    // without the countdown.
+    void armBuzzers();
 
 Q_SIGNALS:
     void contestChanged();
     void scoresChanged();
+    void buzzersChanged();
 
 private:
-    void takeContestChange();
-    // Notes what a load or a click changed in the scores.
-    void noteScoreChanges(const std::array<int, 10> &before, int teamsBefore);
+    void takeDraw();
+    void readRecentSteps();
     Outcome changeScore(int slot, int points);
 
     ContestScreen &m_contest;
     Scoreboard m_scoreboard;
     Recordset m_recordset;
+    BuzzerBoard *m_buzzers = nullptr;
     QList<UndrawnCount> m_counts;
-    RecentSteps m_steps;
-    ContestScreenState m_lastScreen;
-    qint64 m_lastDrawn = 0;
+    QStringList m_steps;
 };

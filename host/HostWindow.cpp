@@ -1,5 +1,6 @@
 #include "HostWindow.h"
 
+#include "BuzzerPanel.h"
 #include "CoverWindow.h"
 #include "HostPlacement.h"
 #include "HotkeyTable.h"
@@ -75,7 +76,7 @@ std::unique_ptr<HostWindow> HostWindow::openFor(MainWindow &contest)
 HostWindow::HostWindow(MainWindow &contest, const QString &hostSetting, const QString &contestSetting)
     : QWidget(nullptr, Qt::Window)
     , m_main(contest)
-    , m_console(contest.contestScreen(), contest.scoreboardState())
+    , m_console(contest.contestScreen(), contest.scoreboardState(), &contest.buzzerBoard())
 {
     setObjectName(u"HostWindow"_s);
     setWindowTitle(u"主持人屏幕"_s);
@@ -97,6 +98,7 @@ HostWindow::HostWindow(MainWindow &contest, const QString &hostSetting, const QS
 
     connect(&m_console, &HostConsole::contestChanged, this, &HostWindow::showContest);
     connect(&m_console, &HostConsole::scoresChanged, this, &HostWindow::showScores);
+    connect(&m_console, &HostConsole::buzzersChanged, this, &HostWindow::showBuzzers);
     connect(&m_main, &MainWindow::scoresChanged, this, [this] { m_console.loadScores(); });
     connect(&m_main, &MainWindow::hallWindowChanged, this, &HostWindow::takeHallPicture);
     m_hallTimer.setInterval(hallPictureIntervalMs);
@@ -105,6 +107,7 @@ HostWindow::HostWindow(MainWindow &contest, const QString &hostSetting, const QS
 
     m_console.loadScores();
     showContest();
+    showBuzzers();
     applyFontSizes();
 }
 
@@ -191,6 +194,7 @@ QWidget *HostWindow::createSidePanel()
 {
     auto *panel = new QWidget(this);
     auto *column = new QVBoxLayout(panel);
+    column->addWidget(createBuzzerPanel(panel));
     m_counts = addLabel(u"剩余题数"_s, panel);
     m_counts->setWordWrap(true);
     m_steps = addLabel(u"最近操作"_s, panel);
@@ -208,6 +212,27 @@ QWidget *HostWindow::createSidePanel()
     return panel;
 }
 
+// The round as the contest screen shows it, under the same names; each line
+// only while it has something to say.
+QWidget *HostWindow::createBuzzerPanel(QWidget *parent)
+{
+    auto *panel = new QWidget(parent);
+    auto *column = new QVBoxLayout(panel);
+    column->setContentsMargins(0, 0, 0, 0);
+    m_buzzerWinner = addLabel(u"抢答胜者"_s, panel);
+    m_buzzerWinner->setStyleSheet(u"QLabel { background: #be1414; color: white; padding: 2px 8px; }"_s);
+    m_buzzerOrder = addLabel(u"抢答顺序"_s, panel);
+    m_buzzerFalseStarts = addLabel(u"抢答抢跑"_s, panel);
+    m_buzzerFalseStarts->setStyleSheet(u"color: #b00000;"_s);
+    m_buzzerStatus = addLabel(u"抢答器状态"_s, panel);
+    m_buzzerStatus->setStyleSheet(u"color: #b00000;"_s);
+    for (QLabel *label : { m_buzzerWinner, m_buzzerOrder, m_buzzerFalseStarts, m_buzzerStatus }) {
+        label->setWordWrap(true);
+        column->addWidget(label);
+    }
+    return panel;
+}
+
 QWidget *HostWindow::createCommandPanel()
 {
     auto *panel = new QWidget(this);
@@ -220,12 +245,18 @@ QWidget *HostWindow::createCommandPanel()
         const int row = index < commandsPerRow ? 0 : 1;
         const int column = index < commandsPerRow ? index : index - commandsPerRow;
         QPushButton *button = addCommandButton(grid, row, column, QString::fromUtf16(entry.words), hotkeyOf(command));
-        connect(button, &QPushButton::clicked, this, [this, command] { m_console.contest().runCommand(command); });
+        connect(button, &QPushButton::clicked, this,
+            [this, command] { runCommand([this, command] { m_console.contest().runCommand(command); }); });
         ++index;
     }
+    // The buzzers' own key, after the question's commands.
+    connect(
+        addCommandButton(grid, 1, index - commandsPerRow, u"开始抢答"_s, QString::fromUtf16(BuzzerPanel::hostKeyText)),
+        &QPushButton::clicked, &m_console, &HostConsole::armBuzzers);
     connect(addCommandButton(grid, 2, 0, u"录分"_s, {}), &QPushButton::clicked, &m_main, &MainWindow::openScoreboard);
     connect(addCommandButton(grid, 2, 1, u"题库"_s, {}), &QPushButton::clicked, &m_main, &MainWindow::openBank);
     connect(addCommandButton(grid, 2, 2, u"设置"_s, {}), &QPushButton::clicked, &m_main, &MainWindow::openSettings);
+    connect(addCommandButton(grid, 2, 3, u"抢答器"_s, {}), &QPushButton::clicked, &m_main, &MainWindow::openBuzzerKeys);
     for (int column = 0; column < commandsPerRow; ++column)
         grid->setColumnStretch(column, 1);
     return panel;
@@ -260,7 +291,28 @@ void HostWindow::showContest()
     for (const HostConsole::UndrawnCount &count : m_console.undrawnCounts())
         counts << u"%1 %2"_s.arg(count.kind, count.n < 0 ? u"？"_s : QString::number(count.n));
     m_counts->setText(u"未抽题：%1"_s.arg(counts.join(u"　"_s)));
+    showSteps();
+}
+
+void HostWindow::showSteps()
+{
     m_steps->setText(u"最近操作：\n%1"_s.arg(m_console.recentSteps().join(u'\n')));
+}
+
+void HostWindow::showBuzzers()
+{
+    const BuzzerView view = m_console.buzzerView();
+    const std::pair<QLabel *, QString> lines[] = { { m_buzzerWinner, view.winner }, { m_buzzerOrder, view.order },
+        { m_buzzerFalseStarts, view.falseStarts }, { m_buzzerStatus, view.status } };
+    for (const auto &[label, text] : lines) {
+        label->setText(text);
+        label->setVisible(!text.isEmpty());
+    }
+}
+
+void HostWindow::runCommand(const std::function<void()> &command)
+{
+    m_main.runFrom(this, command);
 }
 
 void HostWindow::showScores()
@@ -278,7 +330,7 @@ void HostWindow::showScores()
                  static_cast<QWidget *>(row.plus), static_cast<QWidget *>(row.minus) })
             widget->setVisible(shown);
     }
-    m_steps->setText(u"最近操作：\n%1"_s.arg(m_console.recentSteps().join(u'\n')));
+    showSteps();
 }
 
 void HostWindow::changeScore(int slot, bool add)
@@ -324,6 +376,7 @@ void HostWindow::applyFontSizes()
     m_answer->setFont(pixelFont(family, base * 3 / 2, true));
     m_answerState->setFont(pixelFont(family, base, true));
     m_countdown->setFont(pixelFont(family, base * 3, true));
+    m_buzzerWinner->setFont(pixelFont(family, base * 3 / 2, true));
     for (const TeamRow &row : m_teams)
         row.score->setFont(pixelFont(family, base, true));
 }
@@ -332,7 +385,7 @@ void HostWindow::keyPressEvent(QKeyEvent *event)
 {
     const ClickerKey clicker = clickerKey(event->key(), event->modifiers());
     if (clicker != ClickerKey::None) {
-        m_console.contest().pressClickerKey(clicker);
+        runCommand([this, clicker] { m_console.contest().pressClickerKey(clicker); });
         return;
     }
     QWidget::keyPressEvent(event);

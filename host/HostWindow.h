@@ -5,6 +5,7 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -17,9 +18,10 @@ class QPushButton;
 // The host's own screen ("主持人屏幕"): the contest as the quiz master needs
 // it, on the laptop while the hall sees the contest screen. The question with
 // its answer always, the countdown, the questions left of every kind, the
-// scores with "+" and "−", the last steps, a small picture of the hall's
-// screen, and every contest command as a button with its hotkey. It is a
-// second view of the contest screen's state: every command runs there.
+// scores with "+" and "−", the last steps of the contest record, the
+// buzzers' round, a small picture of the hall's screen, and every contest
+// command as a button with its hotkey. It is a second view of the contest
+// screen's state: every command runs there.
 class HostWindow final : public QWidget
 {
     Q_OBJECT
@@ -56,11 +58,16 @@ private:
     QWidget *createQuestionPanel();
     QWidget *createTeamsPanel();
     QWidget *createSidePanel();
+    QWidget *createBuzzerPanel(QWidget *parent);
     QWidget *createCommandPanel();
     QPushButton *addCommandButton(QGridLayout *grid, int row, int column, const QString &words, const QString &keys);
     QLabel *addLabel(const QString &objectName, QWidget *parent);
     void showContest();
     void showScores();
+    void showSteps();
+    void showBuzzers();
+    // A command of the contest screen, its messages over this window.
+    void runCommand(const std::function<void()> &command);
     void changeScore(int slot, bool add);
     void applyFontSizes();
 
@@ -78,6 +85,10 @@ private:
     QLabel *m_counts = nullptr;
     QLabel *m_steps = nullptr;
     QLabel *m_hallPicture = nullptr;
+    QLabel *m_buzzerWinner = nullptr;
+    QLabel *m_buzzerOrder = nullptr;
+    QLabel *m_buzzerFalseStarts = nullptr;
+    QLabel *m_buzzerStatus = nullptr;
     std::vector<TeamRow> m_teams;
     std::vector<QPushButton *> m_buttons;
 };

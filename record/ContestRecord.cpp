@@ -12,8 +12,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QString stepColumns = u"select 序号, 时间, 选手行号, 选手, 变化, 之前, 之后, 操作 from 记分记录 "_s;
-
 Outcome failureOf(const SqlStatement &statement)
 {
     return Outcome::failure(statement.error(), statement.errorCode());
@@ -228,8 +226,8 @@ ContestRecord::History ContestRecord::history() const
     Recordset rows;
     rows.setConnection(&m_connection);
     // Only what came after the latest roster: the teams before it are gone.
-    rows.open(
-        stepColumns + u"where 序号 > coalesce((select max(序号) from 记分记录 where 操作 = ?), 0) order by 序号"_s,
+    rows.open(RecordTables::scoreStepsSql
+            + u"where 序号 > coalesce((select max(序号) from 记分记录 where 操作 = ?), 0) order by 序号"_s,
         { QString(RecordTables::roster) });
     for (rows.moveFirst(); !rows.atEnd(); rows.moveNext()) {
         const ScoreStep step = ScoreSteps::fromRow(rows);
@@ -262,7 +260,7 @@ QList<ScoreStep> ContestRecord::lastSteps(int count) const
         return steps;
     Recordset rows;
     rows.setConnection(&m_connection);
-    rows.open(stepColumns + u"order by 序号 desc limit ?"_s, { count });
+    rows.open(RecordTables::scoreStepsSql + u"order by 序号 desc limit ?"_s, { count });
     for (rows.moveFirst(); !rows.atEnd(); rows.moveNext())
         steps.prepend(ScoreSteps::fromRow(rows));
     return steps;

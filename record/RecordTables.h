@@ -26,6 +26,10 @@ Outcome ensure(DbConnection &connection);
 // The same inside the caller's transaction.
 Outcome create(DbConnection &connection);
 
+// Every column of 记分记录 in ScoreStep's order, for a query to go on ("where …", "order by …").
+inline const QString scoreStepsSql
+    = QStringLiteral("select 序号, 时间, 选手行号, 选手, 变化, 之前, 之后, 操作 from 记分记录 ");
+
 // The 时间 of a record row as SQL: "YYYY-MM-DD hh:mm:ss.zzz", local time.
 inline const QString nowSql = QStringLiteral("strftime('%Y-%m-%d %H:%M:%f', 'now', 'localtime')");
 

@@ -15,15 +15,28 @@ MessageBox::Handler &testHandler()
     return handler;
 }
 
+// Over whatever modal window blocks the parent (a hotkey may fire while the
+// scoreboard is open), never hidden behind it. A window-modal one (the cover or
+// the scoreboard over the contest screen) blocks only its own window: a box
+// of the host window stays over the host window.
+QWidget *ownerFor(QWidget *parent)
+{
+    QWidget *modal = QApplication::activeModalWidget();
+    if (!modal || !parent)
+        return modal ? modal : parent;
+    const QWidget *blocked = modal->parentWidget() ? modal->parentWidget()->window() : nullptr;
+    if (modal->windowModality() == Qt::WindowModal && blocked && blocked != parent->window())
+        return parent;
+    return modal;
+}
+
 void showBox(QMessageBox::Icon icon, QWidget *parent, const QString &title, const QString &text)
 {
     if (testHandler()) {
         testHandler()(title, text);
         return;
     }
-    // Over whatever modal window is up (a hotkey may fire while the scoreboard
-    // is open), never hidden behind it.
-    QWidget *owner = QApplication::activeModalWidget() ? QApplication::activeModalWidget() : parent;
+    QWidget *owner = ownerFor(parent);
     QMessageBox box(icon, title, text, QMessageBox::Ok, owner);
     box.button(QMessageBox::Ok)->setText(u"确定"_s);
     // A hotkey can raise a message while another program is in front: the box

@@ -1,14 +1,16 @@
 // The host window in the program, with host_screen=window on one screen: its
 // draw button and the clicker's PageDown each draw one question, "b" covers
-// the hall's screen and the host goes on under it, and its "+" stores a score
-// in data.mdb. (What the host window and the contest screen give to assistive
-// technology after a draw is checked in tst_hostwindow.)
+// the hall's screen and the host goes on under it, its "+" stores a score
+// in data.mdb, and its 抢答器 learns a team's buzzer into font.ini. (What
+// the host window and the contest screen give to assistive technology after
+// a draw is checked in tst_hostwindow.)
 
 #include "E2eHarness.h"
 #include "TempContest.h"
 
 #include <QFile>
 #include <QPoint>
+#include <QRegularExpression>
 #include <QTest>
 
 #include <memory>
@@ -33,6 +35,12 @@ QPoint drawButton(const QRect &host)
 QPoint secondTeamPlus(const QRect &host)
 {
     return { host.width() * 38 / 100, host.height() / 2 };
+}
+
+// "抢答器": the fourth column of the last row.
+QPoint buzzerKeysButton(const QRect &host)
+{
+    return { host.width() * 7 / 12, host.height() - 38 };
 }
 
 QList<int> storedScores(const TempContest &contest)
@@ -173,6 +181,16 @@ void tst_HostE2e::hostRunsTheContest()
         m_x->screenshot(u"root"_s, qEnvironmentVariable("QUIZHOST_E2E_SHOTS") + u"/host-drawn.png"_s);
     QVERIFY(m_x->click(host, plus.x(), plus.y()));
     QTRY_COMPARE_WITH_TIMEOUT(storedScores(*m_contest), (QList<int> { 100, 110 }), 20000);
+
+    // 抢答器 opens the learning window; the first team's key is stored at once.
+    const QPoint buzzers = buzzerKeysButton(hostPlace);
+    QVERIFY(m_x->click(host, buzzers.x(), buzzers.y()));
+    QVERIFY2(!m_x->waitForWindow(u"^抢答器$"_s).isEmpty(), qPrintable(m_x->report()));
+    QVERIFY(m_x->key(u"q"_s));
+    const QRegularExpression learned(u"\\[buzzers\\]\\nteam1=\\d+,"_s);
+    QTRY_VERIFY_WITH_TIMEOUT(learned.match(QString::fromUtf8(m_contest->settingsText())).hasMatch(), 10000);
+    QVERIFY(m_x->key(u"Escape Escape"_s)); // 二队 has no buzzer; then the window closes
+    QVERIFY(m_x->waitForNoWindow(u"^抢答器$"_s));
 
     // Esc on the contest screen ends the program, host window and all.
     QVERIFY(m_x->focusWindow(contest));

@@ -1,15 +1,20 @@
+#include "BuzzerBoard.h"
 #include "ContestScreen.h"
 #include "HostConsole.h"
 #include "QuestionKinds.h"
+#include "Scoreboard.h"
 #include "TempContest.h"
 
+#include <QRegularExpression>
+#include <QSignalSpy>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
 
 // The host window's logic on a small bank and two teams: the counts of every
-// kind follow the draws, the answer is there before the hall sees it, and a
-// score change is the scoreboard's own, stored at once.
+// kind follow the draws, the answer is there before the hall sees it, a
+// score change is the scoreboard's own, stored at once, the last steps are
+// the contest record's, and the buzzers' round is the contest screen's.
 class TestHostConsole : public QObject
 {
     Q_OBJECT
@@ -19,9 +24,14 @@ private Q_SLOTS:
     void typeAndAnswerAsTheHostReadsThem();
     void scoreChangesAreStoredAndListed();
     void scoreThatCannotBeStoredSaysWhy();
+    void lastStepsAreTheRecords();
+    void unreadableRecordIsSaid();
+    void buzzerRoundIsTheContestScreens();
 
 private:
     QString counts() const;
+    // The last steps without their times, checking each has one.
+    QStringList stepTexts(const HostConsole &console) const;
 
     std::unique_ptr<TempContest> m_contest;
     ContestState m_state;
@@ -60,6 +70,17 @@ QString TestHostConsole::counts() const
     return parts.join(u' ');
 }
 
+QStringList TestHostConsole::stepTexts(const HostConsole &console) const
+{
+    static const QRegularExpression timed(u"^\\d\\d:\\d\\d:\\d\\d (.+)$"_s);
+    QStringList texts;
+    for (const QString &line : console.recentSteps()) {
+        const QRegularExpressionMatch match = timed.match(line);
+        texts << (match.hasMatch() ? match.captured(1) : u"<no time> "_s + line);
+    }
+    return texts;
+}
+
 void TestHostConsole::countsFollowTheDraws()
 {
     QCOMPARE(counts(), u"必答题2 抢答题0 风险题10分0 风险题20分1 风险题30分0"_s);
@@ -91,10 +112,6 @@ void TestHostConsole::typeAndAnswerAsTheHostReadsThem()
     m_screen->toggleAnswer();
     QVERIFY(m_console->hallSeesAnswer());
     QCOMPARE(m_console->nextStepText(), u"抽下一题"_s);
-    const QStringList steps = m_console->recentSteps();
-    QCOMPARE(steps.size(), 2);
-    QVERIFY(steps.at(0).endsWith(u"显示答案"_s));
-    QVERIFY(steps.at(1).endsWith(u"抽出风险题 20分 第3号题"_s));
 }
 
 void TestHostConsole::scoreChangesAreStoredAndListed()
@@ -104,14 +121,11 @@ void TestHostConsole::scoreChangesAreStoredAndListed()
     QCOMPARE(m_contest->scores().at(0).score, 90);
     QCOMPARE(m_contest->scores().at(1).score, 60);
     QCOMPARE(m_console->scores().scores[1], 60);
-    // A change made elsewhere (the scoreboard) shows at the next load, and is listed too.
+    // A change made elsewhere shows at the next load.
     QVERIFY(m_contest->execute(u"update 分数 set 分数 = 80 where 选手 = '二队'"_s));
     QVERIFY(m_console->loadScores());
     QCOMPARE(m_console->scores().scores[1], 80);
-    const QStringList steps = m_console->recentSteps();
-    QCOMPARE(steps.size(), 3);
-    QVERIFY(steps.at(0).endsWith(u"二队 +20，现 80 分"_s));
-    QVERIFY(steps.at(1).endsWith(u"一队 −10，现 90 分"_s));
+    QCOMPARE(stepTexts(*m_console), (QStringList { u"一队 -10，现为 90 分"_s, u"二队 +10，现为 60 分"_s }));
 }
 
 void TestHostConsole::scoreThatCannotBeStoredSaysWhy()
@@ -122,6 +136,87 @@ void TestHostConsole::scoreThatCannotBeStoredSaysWhy()
     QVERIFY(outcome.error.contains(u"二队"_s));
     QCOMPARE(m_console->scores().scores[1], 50);
     QVERIFY(m_console->recentSteps().isEmpty());
+}
+
+// Draws, the host's clicks, the scoreboard's clicks and its undo, newest
+// first, as the record holds them: after a restart too, and only the latest.
+void TestHostConsole::lastStepsAreTheRecords()
+{
+    QVERIFY(m_console->recentSteps().isEmpty());
+    m_screen->selectRiskValue(20);
+    m_screen->drawQuestion();
+    QCOMPARE(stepTexts(*m_console), QStringList { u"抽出风险题 20分 第3号题"_s });
+    QVERIFY(m_console->addPoints(2));
+
+    // The scoreboard window writes through its own Scoreboard on the same
+    // connection; the host hears of it and loads the scores again.
+    ScoreboardState hallState;
+    Scoreboard hall(hallState, m_screen->connection());
+    QVERIFY(hall.loadScores());
+    QVERIFY(hall.deductPoints(1));
+    QVERIFY(hall.undo());
+    m_screen->selectQuestionType(QuestionKinds::compulsory);
+    m_screen->drawQuestion();
+    QVERIFY(m_console->loadScores());
+    const QStringList expected { u"抽出必答题 第%1号题"_s.arg(m_state.drawnQuestion.id),
+        u"撤销 一队 +10，现为 100 分"_s, u"一队 -10，现为 90 分"_s, u"二队 +10，现为 60 分"_s,
+        u"抽出风险题 20分 第3号题"_s };
+    QCOMPARE(stepTexts(*m_console), expected);
+
+    HostConsole restarted(*m_screen, m_scores);
+    QCOMPARE(stepTexts(restarted), expected);
+
+    for (int i = 0; i < HostConsole::recentStepCount; ++i)
+        QVERIFY(m_console->addPoints(1));
+    const QStringList latest = stepTexts(*m_console);
+    QCOMPARE(latest.size(), HostConsole::recentStepCount);
+    QCOMPARE(latest.first(), u"一队 +10，现为 180 分"_s);
+    QCOMPARE(latest.last(), u"一队 +10，现为 110 分"_s);
+}
+
+void TestHostConsole::unreadableRecordIsSaid()
+{
+    // A file whose draw record lacks its columns (made by something else).
+    QVERIFY(m_contest->execute(u"drop table 抽题记录"_s));
+    QVERIFY(m_contest->execute(u"create table 抽题记录 (序号 integer primary key)"_s));
+    QVERIFY(m_console->addPoints(1));
+    const QStringList steps = m_console->recentSteps();
+    QCOMPARE(steps.size(), 1);
+    QVERIFY2(steps.first().startsWith(u"无法读取比赛记录"_s), qPrintable(steps.first()));
+}
+
+// The host's Ctrl+K button arms the board the contest screen shows; the host
+// hears every change of the round and reads the very same view.
+void TestHostConsole::buzzerRoundIsTheContestScreens()
+{
+    m_contest->addQuestion(QuestionKinds::buzzer, u"抢答一"_s, u"答案"_s, u"30"_s);
+    qint64 now = 1000;
+    BuzzerBoard board(*m_screen, [&now] { return now; });
+    board.setTeams({ u"一队"_s, u"二队"_s, u"三队"_s }, { { 5, 24 }, { 5, 25 }, { 5, 26 } });
+    HostConsole console(*m_screen, m_scores, &board);
+    QSignalSpy changes(&console, &HostConsole::buzzersChanged);
+
+    m_screen->selectQuestionType(QuestionKinds::buzzer);
+    m_screen->drawQuestion();
+    board.press({ 5, 25, 1005 });
+    QCOMPARE(console.buzzerView().falseStarts, u"二队 抢跑"_s);
+    now = 1010;
+    console.armBuzzers();
+    QCOMPARE(m_screen->screen().countdownInterval, 0); // armed without the countdown
+    board.press({ 5, 26, 1057 });
+    board.press({ 5, 24, 1020 }); // late to arrive, first to press
+    QCOMPARE(console.buzzerView(), board.view());
+    QCOMPARE(console.buzzerView().winner, u"一队"_s);
+    QCOMPARE(console.buzzerView().order, u"三队 +37 ms"_s);
+
+    changes.clear();
+    m_screen->selectQuestionType(QuestionKinds::compulsory);
+    QCOMPARE(changes.size(), 1);
+    QCOMPARE(console.buzzerView(), BuzzerView {});
+
+    // A contest screen without buzzers: the host's key does nothing.
+    m_console->armBuzzers();
+    QCOMPARE(m_console->buzzerView(), BuzzerView {});
 }
 
 QTEST_GUILESS_MAIN(TestHostConsole)

@@ -1,4 +1,5 @@
 #include "BankWindow.h"
+#include "BuzzerBoard.h"
 #include "CoverWindow.h"
 #include "HostWindow.h"
 #include "MainWindow.h"
@@ -7,10 +8,14 @@
 #include "ScoreWindow.h"
 #include "ScoreboardState.h"
 #include "TempContest.h"
+#include "XInputKeySource.h"
 
 #include <QAccessible>
 #include <QApplication>
 #include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
 #include <QTest>
@@ -91,7 +96,11 @@ private Q_SLOTS:
     void commandButtonsNameTheirHotkeys();
     void plusStoresTheScoreAndReachesTheScoreboard();
     void blankKeyCoversTheHallAndTheHostStaysLive();
-    void bankOpensOnTheHostsScreen();
+    void windowsOpenOnTheHostsScreen_data();
+    void windowsOpenOnTheHostsScreen();
+    void messageOfAHostCommandOpensHere();
+    void newRosterFromTheSettingsShowsHere();
+    void buzzerRoundIsListedHere();
 
 private:
     void writeSettings(const QString &contestScreen, const QString &hostScreen);
@@ -99,6 +108,8 @@ private:
     int drawnCount() const;
     QPushButton *button(HostWindow &host, const QString &name) const;
     QString labelText(HostWindow &host, const QString &name) const;
+    // The label's text while it shows, empty while hidden.
+    static QString shownText(QWidget &window, const QString &name);
 
     std::unique_ptr<TempContest> m_contest;
     ContestState m_state;
@@ -177,6 +188,14 @@ QString TestHostWindow::labelText(HostWindow &host, const QString &name) const
 {
     auto *label = host.findChild<QLabel *>(name);
     return label ? label->text() : u"<no label %1>"_s.arg(name);
+}
+
+QString TestHostWindow::shownText(QWidget &window, const QString &name)
+{
+    auto *label = window.findChild<QLabel *>(name);
+    if (!label)
+        return u"<no label %1>"_s.arg(name);
+    return label->isVisibleTo(&window) ? label->text() : QString();
 }
 
 void TestHostWindow::placement_data()
@@ -317,8 +336,8 @@ void TestHostWindow::commandButtonsNameTheirHotkeys()
     const std::unique_ptr<HostWindow> host = HostWindow::openFor(*main);
     QVERIFY(host);
     const QStringList expected { u"必答题 F1"_s, u"抢答题 F2"_s, u"风险题 F3"_s, u"10分 Ctrl+1"_s, u"20分 Ctrl+2"_s,
-        u"30分 Ctrl+3"_s, u"随机出题 Ctrl+C"_s, u"计时 Ctrl+X"_s, u"显隐答案 Ctrl+V"_s, u"全屏封面 F5"_s, u"录分"_s,
-        u"题库"_s, u"设置"_s };
+        u"30分 Ctrl+3"_s, u"随机出题 Ctrl+C"_s, u"计时 Ctrl+X"_s, u"显隐答案 Ctrl+V"_s, u"全屏封面 F5"_s,
+        u"开始抢答 Ctrl+K"_s, u"录分"_s, u"题库"_s, u"设置"_s, u"抢答器"_s };
     QStringList texts;
     for (const QPushButton *b : host->findChildren<QPushButton *>()) {
         if (expected.contains(b->text()))
@@ -349,7 +368,7 @@ void TestHostWindow::plusStoresTheScoreAndReachesTheScoreboard()
     QCOMPARE(labelText(*host, u"分数2"_s), u"110"_s);
     button(*host, u"减分1"_s)->click();
     QCOMPARE(m_contest->scores().at(0).score, 90);
-    QVERIFY(labelText(*host, u"最近操作"_s).contains(u"二队 +10，现 110 分"_s));
+    QVERIFY(labelText(*host, u"最近操作"_s).contains(u"二队 +10，现为 110 分"_s));
 
     // With the scoreboard up in the hall, a "+" here shows there at once, and
     // a click there shows here.
@@ -391,16 +410,123 @@ void TestHostWindow::blankKeyCoversTheHallAndTheHostStaysLive()
     QCOMPARE(main->hallWindow(), main.get());
 }
 
-void TestHostWindow::bankOpensOnTheHostsScreen()
+void TestHostWindow::windowsOpenOnTheHostsScreen_data()
 {
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("window");
+    QTest::newRow("题库") << u"题库"_s << u"BankWindow"_s;
+    QTest::newRow("设置") << u"设置"_s << u"SettingsWindow"_s;
+    QTest::newRow("抢答器") << u"抢答器"_s << u"BuzzerLearningWindow"_s;
+}
+
+void TestHostWindow::windowsOpenOnTheHostsScreen()
+{
+    QFETCH(QString, button);
+    QFETCH(QString, window);
     writeSettings(u"HDMI-1"_s, u"DP-1"_s);
     auto main = makeMainWindow();
     const std::unique_ptr<HostWindow> host = HostWindow::openFor(*main);
     QVERIFY(host);
-    QString bankScreen;
-    whenOpen<BankWindow>([&](BankWindow *bank) { bankScreen = bank->screen()->name(); });
-    button(*host, u"题库"_s)->click();
-    QCOMPARE(bankScreen, u"DP-1"_s);
+    QString opened;
+    QString openedOn;
+    whenOpen<QDialog>([&](QDialog *dialog) {
+        opened = dialog->objectName();
+        openedOn = dialog->screen()->name();
+    });
+    this->button(*host, button)->click();
+    QCOMPARE(opened, window);
+    QCOMPARE(openedOn, u"DP-1"_s);
+}
+
+// "无未抽过的该类型题，请添加！" after the host's draw button comes up over the
+// host window, where the click was made, also while the cover is up; after
+// the contest screen's own command, over the contest screen as before.
+void TestHostWindow::messageOfAHostCommandOpensHere()
+{
+    writeSettings(u"HDMI-1"_s, u"DP-1"_s);
+    MessageBox::setHandlerForTesting({});
+    auto main = makeMainWindow();
+    const std::unique_ptr<HostWindow> host = HostWindow::openFor(*main);
+    QVERIFY(host);
+    QStringList seen;
+    const auto noteBox = [&seen](QMessageBox *box) { seen << box->text() + u" @ "_s + box->screen()->name(); };
+    whenOpen<QMessageBox>(noteBox);
+    button(*host, u"抢答题"_s)->click(); // the bank has none
+    whenOpen<QMessageBox>(noteBox);
+    button(*host, u"随机出题"_s)->click();
+    whenOpen<QMessageBox>(noteBox);
+    QTest::keyClick(host.get(), Qt::Key_PageDown);
+    whenOpen<QMessageBox>(noteBox);
+    main->contestScreen().drawQuestion();
+    // The cover over the contest screen does not draw the host's box to the hall.
+    QTimer::singleShot(0, [&] {
+        whenOpen<QMessageBox>(noteBox);
+        button(*host, u"随机出题"_s)->click();
+        whenOpen<QMessageBox>(noteBox); // a hotkey's draw, while the cover the host opened is up
+        main->contestScreen().drawQuestion();
+        QTest::keyClick(main->findChild<CoverWindow *>(), Qt::Key_Period);
+    });
+    QTest::keyClick(host.get(), Qt::Key_B);
+    const QString none = u"无未抽过的该类型题，请添加！"_s;
+    QCOMPARE(seen,
+        (QStringList { none + u" @ DP-1"_s, none + u" @ DP-1"_s, none + u" @ DP-1"_s, none + u" @ HDMI-1"_s,
+            none + u" @ DP-1"_s, none + u" @ HDMI-1"_s }));
+}
+
+// The teams and the record's steps follow a roster stored in the settings
+// window, without waiting for the next score change.
+void TestHostWindow::newRosterFromTheSettingsShowsHere()
+{
+    auto main = makeMainWindow();
+    const std::unique_ptr<HostWindow> host = HostWindow::openFor(*main);
+    QVERIFY(host);
+    whenOpen<QDialog>([](QDialog *settings) {
+        settings->findChild<QPlainTextEdit *>(u"编辑框3"_s)->setPlainText(u"甲队\n乙队\n丙队"_s);
+        settings->findChild<QLineEdit *>(u"编辑框4"_s)->setText(u"50"_s);
+        settings->findChild<QPushButton *>(u"按钮7"_s)->click();
+    });
+    button(*host, u"设置"_s)->click();
+    QCOMPARE(m_contest->scores().size(), qsizetype(3));
+    QCOMPARE(shownText(*host, u"选手3"_s), u"丙队"_s);
+    QCOMPARE(shownText(*host, u"分数1"_s), u"50"_s);
+    QVERIFY2(labelText(*host, u"最近操作"_s).contains(u"名单：丙队，起始 50 分"_s),
+        qPrintable(labelText(*host, u"最近操作"_s)));
+}
+
+// A 抢答 round as the contest screen shows it, listed in the host window under
+// the same names: a false start, the host's Ctrl+K button opening the round,
+// the winner and a later press with its gap; gone with the next type.
+void TestHostWindow::buzzerRoundIsListedHere()
+{
+    m_contest->addQuestion(u"抢答题"_s, u"抢答一"_s, u"答案"_s, u"30"_s);
+    auto main = makeMainWindow();
+    const std::unique_ptr<HostWindow> host = HostWindow::openFor(*main);
+    QVERIFY(host);
+    BuzzerBoard &board = main->buzzerBoard();
+    board.setTeams({ u"一队"_s, u"二队"_s, u"三队"_s }, { { 5, 24 }, { 5, 25 }, { 5, 26 } });
+    // The board's clock: presses are stamped after the round opens.
+    const qint64 armed = XInputKeySource::instance()->serverNow() + 1000;
+
+    button(*host, u"抢答题"_s)->click();
+    button(*host, u"随机出题"_s)->click();
+    board.press({ 5, 25, armed });
+    QCOMPARE(shownText(*host, u"抢答抢跑"_s), u"二队 抢跑"_s);
+    QCOMPARE(shownText(*host, u"抢答胜者"_s), QString());
+
+    button(*host, u"开始抢答"_s)->click();
+    QCOMPARE(main->contestScreen().screen().countdownInterval, 0); // opened without the countdown
+    board.press({ 5, 26, armed + 57 });
+    board.press({ 5, 24, armed + 20 }); // late to arrive, first to press
+    for (const QString &name : { u"抢答胜者"_s, u"抢答顺序"_s, u"抢答抢跑"_s })
+        QCOMPARE(shownText(*host, name), shownText(*main, name));
+    QCOMPARE(shownText(*host, u"抢答胜者"_s), u"一队"_s);
+    QCOMPARE(shownText(*host, u"抢答顺序"_s), u"三队 +37 ms"_s);
+    QVERIFY(holds(accessibleTexts(QAccessible::queryAccessibleInterface(host.get())), u"三队 +37 ms"_s));
+
+    button(*host, u"必答题"_s)->click();
+    for (const QString &name : { u"抢答胜者"_s, u"抢答顺序"_s, u"抢答抢跑"_s })
+        QCOMPARE(shownText(*host, name), QString());
+    QVERIFY(m_messages.isEmpty());
 }
 
 QTEST_MAIN(TestHostWindow)
