@@ -369,8 +369,9 @@ void HostWindow::applyFontSizes()
     const QString family = font().family();
     for (QPushButton *button : m_buttons)
         button->setFont(pixelFont(family, base, true));
+    // One weight for every text: each weight of the CJK face costs about 4 MB.
     for (QLabel *label : findChildren<QLabel *>())
-        label->setFont(pixelFont(family, base));
+        label->setFont(pixelFont(family, base, true));
     m_type->setFont(pixelFont(family, base * 5 / 4, true));
     m_question->setFont(pixelFont(family, base * 3 / 2, true));
     m_answer->setFont(pixelFont(family, base * 3 / 2, true));
