@@ -31,7 +31,8 @@ endif()
 
 # quizhost_program_part(target file-name): target becomes the loadable part
 # lib<file-name>.so; it binds its own symbols to itself, finds the other parts
-# beside it, and must leave nothing unresolved.
+# beside it, and must leave nothing unresolved. Its other symbols are bound
+# lazily (see ProgramParts): read-only relocations, without binding at load.
 function(quizhost_program_part target file_name)
     set_target_properties(${target} PROPERTIES
         OUTPUT_NAME ${file_name}
@@ -39,5 +40,5 @@ function(quizhost_program_part target file_name)
         BUILD_RPATH "$ORIGIN"
         INSTALL_RPATH "$ORIGIN")
     target_link_options(${target} PRIVATE
-        LINKER:-z,relro LINKER:-z,now LINKER:-Bsymbolic LINKER:--no-undefined)
+        LINKER:-z,relro LINKER:-Bsymbolic LINKER:--no-undefined)
 endfunction()
