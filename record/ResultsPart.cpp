@@ -6,7 +6,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-template<typename Function> Outcome callPart(const char *entryName, Function &function)
+template<typename Function> Outcome loadEntry(const char *entryName, Function &function)
 {
     if (function)
         return Outcome::success();
@@ -27,14 +27,14 @@ namespace ResultsPart {
 
 Outcome write(DbConnection &connection, const QString &target, const QByteArray &titlePicture)
 {
-    if (const Outcome loaded = callPart(writeEntry, loadedWrite); !loaded)
+    if (const Outcome loaded = loadEntry(writeEntry, loadedWrite); !loaded)
         return loaded;
     return loadedWrite(connection, target, titlePicture);
 }
 
 Outcome exportFile(const QString &databaseFolder, const QString &pictureFolder, const QString &target)
 {
-    if (const Outcome loaded = callPart(exportFileEntry, loadedExportFile); !loaded)
+    if (const Outcome loaded = loadEntry(exportFileEntry, loadedExportFile); !loaded)
         return loaded;
     return loadedExportFile(databaseFolder, pictureFolder, target);
 }
