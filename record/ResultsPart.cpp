@@ -6,20 +6,15 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-template<typename Function> Outcome loadEntry(const char *entryName, Function &function)
+// Loaded at the first export; later calls find it loaded (the loader keeps it).
+ProgramParts::Loaded loadEntry(const char *entryName)
 {
-    if (function)
-        return Outcome::success();
-    const ProgramParts::Loaded part = ProgramParts::load("libquizhost-results.so", entryName);
+    ProgramParts::Loaded part = ProgramParts::load("libquizhost-results.so", entryName);
     if (!part.entry)
-        return Outcome::failure(u"无法导出成绩：程序的导出部分 libquizhost-results.so 无法载入（"_s + part.error
-            + u"），请重新安装 quizhost。"_s);
-    function = reinterpret_cast<Function>(part.entry);
-    return Outcome::success();
+        part.error = u"无法导出成绩：程序的导出部分 libquizhost-results.so 无法载入（"_s + part.error
+            + u"），请重新安装 quizhost。"_s;
+    return part;
 }
-
-ResultsPart::Write loadedWrite = nullptr;
-ResultsPart::ExportFile loadedExportFile = nullptr;
 
 } // namespace
 
@@ -27,16 +22,18 @@ namespace ResultsPart {
 
 Outcome write(DbConnection &connection, const QString &target, const QByteArray &titlePicture)
 {
-    if (const Outcome loaded = loadEntry(writeEntry, loadedWrite); !loaded)
-        return loaded;
-    return loadedWrite(connection, target, titlePicture);
+    const ProgramParts::Loaded part = loadEntry(writeEntry);
+    if (!part.entry)
+        return Outcome::failure(part.error);
+    return reinterpret_cast<Write>(part.entry)(connection, target, titlePicture);
 }
 
 Outcome exportFile(const QString &databaseFolder, const QString &pictureFolder, const QString &target)
 {
-    if (const Outcome loaded = loadEntry(exportFileEntry, loadedExportFile); !loaded)
-        return loaded;
-    return loadedExportFile(databaseFolder, pictureFolder, target);
+    const ProgramParts::Loaded part = loadEntry(exportFileEntry);
+    if (!part.entry)
+        return Outcome::failure(part.error);
+    return reinterpret_cast<ExportFile>(part.entry)(databaseFolder, pictureFolder, target);
 }
 
 } // namespace ResultsPart
