@@ -1,4 +1,5 @@
 #include "CommandLine.h"
+#include "HugePageHeap.h"
 #include "ImportPreview.h"
 #include "WindowsPart.h"
 
@@ -13,6 +14,7 @@ namespace {
 // bank editor's grid, without any window or display.
 int importPreview(char *argv[], const QString &file)
 {
+    HugePageHeap::reserve(std::size_t(64) << 20);
     int coreArgc = 1;
     QCoreApplication app(coreArgc, argv);
     return ImportPreview::run(file);

@@ -2,6 +2,8 @@
 
 #include "SheetImport.h"
 
+#include <QStringEncoder>
+
 #include <algorithm>
 #include <cstdio>
 #include <numeric>
@@ -97,26 +99,35 @@ QString escapeCell(const QString &cell)
     return text;
 }
 
+// Straight into UTF-8: the command prints grids of tens of thousands of
+// cells, and a whole UTF-16 copy of them first would only cost memory.
 QByteArray toText(const ImportedGrid &grid)
 {
-    QString text;
-    qsizetype size = 0;
-    for (const QStringList &row : grid.rows)
-        size += std::accumulate(row.cbegin(), row.cend(), qsizetype(row.size()),
+    qsizetype chars = 0;
+    const auto countLine = [&chars](const QStringList &cells) {
+        chars += std::accumulate(cells.cbegin(), cells.cend(), qsizetype(cells.size()),
             [](qsizetype sum, const QString &cell) { return sum + cell.size(); });
-    text.reserve(size + size / 16);
-    const auto appendLine = [&text](const QStringList &cells) {
+    };
+    countLine(grid.titles);
+    std::for_each(grid.rows.cbegin(), grid.rows.cend(), countLine);
+
+    QStringEncoder utf8(QStringEncoder::Utf8);
+    QByteArray text;
+    // Escapes at most double a cell; UTF-8 takes at most three bytes a char.
+    text.resize(utf8.requiredSpace(2 * chars));
+    char *out = text.data();
+    const auto appendLine = [&](const QStringList &cells) {
         for (qsizetype i = 0; i < cells.size(); ++i) {
             if (i > 0)
-                text += u'\t';
-            text += escapeCell(cells.at(i));
+                *out++ = '\t';
+            out = utf8.appendToBuffer(out, escapeCell(cells.at(i)));
         }
-        text += u'\n';
+        *out++ = '\n';
     };
     appendLine(grid.titles);
-    for (const QStringList &row : grid.rows)
-        appendLine(row);
-    return text.toUtf8();
+    std::for_each(grid.rows.cbegin(), grid.rows.cend(), appendLine);
+    text.truncate(out - text.constData());
+    return text;
 }
 
 std::optional<ImportedGrid> fromText(const QByteArray &bytes)
