@@ -2,6 +2,7 @@
 #include "HugePageHeap.h"
 #include "ImportPreview.h"
 #include "WindowsPart.h"
+#include "WorkbookPart.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -17,7 +18,8 @@ int importPreview(char *argv[], const QString &file)
     HugePageHeap::reserve(std::size_t(64) << 20);
     int coreArgc = 1;
     QCoreApplication app(coreArgc, argv);
-    return ImportPreview::run(file);
+    // The readers are a part of their own: the contest's start does not load them.
+    return ImportPreview::print(WorkbookPart::importWorkbook(file));
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "DesignLayout.h"
 #include "PixelFont.h"
+#include "PlateLabel.h"
 
 #include <QFontMetrics>
 #include <QLabel>
@@ -12,12 +13,18 @@ namespace {
 
 constexpr int winnerPixelSize = 72;
 
-QLabel *addLabel(
-    QWidget *window, DesignLayout &design, const QString &name, const QRect &place, const QString &style, int pixelSize)
+struct Look
 {
-    auto *label = new QLabel(window);
+    QColor plate;
+    QColor text;
+    int cornerRadius;
+};
+
+QLabel *addLabel(
+    QWidget *window, DesignLayout &design, const QString &name, const QRect &place, const Look &look, int pixelSize)
+{
+    auto *label = new PlateLabel(look.plate, look.text, look.cornerRadius, window);
     label->setObjectName(name);
-    label->setStyleSheet(style);
     label->setAlignment(Qt::AlignCenter);
     label->setWordWrap(true);
     design.place(label, place);
@@ -44,13 +51,13 @@ BuzzerOverlay::BuzzerOverlay(QWidget *window, DesignLayout &design)
     : m_design(design)
 {
     m_winner = addLabel(window, design, u"抢答胜者"_s, { 760, 192, 240, 104 },
-        u"QLabel { background: rgba(190, 20, 20, 235); color: white; border-radius: 14px; }"_s, winnerPixelSize);
+        { QColor(190, 20, 20, 235), Qt::white, 14 }, winnerPixelSize);
     m_order = addLabel(window, design, u"抢答顺序"_s, { 760, 300, 240, 150 },
-        u"QLabel { background: rgba(255, 255, 255, 235); color: #202020; border-radius: 10px; }"_s, 24);
+        { QColor(255, 255, 255, 235), QColor(0x20, 0x20, 0x20), 10 }, 24);
     m_falseStarts = addLabel(window, design, u"抢答抢跑"_s, { 760, 454, 240, 96 },
-        u"QLabel { background: rgba(255, 236, 180, 235); color: #b00000; border-radius: 10px; }"_s, 24);
+        { QColor(255, 236, 180, 235), QColor(0xb0, 0, 0), 10 }, 24);
     m_status = addLabel(window, design, u"抢答器状态"_s, { 253, 738, 752, 28 },
-        u"QLabel { background: rgba(255, 255, 255, 220); color: #b00000; }"_s, 12);
+        { QColor(255, 255, 255, 220), QColor(0xb0, 0, 0), 0 }, 12);
     m_status->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
 }
 

@@ -1,5 +1,6 @@
 #include "MainWindow.h"
 
+#include "ArtworkPrefetch.h"
 #include "BankWindow.h"
 #include "BuzzerLearningWindow.h"
 #include "BuzzerPanel.h"
@@ -7,6 +8,7 @@
 #include "ContestantNames.h"
 #include "CoverWindow.h"
 #include "CuePlayers.h"
+#include "FontWarmUp.h"
 #include "GlobalHotkeys.h"
 #include "ImageButton.h"
 #include "MessageBox.h"
@@ -97,10 +99,15 @@ int textSizeFromSetting(const QString &key)
     return points > 0 ? std::min(points, largestTextPointSize) : MainWindow::defaultTextPointSize;
 }
 
+QFont countdownFont()
+{
+    return pixelFont(u"Arial Black"_s, countdownPixelSize, true);
+}
+
 // The countdown keeps its size until a long number ("-100") would overflow the plate.
 QFont fittingCountdownFont(const QString &text, int width)
 {
-    QFont font = pixelFont(u"Arial Black"_s, countdownPixelSize, true);
+    QFont font = countdownFont();
     for (int size = countdownPixelSize; size > 8; size -= 4) {
         font.setPixelSize(size);
         if (QFontMetrics(font).horizontalAdvance(text) <= width)
@@ -117,6 +124,8 @@ MainWindow::MainWindow(ContestState &contest, ScoreboardState &scoreboard, QWidg
     , m_screen(contest)
     , m_background(u"main-background"_s)
 {
+    // The countdown's "0" is the first frame's only text.
+    warmUpFonts({ countdownFont() });
     setObjectName(u"MainWindow"_s);
     setWindowTitle(QString());
     setFixedSize(presentationWidth, presentationHeight);
@@ -132,12 +141,13 @@ MainWindow::MainWindow(ContestState &contest, ScoreboardState &scoreboard, QWidg
     // The creation sequence, in its order. The themed look is the platform
     // style that QApplication already applies.
     applyFontSizes();
-    m_banner->setPictureData(loadPicture(u"banner.jpg"_s));
+    m_banner->setPictureDataSoon(loadPicture(u"banner.jpg"_s));
     registerHotkeys();
     const ScreenSettings where = readScreenSettings();
     m_placement = new ScreenPlacement(this, m_design, where.fill, where.screen);
     m_placement->place();
     hideAnswerAndBadges();
+    prefetchShownArtwork(*this);
     m_databaseCheck = m_screen.openDatabase(ProgramPaths::workingDirectory());
     createBuzzersAndSounds();
 
@@ -188,7 +198,7 @@ void MainWindow::createControls()
 
     m_countdownPlate = addPictureBox(m_design, this, u"图片框4"_s, { 9, 165, 224, 127 }, u"countdown-plate"_s);
     m_countdown = addTextLabel(m_design, m_countdownPlate, u"透明标签3"_s, { 15, 18, 192, 80 }, Qt::AlignCenter);
-    m_design.setFont(m_countdown, pixelFont(u"Arial Black"_s, countdownPixelSize, true));
+    m_design.setFont(m_countdown, countdownFont());
     QPalette red = m_countdown->palette();
     red.setColor(QPalette::WindowText, QColor(0xd0, 0x10, 0x10));
     m_countdown->setPalette(red);
@@ -289,6 +299,20 @@ void MainWindow::showScreenState()
         m_badges[i]->setVisible(s.badgeVisible[i]);
     m_design.setFont(m_countdown, fittingCountdownFont(s.countdownText, m_design.designGeometry(m_countdown).width()));
     m_countdown->setText(s.countdownText);
+    // Once a type is chosen a draw is near: its fonts are made ready now,
+    // after this frame, so the first question appears as fast as the next.
+    if (!s.typeLine.isEmpty() && !m_questionFontsPrepared) {
+        m_questionFontsPrepared = true;
+        QTimer::singleShot(0, this, &MainWindow::prepareQuestionFonts);
+    }
+}
+
+// Not at start: the question's face is the largest the program loads, and the
+// start shows no question.
+void MainWindow::prepareQuestionFonts()
+{
+    for (const QLabel *label : { m_questionText, m_answerText })
+        QFontMetrics(label->font()).horizontalAdvance(u"题"_s);
 }
 
 void MainWindow::showMessage(const QString &title, const QString &text)

@@ -88,6 +88,7 @@ private:
     // Opened modal to this window alone: the host window stays usable.
     void runOverContestScreen(QDialog &window);
     void createBuzzersAndSounds();
+    void prepareQuestionFonts();
 
     ScoreboardState &m_scoreboard;
     ContestScreen m_screen;
@@ -98,6 +99,7 @@ private:
     Outcome m_databaseCheck; // what the start found wrong with data.mdb, told once the window is up
     QTimer *m_clock = nullptr; // 时钟1
     bool m_coverOpen = false;
+    bool m_questionFontsPrepared = false;
     QPointer<QWidget> m_dialogOwner;
     QPointer<QWidget> m_messageOwner; // while a command started elsewhere runs
     QPointer<QDialog> m_overHall; // the cover or the scoreboard while open

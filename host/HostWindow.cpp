@@ -7,6 +7,7 @@
 #include "MainWindow.h"
 #include "MessageBox.h"
 #include "PixelFont.h"
+#include "PlateLabel.h"
 #include "ScreenSettings.h"
 #include "Settings.h"
 
@@ -131,14 +132,14 @@ QWidget *HostWindow::createQuestionPanel()
     m_nextStep = addLabel(u"下一步"_s, panel);
     m_countdown = addLabel(u"倒计时"_s, panel);
     m_countdown->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    m_countdown->setStyleSheet(u"color: #c01010;"_s);
+    setTextColour(m_countdown, QColor(0xc0, 0x10, 0x10));
     m_question = addLabel(u"题目"_s, panel);
     m_question->setWordWrap(true);
     m_question->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     m_answer = addLabel(u"答案"_s, panel);
     m_answer->setWordWrap(true);
     m_answer->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    m_answer->setStyleSheet(u"color: #8a2000;"_s);
+    setTextColour(m_answer, QColor(0x8a, 0x20, 0x00));
     m_answerState = addLabel(u"答案状态"_s, panel);
     // A long question wraps inside its share of the window: nothing below it moves.
     for (QLabel *text : { m_question, m_answer })
@@ -219,13 +220,14 @@ QWidget *HostWindow::createBuzzerPanel(QWidget *parent)
     auto *panel = new QWidget(parent);
     auto *column = new QVBoxLayout(panel);
     column->setContentsMargins(0, 0, 0, 0);
-    m_buzzerWinner = addLabel(u"抢答胜者"_s, panel);
-    m_buzzerWinner->setStyleSheet(u"QLabel { background: #be1414; color: white; padding: 2px 8px; }"_s);
+    m_buzzerWinner = new PlateLabel(QColor(0xbe, 0x14, 0x14), Qt::white, 0, panel);
+    m_buzzerWinner->setObjectName(u"抢答胜者"_s);
+    m_buzzerWinner->setContentsMargins(8, 2, 8, 2);
     m_buzzerOrder = addLabel(u"抢答顺序"_s, panel);
     m_buzzerFalseStarts = addLabel(u"抢答抢跑"_s, panel);
-    m_buzzerFalseStarts->setStyleSheet(u"color: #b00000;"_s);
+    setTextColour(m_buzzerFalseStarts, QColor(0xb0, 0x00, 0x00));
     m_buzzerStatus = addLabel(u"抢答器状态"_s, panel);
-    m_buzzerStatus->setStyleSheet(u"color: #b00000;"_s);
+    setTextColour(m_buzzerStatus, QColor(0xb0, 0x00, 0x00));
     for (QLabel *label : { m_buzzerWinner, m_buzzerOrder, m_buzzerFalseStarts, m_buzzerStatus }) {
         label->setWordWrap(true);
         column->addWidget(label);

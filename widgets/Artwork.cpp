@@ -6,9 +6,13 @@
 #include <QPixmapCache>
 #include <QRectF>
 #include <QSvgRenderer>
+#include <QThreadPool>
 
+#include <condition_variable>
 #include <map>
 #include <memory>
+#include <mutex>
+#include <optional>
 
 using namespace Qt::StringLiterals;
 
@@ -38,6 +42,78 @@ void makeRoomInPixmapCache()
 qreal screenPixelRatio()
 {
     return qGuiApp ? qGuiApp->devicePixelRatio() : 1.0;
+}
+
+QString cacheKey(const QString &name, const QSize &size, qreal ratio)
+{
+    return u"quizhost-artwork/%1/%2x%3@%4"_s.arg(name).arg(size.width()).arg(size.height()).arg(ratio);
+}
+
+// At the screen's pixel density so the words stay sharp on high-density
+// screens; the image still measures `size` in layout pixels.
+QImage rendered(QSvgRenderer &svg, const QSize &size, qreal ratio)
+{
+    QImage image(size * ratio, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(ratio);
+    image.fill(Qt::transparent);
+    if (svg.isValid()) {
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        svg.render(&painter, QRectF(QPointF(0, 0), QSizeF(size)));
+    }
+    return image;
+}
+
+// Pictures drawn ahead on another thread, by cache key, until pixmap() takes them.
+class Prefetched final
+{
+public:
+    void expect(const QString &key)
+    {
+        const std::lock_guard lock(m_mutex);
+        m_images.try_emplace(key);
+    }
+
+    void deliver(const QString &key, QImage image)
+    {
+        {
+            const std::lock_guard lock(m_mutex);
+            m_images[key] = std::move(image);
+        }
+        m_delivered.notify_all();
+    }
+
+    // Pictures drawn for an earlier window that never asked for them (it was
+    // laid out at another size before it was shown).
+    void dropUntaken()
+    {
+        const std::lock_guard lock(m_mutex);
+        std::erase_if(m_images, [](const auto &entry) { return entry.second.has_value(); });
+    }
+
+    // The picture, once drawn; nullopt when none was asked for.
+    std::optional<QImage> take(const QString &key)
+    {
+        std::unique_lock lock(m_mutex);
+        auto found = m_images.find(key);
+        if (found == m_images.end())
+            return std::nullopt;
+        m_delivered.wait(lock, [&found] { return found->second.has_value(); });
+        std::optional<QImage> image = std::move(found->second);
+        m_images.erase(found);
+        return image;
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_delivered;
+    std::map<QString, std::optional<QImage>> m_images;
+};
+
+Prefetched &prefetched()
+{
+    static Prefetched images;
+    return images;
 }
 
 } // namespace
@@ -75,25 +151,46 @@ QPixmap pixmap(const QString &name, const QSize &size)
 {
     if (size.isEmpty() || !exists(name))
         return {};
-    // Rendered at the screen's pixel density so the words stay sharp on
-    // high-density screens; the pixmap still measures `size` in layout pixels.
     const qreal ratio = screenPixelRatio();
-    const QString key = u"quizhost-artwork/%1/%2x%3@%4"_s.arg(name).arg(size.width()).arg(size.height()).arg(ratio);
+    const QString key = cacheKey(name, size, ratio);
     makeRoomInPixmapCache();
     QPixmap cached;
     if (QPixmapCache::find(key, &cached))
         return cached;
 
-    QPixmap rendered(size * ratio);
-    rendered.setDevicePixelRatio(ratio);
-    rendered.fill(Qt::transparent);
-    {
-        QPainter painter(&rendered);
-        painter.setRenderHint(QPainter::Antialiasing);
-        paint(painter, name, QRectF(QPointF(0, 0), QSizeF(size)));
+    std::optional<QImage> image = prefetched().take(key);
+    if (!image)
+        image = rendered(renderer(name), size, ratio);
+    const QPixmap pixmap = QPixmap::fromImage(std::move(*image));
+    QPixmapCache::insert(key, pixmap);
+    return pixmap;
+}
+
+void prefetch(const QList<Picture> &pictures)
+{
+    prefetched().dropUntaken();
+    const qreal ratio = screenPixelRatio();
+    QList<Picture> wanted;
+    for (const Picture &picture : pictures) {
+        const QString key = cacheKey(picture.name, picture.size, ratio);
+        QPixmap cached;
+        if (picture.size.isEmpty() || !exists(picture.name) || QPixmapCache::find(key, &cached))
+            continue;
+        prefetched().expect(key);
+        wanted.append(picture);
     }
-    QPixmapCache::insert(key, rendered);
-    return rendered;
+    if (wanted.isEmpty())
+        return;
+    QThreadPool::globalInstance()->start([wanted, ratio] {
+        // Renderers of its own: the ones pixmap() keeps belong to the window's thread.
+        std::map<QString, std::unique_ptr<QSvgRenderer>> renderers;
+        for (const Picture &picture : wanted) {
+            auto &svg = renderers[picture.name];
+            if (!svg)
+                svg = std::make_unique<QSvgRenderer>(resourcePath(picture.name));
+            prefetched().deliver(cacheKey(picture.name, picture.size, ratio), rendered(*svg, picture.size, ratio));
+        }
+    });
 }
 
 } // namespace Artwork

@@ -5,6 +5,27 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+namespace {
+
+// The format named by the bytes' own signature where it is a common one: the
+// reader then loads that one image plugin instead of asking every plugin
+// whether it knows the bytes. Anything else is still recognised by content.
+const char *signatureFormat(const QByteArray &bytes)
+{
+    if (bytes.startsWith("\xFF\xD8\xFF"))
+        return "jpeg";
+    if (bytes.startsWith("\x89PNG\r\n\x1A\n"))
+        return "png";
+    return nullptr;
+}
+
+QImage decoded(const QByteArray &bytes)
+{
+    return QImage::fromData(bytes, signatureFormat(bytes));
+}
+
+} // namespace
+
 PictureBox::PictureBox(QWidget *parent)
     : QWidget(parent)
 {
@@ -12,15 +33,33 @@ PictureBox::PictureBox(QWidget *parent)
 
 void PictureBox::setPictureData(const QByteArray &bytes)
 {
-    m_image = QImage::fromData(bytes);
+    m_decoding = {};
+    m_image = decoded(bytes);
     m_scaledImage = QPixmap();
     m_artworkName.clear();
     update();
 }
 
+void PictureBox::setPictureDataSoon(const QByteArray &bytes)
+{
+    m_image = QImage();
+    m_decoding = std::async(std::launch::async, [bytes] { return decoded(bytes); });
+    m_scaledImage = QPixmap();
+    m_artworkName.clear();
+    update();
+}
+
+const QImage &PictureBox::image() const
+{
+    if (m_decoding.valid())
+        m_image = m_decoding.get();
+    return m_image;
+}
+
 void PictureBox::setArtwork(const QString &artworkName)
 {
     m_artworkName = artworkName;
+    m_decoding = {};
     m_image = QImage();
     m_scaledImage = QPixmap();
     update();
@@ -28,7 +67,7 @@ void PictureBox::setArtwork(const QString &artworkName)
 
 bool PictureBox::hasPicture() const
 {
-    return !m_image.isNull() || Artwork::exists(m_artworkName);
+    return !image().isNull() || Artwork::exists(m_artworkName);
 }
 
 void PictureBox::paintEvent(QPaintEvent *)
@@ -36,7 +75,7 @@ void PictureBox::paintEvent(QPaintEvent *)
     if (size().isEmpty())
         return;
     QPainter painter(this);
-    if (!m_image.isNull()) {
+    if (!image().isNull()) {
         // Scaled once per size: the cover picture fills a whole screen and is
         // repainted whenever anything moves over it.
         const qreal ratio = devicePixelRatio();

@@ -1,7 +1,5 @@
 #include "ImportPreview.h"
 
-#include "SheetImport.h"
-
 #include <QStringEncoder>
 
 #include <algorithm>
@@ -150,14 +148,13 @@ std::optional<ImportedGrid> fromText(const QByteArray &bytes)
     return grid;
 }
 
-int run(const QString &path)
+int print(const SheetImport::Result &imported)
 {
-    const SheetImport::Result result = SheetImport::importWorkbook(path);
-    if (!result.ok()) {
-        writeAll(stderr, (result.error + u'\n').toUtf8());
+    if (!imported.ok()) {
+        writeAll(stderr, (imported.error + u'\n').toUtf8());
         return 1;
     }
-    writeAll(stdout, toText(result.grid));
+    writeAll(stdout, toText(imported.grid));
     return std::ferror(stdout) ? 1 : 0;
 }
 

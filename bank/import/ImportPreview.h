@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ImportedGrid.h"
+#include "SheetImport.h"
 
 #include <QByteArray>
 #include <QString>
@@ -18,8 +19,8 @@ QByteArray toText(const ImportedGrid &grid);
 // The grid back from its text; nullopt when the text is not of that form.
 std::optional<ImportedGrid> fromText(const QByteArray &text);
 
-// The command: prints the grid to stdout and returns 0, or prints the
-// reason to stderr and returns 1.
-int run(const QString &path);
+// The command's output for an import: prints the grid to stdout and returns
+// 0, or prints the reason to stderr and returns 1.
+int print(const SheetImport::Result &imported);
 
 } // namespace ImportPreview
