@@ -12,8 +12,11 @@
 #include <xcb/xcb.h>
 #include <xcb/xcb_keysyms.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
+#include <optional>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
@@ -136,12 +139,15 @@ struct GlobalHotkeys::Private
     QList<xcb_keycode_t> keycodesFor(xcb_keysym_t keysym) const;
     uint16_t x11Modifiers(int modifierFlags) const;
     QList<uint16_t> lockVariants(uint16_t modifiers) const;
-    bool grab(const Registration &registration);
+    QList<xcb_void_cookie_t> sendGrabs(const Registration &registration);
+    bool granted(const QList<xcb_void_cookie_t> &grabs);
     void ungrab(const Registration &registration);
     const Registration *find(xcb_keycode_t keycode, uint16_t state) const;
     bool isRoot(xcb_window_t window) const { return roots.contains(window); }
     bool isRepeat(xcb_keycode_t keycode, xcb_timestamp_t time) const;
-    int addGrab(int modifierFlags, int virtualKey);
+    std::optional<Registration> combination(int modifierFlags, int virtualKey) const;
+    bool isTaken(const Registration &registration) const;
+    QList<int> addGrabs(const QList<GlobalHotkeys::Combination> &combinations);
     int addShortcut(GlobalHotkeys *q, int modifierFlags, int virtualKey);
     // Both return whether the key was one of ours.
     bool handleKeyPress(GlobalHotkeys *q, const xcb_key_press_event_t *key);
@@ -226,8 +232,8 @@ QList<uint16_t> GlobalHotkeys::Private::lockVariants(uint16_t modifiers) const
     return variants;
 }
 
-// Takes every variant or none: a refusal (another client holds one of them) releases what was taken.
-bool GlobalHotkeys::Private::grab(const Registration &registration)
+// Every variant of the combination, asked for without waiting for the answers.
+QList<xcb_void_cookie_t> GlobalHotkeys::Private::sendGrabs(const Registration &registration)
 {
     QList<xcb_void_cookie_t> cookies;
     for (xcb_window_t root : roots) {
@@ -240,15 +246,20 @@ bool GlobalHotkeys::Private::grab(const Registration &registration)
             }
         }
     }
+    return cookies;
+}
+
+// Whether the server took every grab; another client holding one refuses it.
+// The first answer waited for brings all earlier ones with it.
+bool GlobalHotkeys::Private::granted(const QList<xcb_void_cookie_t> &grabs)
+{
     bool refused = false;
-    for (xcb_void_cookie_t cookie : cookies) {
+    for (xcb_void_cookie_t cookie : grabs) {
         if (xcb_generic_error_t *error = xcb_request_check(connection, cookie)) {
             refused = true;
             std::free(error);
         }
     }
-    if (refused)
-        ungrab(registration); // only our own grabs are released; another client's stay
     return !refused;
 }
 
@@ -327,31 +338,85 @@ bool GlobalHotkeys::isSystemWide() const
 
 int GlobalHotkeys::registerHotkey(int modifierFlags, int virtualKey)
 {
-    if (!modifierFlagsSupported(modifierFlags))
-        return 0;
-    return isSystemWide() ? d->addGrab(modifierFlags, virtualKey) : d->addShortcut(this, modifierFlags, virtualKey);
+    return registerHotkeys({ { modifierFlags, virtualKey } }).constFirst();
 }
 
-int GlobalHotkeys::Private::addGrab(int modifierFlags, int virtualKey)
+QList<int> GlobalHotkeys::registerHotkeys(const QList<Combination> &combinations)
+{
+    if (isSystemWide())
+        return d->addGrabs(combinations);
+    QList<int> ids;
+    for (const Combination &combination : combinations) {
+        ids.append(modifierFlagsSupported(combination.modifierFlags)
+                ? d->addShortcut(this, combination.modifierFlags, combination.virtualKey)
+                : 0);
+    }
+    return ids;
+}
+
+// The keys and modifiers of a combination; nullopt when no key of this keyboard produces it.
+std::optional<GlobalHotkeys::Private::Registration> GlobalHotkeys::Private::combination(
+    int modifierFlags, int virtualKey) const
 {
     const xcb_keysym_t keysym = keysymForVirtualKey(virtualKey);
-    if (keysym == 0)
-        return 0;
+    if (!modifierFlagsSupported(modifierFlags) || keysym == 0)
+        return std::nullopt;
     Registration registration;
     registration.keycodes = keycodesFor(keysym);
     registration.modifiers = x11Modifiers(modifierFlags);
     if (registration.keycodes.isEmpty())
-        return 0; // no key on this keyboard produces it
-    // As with the system's own hotkeys, a combination is held once.
-    for (const Registration &taken : std::as_const(registrations)) {
-        if (taken.modifiers == registration.modifiers && taken.keycodes == registration.keycodes)
-            return 0;
+        return std::nullopt;
+    return registration;
+}
+
+// As with the system's own hotkeys, a combination is held once.
+bool GlobalHotkeys::Private::isTaken(const Registration &registration) const
+{
+    return std::any_of(registrations.cbegin(), registrations.cend(), [&registration](const Registration &taken) {
+        return taken.modifiers == registration.modifiers && taken.keycodes == registration.keycodes;
+    });
+}
+
+// Every combination's grabs go out first and their answers come back in one
+// round trip. Each combination takes every variant or none: a refusal releases
+// what it was granted (only our own grabs; another client's stay).
+QList<int> GlobalHotkeys::Private::addGrabs(const QList<GlobalHotkeys::Combination> &combinations)
+{
+    struct Asked
+    {
+        Registration registration;
+        QList<xcb_void_cookie_t> grabs;
+    };
+    std::vector<std::optional<Asked>> asked;
+    for (const GlobalHotkeys::Combination &wanted : combinations) {
+        std::optional<Registration> registration = combination(wanted.modifierFlags, wanted.virtualKey);
+        const bool askedAlready = registration
+            && std::any_of(asked.cbegin(), asked.cend(), [&registration](const std::optional<Asked> &earlier) {
+                   return earlier && earlier->registration.modifiers == registration->modifiers
+                       && earlier->registration.keycodes == registration->keycodes;
+               });
+        if (!registration || askedAlready || isTaken(*registration)) {
+            asked.emplace_back();
+            continue;
+        }
+        const QList<xcb_void_cookie_t> grabs = sendGrabs(*registration);
+        asked.push_back(Asked { std::move(*registration), grabs });
     }
-    if (!grab(registration))
-        return 0;
-    registration.id = nextId++;
-    registrations.append(registration);
-    return registration.id;
+
+    QList<int> ids;
+    for (std::optional<Asked> &one : asked) {
+        if (!one) {
+            ids.append(0);
+        } else if (!granted(one->grabs)) {
+            ungrab(one->registration);
+            ids.append(0);
+        } else {
+            one->registration.id = nextId++;
+            registrations.append(one->registration);
+            ids.append(one->registration.id);
+        }
+    }
+    return ids;
 }
 
 int GlobalHotkeys::Private::addShortcut(GlobalHotkeys *q, int modifierFlags, int virtualKey)

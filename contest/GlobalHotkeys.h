@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QAbstractNativeEventFilter>
+#include <QList>
 #include <QObject>
 
 class QWidget;
@@ -21,6 +22,14 @@ public:
     // modifierFlags: 2 = Ctrl, 0 = none; virtualKey: Windows virtual-key code.
     // Returns the registration's id (> 0), or 0 when the combination is refused.
     int registerHotkey(int modifierFlags, int virtualKey);
+    struct Combination
+    {
+        int modifierFlags = 0;
+        int virtualKey = 0;
+    };
+    // The same for many at once, in one round trip to the X server: the ids
+    // in their order, 0 for each one refused.
+    QList<int> registerHotkeys(const QList<Combination> &combinations);
     bool isSystemWide() const;
 
     bool nativeEventFilter(const QByteArray &eventType, void *message, qintptr *result) override;

@@ -237,8 +237,12 @@ void MainWindow::registerHotkeys()
 {
     m_hotkeys = new GlobalHotkeys(this, this);
     ContestState &state = m_screen.state();
+    QList<GlobalHotkeys::Combination> combinations;
+    for (const auto &row : hotkeyTable)
+        combinations.append({ row.modifierFlags, row.virtualKey });
+    const QList<int> ids = m_hotkeys->registerHotkeys(combinations);
     for (std::size_t row = 0; row < hotkeyTable.size(); ++row)
-        state.hotkeyIds[row] = m_hotkeys->registerHotkey(hotkeyTable[row].modifierFlags, hotkeyTable[row].virtualKey);
+        state.hotkeyIds[row] = ids[qsizetype(row)];
     connect(m_hotkeys, &GlobalHotkeys::hotkeyPressed, &m_screen, &ContestScreen::dispatchHotkey);
 }
 

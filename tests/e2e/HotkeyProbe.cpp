@@ -55,9 +55,13 @@ int main(int argc, char **argv)
     QObject::connect(
         hotkeys, &GlobalHotkeys::hotkeyPressed, &app, [](int id, int) { std::printf("pressed %d\n", id); });
 
-    int row = 1;
+    // All rows at once, as the contest screen registers them.
+    QList<GlobalHotkeys::Combination> combinations;
     for (const HotkeyRow &entry : hotkeyTable)
-        std::printf("row %d id %d\n", row++, hotkeys->registerHotkey(entry.modifierFlags, entry.virtualKey));
+        combinations.append({ entry.modifierFlags, entry.virtualKey });
+    const QList<int> ids = hotkeys->registerHotkeys(combinations);
+    for (qsizetype row = 0; row < ids.size(); ++row)
+        std::printf("row %d id %d\n", int(row + 1), ids[row]);
     std::printf("registered %d\n", hotkeys->isSystemWide() ? 1 : 0);
 
     QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
