@@ -12,6 +12,7 @@
 #include "ResultsPart.h"
 #include "ScoreboardState.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -44,6 +45,15 @@ void keepDevicePixels()
 {
     if (qEnvironmentVariableIsEmpty("QT_ENABLE_HIGHDPI_SCALING"))
         qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
+}
+
+// The bridge to assistive technology reaches the session bus, which may first
+// start a helper process. That happens now, before the windows start threads
+// of their own: a process forked while another thread holds a lock (the
+// allocator's, the loader's) can hang in the child, and the program with it.
+void connectAssistiveTechnology()
+{
+    QAccessible::isActive();
 }
 
 // Makes the contest folder ready and moves the program into it; false (after
@@ -146,6 +156,7 @@ extern "C" Q_DECL_EXPORT int quizhost_windows_main(int argc, char *argv[])
     int toolkitArgc = 1;
     QApplication app(toolkitArgc, argv);
     QApplication::setApplicationName(QStringLiteral("quizhost"));
+    connectAssistiveTechnology();
     FontSetup::install();
     // A rehearsal that was killed left its copy behind: gone at the next start.
     Rehearsal::removeLeftovers(QDir::tempPath());
