@@ -16,6 +16,7 @@
 
 #include <QDateTime>
 #include <QFileDialog>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
@@ -89,6 +90,18 @@ void ScoreWindow::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     m_background.paint(painter, m_design.fit(), size());
+    if (!m_painted) {
+        m_painted = true;
+        QTimer::singleShot(0, this, &ScoreWindow::prepareStatusFont);
+    }
+}
+
+// The line under the chart appears at the first click, in a face the chart
+// may not have used yet: loaded after the window's first frame instead, so
+// the first click shows as fast as the next.
+void ScoreWindow::prepareStatusFont()
+{
+    QFontMetrics(m_statusLine->font()).horizontalAdvance(u"分"_s);
 }
 
 void ScoreWindow::createControls()

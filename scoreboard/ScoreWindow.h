@@ -56,6 +56,7 @@ private:
     void createShortcuts();
     void undoOrRedo(bool undoing);
     void showStatusLine();
+    void prepareStatusFont();
     void exportResults();
     QString chooseExportFile(const QString &proposed);
 
@@ -66,4 +67,5 @@ private:
     DbConnection &m_connection;
     DesignLayout m_design; // every control's geometry and font, in design pixels
     DesignBackground m_background;
+    bool m_painted = false;
 };

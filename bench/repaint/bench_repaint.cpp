@@ -20,6 +20,7 @@
 #include "ScoreboardState.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QPushButton>
@@ -43,6 +44,15 @@ double repaintMs()
     QCoreApplication::sendPostedEvents();
     QCoreApplication::processEvents();
     return timer.nsecsElapsed() / 1e6;
+}
+
+// A window just shown leaves the X server copying its first frame for a few
+// milliseconds (a 1920 x 1080 frame is 8 MB); the first round trip after it
+// waits for that. A quiz master's first click comes long after, so the
+// commands are timed once the server is done: one round trip first.
+void waitForServer()
+{
+    QCursor::pos();
 }
 
 struct Times
@@ -112,6 +122,7 @@ int main(int argc, char *argv[])
     ContestScreen &screen = window.contestScreen();
     screen.runCommand(ContestCommand::TypeCompulsory);
     repaintMs();
+    waitForServer();
     const Times draws = measure(repetitions, [&] { screen.runCommand(ContestCommand::Draw); });
     screen.runCommand(ContestCommand::StartCountdown);
     repaintMs();
@@ -121,6 +132,7 @@ int main(int argc, char *argv[])
     scores.show();
     for (int i = 0; i < 20; ++i)
         repaintMs();
+    waitForServer();
     auto *plus = scores.findChild<QPushButton *>(u"按钮1"_s);
     const Times clicks = measure(repetitions, [&] { plus->click(); });
     Times hostClicks;
