@@ -32,6 +32,7 @@
 #include <QPainter>
 
 #include <functional>
+#include <future>
 #include <utility>
 
 using namespace Qt::StringLiterals;
@@ -126,6 +127,10 @@ MainWindow::MainWindow(ContestState &contest, ScoreboardState &scoreboard, QWidg
 {
     // The countdown's "0" is the first frame's only text.
     warmUpFonts({ countdownFont() });
+    // The database opens while the controls are made: its write probe waits
+    // on the disk. Nothing here touches the connection before it is taken.
+    auto opening
+        = std::async(std::launch::async, [this] { return m_screen.openDatabase(ProgramPaths::workingDirectory()); });
     setObjectName(u"MainWindow"_s);
     setWindowTitle(QString());
     setFixedSize(presentationWidth, presentationHeight);
@@ -148,7 +153,7 @@ MainWindow::MainWindow(ContestState &contest, ScoreboardState &scoreboard, QWidg
     m_placement->place();
     hideAnswerAndBadges();
     prefetchShownArtwork(*this);
-    m_databaseCheck = m_screen.openDatabase(ProgramPaths::workingDirectory());
+    m_databaseCheck = opening.get();
     createBuzzersAndSounds();
 
     showScreenState();
