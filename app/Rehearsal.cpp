@@ -5,6 +5,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -165,11 +166,17 @@ Outcome Rehearsal::Copy::make(const Source &source, const QString &tempRoot)
 int Rehearsal::removeLeftovers(const QString &tempRoot)
 {
     int removed = 0;
-    const QDir root(tempRoot);
-    const QStringList names = root.entryList({ QString::fromUtf8(folderPrefix) + u'*' },
-        QDir::Dirs | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot | QDir::NoSymLinks);
-    for (const QString &name : names) {
-        const QString folder = root.filePath(name);
+    // Names only: the temporary folder may hold hundreds of entries, and
+    // makerOf() looks at the few that match (our own folders, no links).
+    const QString prefix = QString::fromUtf8(folderPrefix);
+    QStringList folders;
+    for (QDirIterator entry(tempRoot, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+         entry.hasNext();) {
+        const QString path = entry.next();
+        if (entry.fileName().startsWith(prefix))
+            folders.append(path);
+    }
+    for (const QString &folder : folders) {
         const qint64 maker = makerOf(folder);
         if (maker == 0 || isRunning(maker))
             continue;
