@@ -115,6 +115,11 @@ struct GlobalHotkeys::Private
         int id = 0;
         QList<xcb_keycode_t> keycodes;
         uint16_t modifiers = 0;
+
+        bool isSameCombination(const Registration &other) const
+        {
+            return modifiers == other.modifiers && keycodes == other.keycodes;
+        }
     };
 
     QPointer<QWidget> window;
@@ -372,9 +377,8 @@ std::optional<GlobalHotkeys::Private::Registration> GlobalHotkeys::Private::comb
 // As with the system's own hotkeys, a combination is held once.
 bool GlobalHotkeys::Private::isTaken(const Registration &registration) const
 {
-    return std::any_of(registrations.cbegin(), registrations.cend(), [&registration](const Registration &taken) {
-        return taken.modifiers == registration.modifiers && taken.keycodes == registration.keycodes;
-    });
+    return std::any_of(registrations.cbegin(), registrations.cend(),
+        [&registration](const Registration &taken) { return taken.isSameCombination(registration); });
 }
 
 // Every combination's grabs go out first and their answers come back in one
@@ -392,8 +396,7 @@ QList<int> GlobalHotkeys::Private::addGrabs(const QList<GlobalHotkeys::Combinati
         std::optional<Registration> registration = combination(wanted.modifierFlags, wanted.virtualKey);
         const bool askedAlready = registration
             && std::any_of(asked.cbegin(), asked.cend(), [&registration](const std::optional<Asked> &earlier) {
-                   return earlier && earlier->registration.modifiers == registration->modifiers
-                       && earlier->registration.keycodes == registration->keycodes;
+                   return earlier && earlier->registration.isSameCombination(*registration);
                });
         if (!registration || askedAlready || isTaken(*registration)) {
             asked.emplace_back();
