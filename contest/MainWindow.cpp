@@ -1,6 +1,7 @@
 #include "MainWindow.h"
 
 #include "ArtworkPrefetch.h"
+#include "BackingStorePrefault.h"
 #include "BankWindow.h"
 #include "BuzzerLearningWindow.h"
 #include "BuzzerPanel.h"
@@ -444,6 +445,12 @@ void MainWindow::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     m_background.paint(painter, m_design.fit(), size());
+}
+
+void MainWindow::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    prefaultBackingStore(*this);
 }
 
 void MainWindow::keyPressEvent(QKeyEvent *event)

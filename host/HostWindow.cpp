@@ -1,5 +1,6 @@
 #include "HostWindow.h"
 
+#include "BackingStorePrefault.h"
 #include "BuzzerPanel.h"
 #include "CoverWindow.h"
 #include "HostPlacement.h"
@@ -398,4 +399,10 @@ void HostWindow::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
     applyFontSizes();
+}
+
+void HostWindow::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    prefaultBackingStore(*this);
 }
