@@ -2,14 +2,15 @@
 
 #include "Artwork.h"
 
+#include <QBuffer>
+#include <QImageReader>
 #include <QMouseEvent>
 #include <QPainter>
 
 namespace {
 
-// The format named by the bytes' own signature where it is a common one: the
-// reader then loads that one image plugin instead of asking every plugin
-// whether it knows the bytes. Anything else is still recognised by content.
+// The format named by the bytes' own signature where it is a common one.
+// Anything else is recognised by content.
 const char *signatureFormat(const QByteArray &bytes)
 {
     if (bytes.startsWith("\xFF\xD8\xFF"))
@@ -21,7 +22,17 @@ const char *signatureFormat(const QByteArray &bytes)
 
 QImage decoded(const QByteArray &bytes)
 {
-    return QImage::fromData(bytes, signatureFormat(bytes));
+    const char *format = signatureFormat(bytes);
+    if (!format)
+        return QImage::fromData(bytes);
+    // Told the format, the reader would still load every image plugin listed
+    // before that one to ask whether it reads it; without detection it loads
+    // that one only.
+    QBuffer buffer;
+    buffer.setData(bytes);
+    QImageReader reader(&buffer, format);
+    reader.setAutoDetectImageFormat(false);
+    return reader.read();
 }
 
 } // namespace

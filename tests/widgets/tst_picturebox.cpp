@@ -2,6 +2,7 @@
 #include "PictureBox.h"
 
 #include <QBuffer>
+#include <QFile>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -20,6 +21,28 @@ QByteArray encoded(const QColor &colour, const char *format)
     return bytes;
 }
 
+// An 8 x 8 red JPEG, as Qt's own writer makes it (quality 50). Kept as bytes:
+// writing one here would load every image plugin first.
+const QByteArray smallJpeg = QByteArray::fromBase64(
+    "/9j/4AAQSkZJRgABAQEAYABgAAD/2wBDABALDA4MChAODQ4SERATGCgaGBYWGDEjJR0oOjM9PDkzODdASFxOQERXRTc4UG1RV19i"
+    "Z2hnPk1xeXBkeFxlZ2P/2wBDARESEhgVGC8aGi9jQjhCY2NjY2NjY2NjY2NjY2NjY2NjY2NjY2NjY2NjY2NjY2NjY2NjY2NjY2Nj"
+    "Y2NjY2NjY2P/wAARCAAIAAgDASIAAhEBAxEB/8QAHwAAAQUBAQEBAQEAAAAAAAAAAAECAwQFBgcICQoL/8QAtRAAAgEDAwIEAwUF"
+    "BAQAAAF9AQIDAAQRBRIhMUEGE1FhByJxFDKBkaEII0KxwRVS0fAkM2JyggkKFhcYGRolJicoKSo0NTY3ODk6Q0RFRkdISUpTVFVW"
+    "V1hZWmNkZWZnaGlqc3R1dnd4eXqDhIWGh4iJipKTlJWWl5iZmqKjpKWmp6ipqrKztLW2t7i5usLDxMXGx8jJytLT1NXW19jZ2uHi"
+    "4+Tl5ufo6erx8vP09fb3+Pn6/8QAHwEAAwEBAQEBAQEBAQAAAAAAAAECAwQFBgcICQoL/8QAtREAAgECBAQDBAcFBAQAAQJ3AAEC"
+    "AxEEBSExBhJBUQdhcRMiMoEIFEKRobHBCSMzUvAVYnLRChYkNOEl8RcYGRomJygpKjU2Nzg5OkNERUZHSElKU1RVVldYWVpjZGVm"
+    "Z2hpanN0dXZ3eHl6goOEhYaHiImKkpOUlZaXmJmaoqOkpaanqKmqsrO0tba3uLm6wsPExcbHyMnK0tPU1dbX2Nna4uPk5ebn6Onq"
+    "8vP09fb3+Pn6/9oADAMBAAIRAxEAPwDHooorhPqD/9k=");
+
+// Whether the process has loaded an image plugin of this name.
+bool pluginLoaded(const char *name)
+{
+    QFile maps(u"/proc/self/maps"_s);
+    if (!maps.open(QIODevice::ReadOnly))
+        return false;
+    return maps.readAll().contains(QByteArray("imageformats/").append(name));
+}
+
 bool near(QRgb actual, const QColor &expected)
 {
     return qAbs(qRed(actual) - expected.red()) < 16 && qAbs(qGreen(actual) - expected.green()) < 16
@@ -32,12 +55,27 @@ class TestPictureBox : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
+    // First: it needs a process that has read no picture yet.
+    void jpegLoadsTheJpegPluginOnly();
     void pictureData_data();
     void pictureData();
     void badBytesReplaceAPicture();
     void artwork();
     void doubleClickEmitsSignal();
 };
+
+void TestPictureBox::jpegLoadsTheJpegPluginOnly()
+{
+    if (!QFile::exists(u"/proc/self/maps"_s))
+        QSKIP("the loaded libraries cannot be listed here");
+    QVERIFY(!pluginLoaded("libqjpeg"));
+    PictureBox box;
+    box.setPictureData(smallJpeg);
+    QVERIFY(box.hasPicture());
+    QVERIFY(pluginLoaded("libqjpeg"));
+    for (const char *other : { "libqgif", "libqico", "libqsvg" })
+        QVERIFY2(!pluginLoaded(other), other);
+}
 
 // Decoded at once, and on a thread of its own while the window is made.
 void TestPictureBox::pictureData_data()
