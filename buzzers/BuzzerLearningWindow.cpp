@@ -3,6 +3,7 @@
 #include "BuzzerKeyStore.h"
 #include "KeyNames.h"
 #include "PixelFont.h"
+#include "TextColour.h"
 #include "XInputKeySource.h"
 
 #include <QKeyEvent>
@@ -33,9 +34,7 @@ BuzzerLearningWindow::BuzzerLearningWindow(const QStringList &teamNames, QWidget
     m_problem = new QLabel(this);
     m_problem->setObjectName(u"抢答器状态"_s);
     m_problem->setWordWrap(true);
-    QPalette red = m_problem->palette();
-    red.setColor(QPalette::WindowText, QColor(0xb0, 0, 0));
-    m_problem->setPalette(red);
+    setTextColour(m_problem, QColor(0xb0, 0, 0));
     auto *close = new QPushButton(u"关  闭"_s, this);
     close->setObjectName(u"关闭"_s);
     close->setAutoDefault(false);

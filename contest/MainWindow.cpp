@@ -22,6 +22,7 @@
 #include "ScreenSettings.h"
 #include "Settings.h"
 #include "SettingsWindow.h"
+#include "TextColour.h"
 #include "TextNumber.h"
 #include "TransparentLabel.h"
 #include "WindowPlacement.h"
@@ -205,9 +206,7 @@ void MainWindow::createControls()
     m_countdownPlate = addPictureBox(m_design, this, u"图片框4"_s, { 9, 165, 224, 127 }, u"countdown-plate"_s);
     m_countdown = addTextLabel(m_design, m_countdownPlate, u"透明标签3"_s, { 15, 18, 192, 80 }, Qt::AlignCenter);
     m_design.setFont(m_countdown, countdownFont());
-    QPalette red = m_countdown->palette();
-    red.setColor(QPalette::WindowText, QColor(0xd0, 0x10, 0x10));
-    m_countdown->setPalette(red);
+    setTextColour(m_countdown, QColor(0xd0, 0x10, 0x10));
 
     m_countLine = addTextLabel(m_design, this, u"透明标签6"_s, { 16, 736, 208, 16 }, Qt::AlignCenter);
     // Small enough that a three-digit count fits the 208-pixel line.

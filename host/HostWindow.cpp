@@ -11,6 +11,7 @@
 #include "PlateLabel.h"
 #include "ScreenSettings.h"
 #include "Settings.h"
+#include "TextColour.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>

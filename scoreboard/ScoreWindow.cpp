@@ -11,6 +11,7 @@
 #include "ResultsPart.h"
 #include "ScreenPlacement.h"
 #include "ScreenSettings.h"
+#include "TextColour.h"
 #include "TransparentLabel.h"
 #include "WindowPlacement.h"
 
@@ -42,9 +43,7 @@ TransparentLabel *createLabel(DesignLayout &design, QWidget *parent, const QStri
     design.setFont(label, font);
     label->setAlignment(alignment);
     label->setWordWrap(wrap);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, Qt::black);
-    label->setPalette(palette);
+    setTextColour(label, Qt::black);
     label->hide();
     return label;
 }
@@ -149,9 +148,7 @@ void ScoreWindow::createControls()
     m_statusLine->setObjectName(u"上一步"_s);
     m_statusLine->setAlignment(Qt::AlignCenter);
     m_design.setFont(m_statusLine, pixelFont(u"黑体"_s, statusPixelSize, true));
-    QPalette palette = m_statusLine->palette();
-    palette.setColor(QPalette::WindowText, QColor(0x8a, 0x10, 0x10));
-    m_statusLine->setPalette(palette);
+    setTextColour(m_statusLine, QColor(0x8a, 0x10, 0x10));
     m_design.place(m_statusLine, statusLineDesign);
     m_statusLine->hide();
 }

@@ -3,6 +3,7 @@
 #include "Pictures.h"
 #include "ScreenPlacement.h"
 #include "ScreenSettings.h"
+#include "TextColour.h"
 #include "TransparentLabel.h"
 
 #include <QGuiApplication>
@@ -34,9 +35,7 @@ CoverWindow::CoverWindow(QWidget *contestScreen)
     m_reminder->setObjectName(u"透明标签1"_s);
     m_reminder->setGeometry(8, 3, 48, 24);
     m_reminder->setText(u"ESC返回"_s);
-    QPalette palette = m_reminder->palette();
-    palette.setColor(QPalette::WindowText, hasPicture() ? QColor(Qt::black) : reminderOnEmpty);
-    m_reminder->setPalette(palette);
+    setTextColour(m_reminder, hasPicture() ? QColor(Qt::black) : reminderOnEmpty);
 
     // No window manager may be there to maximise it: the window takes the screen's place itself.
     setGeometry(screenArea(contestScreen));

@@ -1,6 +1,7 @@
 #include "GroupHeading.h"
 
 #include "PixelFont.h"
+#include "TextColour.h"
 
 #include <QPainter>
 #include <QStyle>
@@ -18,9 +19,7 @@ GroupHeading::GroupHeading(const QString &text, QWidget *parent)
     QFont heading = pixelFont(font().family(), headingPixelSize, true);
     heading.setItalic(true);
     setFont(heading);
-    QPalette palette = this->palette();
-    palette.setColor(QPalette::WindowText, headingColour);
-    setPalette(palette);
+    setTextColour(this, headingColour);
     setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     setTextFormat(Qt::PlainText);
 }

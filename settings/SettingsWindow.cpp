@@ -7,6 +7,7 @@
 #include "PictureFile.h"
 #include "PixelFont.h"
 #include "ProgramPaths.h"
+#include "TextColour.h"
 
 #include <QFileDialog>
 #include <QGroupBox>
@@ -64,9 +65,7 @@ QLabel *addHeading(QWidget *parent, const QString &name, const QRect &geometry, 
 QLabel *addLabel(QWidget *parent, const QString &name, const QRect &geometry, const QString &text)
 {
     auto *label = place(new QLabel(text, parent), name, geometry);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, Qt::black);
-    label->setPalette(palette);
+    setTextColour(label, Qt::black);
     label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     return label;
 }

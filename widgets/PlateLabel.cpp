@@ -1,5 +1,7 @@
 #include "PlateLabel.h"
 
+#include "TextColour.h"
+
 #include <QPainter>
 
 PlateLabel::PlateLabel(const QColor &plate, const QColor &text, int cornerRadius, QWidget *parent)
@@ -20,11 +22,4 @@ void PlateLabel::paintEvent(QPaintEvent *event)
         painter.drawRoundedRect(rect(), m_cornerRadius, m_cornerRadius);
     }
     QLabel::paintEvent(event);
-}
-
-void setTextColour(QLabel *label, const QColor &colour)
-{
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, colour);
-    label->setPalette(palette);
 }

@@ -19,6 +19,3 @@ private:
     QColor m_plate;
     int m_cornerRadius;
 };
-
-// A label's text colour, set through its palette.
-void setTextColour(QLabel *label, const QColor &colour);
