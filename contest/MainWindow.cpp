@@ -128,7 +128,7 @@ MainWindow::MainWindow(ContestState &contest, ScoreboardState &scoreboard, QWidg
     , m_background(u"main-background"_s)
 {
     // The countdown's "0" is the first frame's only text.
-    warmUpFonts({ countdownFont() });
+    warmUpFonts({ countdownFont() }, u'0');
     // The database opens while the controls are made: its write probe waits
     // on the disk. Nothing here touches the connection before it is taken.
     auto opening
@@ -320,8 +320,7 @@ void MainWindow::showScreenState()
 // start shows no question.
 void MainWindow::prepareQuestionFonts()
 {
-    for (const QLabel *label : { m_questionText, m_answerText })
-        QFontMetrics(label->font()).horizontalAdvance(u"题"_s);
+    loadFaces({ m_questionText->font(), m_answerText->font() }, u'题');
 }
 
 void MainWindow::showMessage(const QString &title, const QString &text)

@@ -2,6 +2,7 @@
 
 #include "ChartGeometry.h"
 #include "DbConnection.h"
+#include "FontWarmUp.h"
 #include "MessageBox.h"
 #include "PictureBox.h"
 #include "Pictures.h"
@@ -17,7 +18,6 @@
 
 #include <QDateTime>
 #include <QFileDialog>
-#include <QFontMetrics>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
@@ -100,7 +100,7 @@ void ScoreWindow::paintEvent(QPaintEvent *)
 // the first click shows as fast as the next.
 void ScoreWindow::prepareStatusFont()
 {
-    QFontMetrics(m_statusLine->font()).horizontalAdvance(u"分"_s);
+    loadFaces({ m_statusLine->font() }, u'分');
 }
 
 void ScoreWindow::createControls()

@@ -3,10 +3,13 @@
 #include <QFontMetrics>
 #include <QThreadPool>
 
-void warmUpFonts(const QList<QFont> &fonts)
+void loadFaces(const QList<QFont> &fonts, QChar sample)
 {
-    QThreadPool::globalInstance()->start([fonts] {
-        for (const QFont &font : fonts)
-            QFontMetrics(font).horizontalAdvance(u'0');
-    });
+    for (const QFont &font : fonts)
+        QFontMetrics(font).horizontalAdvance(sample);
+}
+
+void warmUpFonts(const QList<QFont> &fonts, QChar sample)
+{
+    QThreadPool::globalInstance()->start([fonts, sample] { loadFaces(fonts, sample); });
 }
