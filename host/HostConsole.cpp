@@ -44,7 +44,6 @@ HostConsole::HostConsole(ContestScreen &contest, ScoreboardState &scores, Buzzer
     if (m_buzzers)
         connect(m_buzzers, &BuzzerBoard::viewChanged, this, &HostConsole::buzzersChanged);
     countUndrawn();
-    readRecentSteps();
 }
 
 QString HostConsole::typeText() const

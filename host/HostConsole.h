@@ -47,6 +47,8 @@ public:
     void countUndrawn();
 
     const ScoreboardState &scores() const { return m_scoreboard.state(); }
+    // Reads the scores and the record's latest steps: once after construction,
+    // and again whenever something else wrote them.
     Outcome loadScores();
     Outcome addPoints(int slot);
     Outcome deductPoints(int slot);

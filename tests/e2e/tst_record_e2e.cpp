@@ -95,7 +95,7 @@ QString tst_RecordE2e::openScoreboard(const QString &mainWindow)
     if (!m_x->click(mainWindow, 127 + 45, 630 + 20))
         return {};
     QString scoreWindow;
-    QTest::qWaitFor(
+    (void)QTest::qWaitFor(
         [&] {
             for (const QString &window : m_x->findWindows(programClass, E2eHarness::ByClass)) {
                 if (window != mainWindow)

@@ -164,6 +164,7 @@ void TestHostConsole::lastStepsAreTheRecords()
     QCOMPARE(stepTexts(*m_console), expected);
 
     HostConsole restarted(*m_screen, m_scores);
+    QVERIFY(restarted.loadScores());
     QCOMPARE(stepTexts(restarted), expected);
 
     for (int i = 0; i < HostConsole::recentStepCount; ++i)
