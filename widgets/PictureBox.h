@@ -7,7 +7,8 @@
 #include <future>
 
 // A box showing one picture scaled to its size: a picture file's bytes
-// (decoded only to be shown) or a piece of the artwork.
+// (decoded only to be shown) or a piece of the artwork. A picture file is
+// scaled on a thread of its own whenever the box is resized.
 class PictureBox final : public QWidget
 {
     Q_OBJECT
@@ -29,14 +30,27 @@ Q_SIGNALS:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
 
 private:
-    const QImage &image() const;
+    // What a thread hands back: the picture, and, where a size was asked
+    // for, the picture at that size in device pixels.
+    struct Prepared
+    {
+        QImage image;
+        QImage scaled;
+        qreal ratio = 1;
+    };
 
-    // A decode still running; the image is its result once taken.
-    mutable std::future<QImage> m_decoding;
+    const QImage &image() const;
+    void scaleSoon();
+    void dropPicture();
+
+    // A decode or scale still running; its result is taken at the first need.
+    mutable std::future<Prepared> m_preparing;
     mutable QImage m_image;
-    QPixmap m_scaledImage; // m_image at the box's size, made when first drawn at it
+    mutable QPixmap m_scaledImage; // m_image at the box's size
+    QSize m_scalePixels; // the size of the latest scale asked for
     QString m_artworkName;
 };

@@ -113,6 +113,12 @@ void TestPictureBox::pictureData()
         const QImage drawn = box.grab().toImage();
         QVERIFY(near(drawn.pixel(2, 2), Qt::red));
         QVERIFY(near(drawn.pixel(97, 47), Qt::red));
+        // Scaled again for a new size.
+        box.resize(60, 90);
+        const QImage resized = box.grab().toImage();
+        QCOMPARE(resized.size(), QSize(60, 90));
+        QVERIFY(near(resized.pixel(2, 2), Qt::red));
+        QVERIFY(near(resized.pixel(57, 87), Qt::red));
     }
 }
 
