@@ -128,8 +128,8 @@ void PictureBox::paintEvent(QPaintEvent *)
         return;
     QPainter painter(this);
     if (!image().isNull()) {
-        // Scaled once per size: the cover picture fills a whole screen and is
-        // repainted whenever anything moves over it.
+        // Scaled once per size (on a thread when the box was resized): the
+        // title picture is repainted whenever anything moves over it.
         const qreal ratio = devicePixelRatio();
         if (m_scaledImage.isNull() || m_scaledImage.deviceIndependentSize() != QSizeF(size())) {
             m_scaledImage = QPixmap::fromImage(scaledTo(m_image, size() * ratio));
