@@ -33,7 +33,7 @@ int BuzzerArbiter::teamOf(const BuzzerPress &press) const
     int anyDeviceTeam = -1;
     for (int team = 0; team < m_bindings.size(); ++team) {
         const BuzzerBinding &binding = m_bindings.at(team);
-        if (binding.keycode == 0 || binding.keycode != press.keycode)
+        if (binding.keycode == 0 || binding.keycode != press.keycode || binding.device == BuzzerBinding::noDevice)
             continue;
         if (binding.device == press.device && press.device != BuzzerBinding::anyDevice)
             return team;

@@ -6,10 +6,12 @@
 #include <optional>
 
 // One team's buzzer as the arbiter matches it: a key code on one input device,
-// or on any device when the team's own device is not present.
+// or on any device where presses carry no device. A team whose keyboard is
+// missing has none: no other keyboard presses for it.
 struct BuzzerBinding
 {
     static constexpr int anyDevice = -1;
+    static constexpr int noDevice = -2;
     int device = anyDevice;
     quint32 keycode = 0;
 };

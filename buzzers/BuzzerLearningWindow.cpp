@@ -29,8 +29,12 @@ BuzzerLearningWindow::BuzzerLearningWindow(const QStringList &teamNames, QWidget
     m_feedback = new QLabel(this);
     m_feedback->setObjectName(u"抢答键结果"_s);
     m_feedback->setWordWrap(true);
+    m_keyboard = new QLabel(this);
+    m_keyboard->setObjectName(u"按下的键盘"_s);
+    m_keyboard->setWordWrap(true);
     m_teams = new QLabel(this);
     m_teams->setObjectName(u"抢答键列表"_s);
+    m_teams->setTextFormat(Qt::RichText);
     m_problem = new QLabel(this);
     m_problem->setObjectName(u"抢答器状态"_s);
     m_problem->setWordWrap(true);
@@ -41,9 +45,11 @@ BuzzerLearningWindow::BuzzerLearningWindow(const QStringList &teamNames, QWidget
     close->setFocusPolicy(Qt::NoFocus); // Space is a key like any other here
     connect(close, &QPushButton::clicked, this, &QDialog::accept);
 
-    for (QWidget *widget : { static_cast<QWidget *>(m_prompt), static_cast<QWidget *>(m_feedback),
-             static_cast<QWidget *>(m_teams), static_cast<QWidget *>(m_problem) })
-        layout->addWidget(widget);
+    // The window grows with its texts: a refusal of two lines pushes the list
+    // down instead of standing over it.
+    layout->setSizeConstraint(QLayout::SetMinimumSize);
+    for (QLabel *label : { m_prompt, m_feedback, m_keyboard, m_teams, m_problem })
+        layout->addWidget(label);
     layout->addWidget(close, 0, Qt::AlignRight);
 
     XInputKeySource *source = XInputKeySource::instance();
@@ -61,15 +67,22 @@ BuzzerLearningWindow::~BuzzerLearningWindow()
 
 void BuzzerLearningWindow::hear(const HeardPress &heard)
 {
+    const HeardKey key { heard.device, heard.press.keycode, heard.keysym, heard.press.modifierHeld, heard.identity };
+    XInputKeySource *source = XInputKeySource::instance();
     if (KeyNames::isEscape(heard.keysym)) {
-        if (m_learning.isFinished())
+        if (m_learning.isFinished()) {
             accept();
-        else
-            m_learning.skip();
+            return;
+        }
+        m_learning.skip();
     } else {
-        m_learning.press({ heard.device, heard.press.keycode, heard.keysym, heard.press.modifierHeld },
-            XInputKeySource::instance()->keyName(heard.press.keycode));
+        m_learning.press(key, source->keyName(heard.press.keycode));
     }
+    // A key learned counts at once: the list lights up the keyboard's teams
+    // as the contest screen will hear them.
+    source->setTeamKeys(m_learning.keys());
+    if (!heard.device.isEmpty())
+        m_learning.showKeyboard(key, source->devices().teamsOn(heard.press.device));
     showState();
 }
 
@@ -77,10 +90,37 @@ void BuzzerLearningWindow::showState()
 {
     m_prompt->setText(m_learning.prompt());
     m_feedback->setText(m_learning.feedback());
+    m_feedback->setAccessibleName(m_learning.feedback());
+    m_keyboard->setText(m_learning.keyboardLine());
+    m_keyboard->setAccessibleName(m_learning.keyboardLine());
+    m_keyboard->setVisible(!m_learning.keyboardLine().isEmpty());
     QStringList lines;
     for (int team = 0; team < m_learning.keys().size(); ++team)
         lines << m_learning.summaryLine(team, XInputKeySource::instance()->keyName(m_learning.keys().at(team).keycode));
-    m_teams->setText(lines.join(u'\n'));
+    m_teams->setText(teamsTable());
+    m_teams->setAccessibleName(lines.join(u'\n'));
+}
+
+// One row per team: its key, its keyboard's number and, small, the device's
+// name; the rows of the keyboard pressed last lit up.
+QString BuzzerLearningWindow::teamsTable() const
+{
+    XInputKeySource *source = XInputKeySource::instance();
+    QString html = u"<table cellspacing=\"0\" cellpadding=\"4\">"_s;
+    for (int team = 0; team < m_learning.keys().size(); ++team) {
+        const BuzzerKey &key = m_learning.keys().at(team);
+        const bool lit = m_learning.litTeams().contains(team);
+        const QString cell = lit ? u"<td bgcolor=\"#ffd84d\"><b>%1</b></td>"_s : u"<td>%1</td>"_s;
+        QString buzzer = u"无抢答器"_s;
+        if (key.isSet()) {
+            const QString keyboard = m_learning.keyboardName(key);
+            buzzer = u"%1，%2 <span style=\"font-size:small; color:#555555\">%3</span>"_s.arg(
+                source->keyName(key.keycode).toHtmlEscaped(), keyboard, key.device.toHtmlEscaped());
+        }
+        html += u"<tr>"_s + cell.arg(m_learning.teamLabel(team).toHtmlEscaped() + u"："_s) + cell.arg(buzzer)
+            + u"</tr>"_s;
+    }
+    return html + u"</table>"_s;
 }
 
 void BuzzerLearningWindow::keyPressEvent(QKeyEvent *event)

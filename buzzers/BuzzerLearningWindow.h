@@ -9,7 +9,8 @@ struct HeardPress;
 
 // "抢答器": asks for each team's key in turn and shows every team's buzzer.
 // Keys are heard from every keyboard, whichever window has the focus; Esc
-// skips a team, and once every team had its turn Esc closes the window.
+// skips a team, and once every team had its turn Esc closes the window. A
+// press names its keyboard and lights up the teams whose buzzers are on it.
 class BuzzerLearningWindow final : public QDialog
 {
     Q_OBJECT
@@ -24,10 +25,12 @@ protected:
 private:
     void hear(const HeardPress &heard);
     void showState();
+    QString teamsTable() const;
 
     BuzzerLearning m_learning;
     QLabel *m_prompt = nullptr;
     QLabel *m_feedback = nullptr;
+    QLabel *m_keyboard = nullptr;
     QLabel *m_teams = nullptr;
     QLabel *m_problem = nullptr;
 };

@@ -43,19 +43,18 @@ void BuzzerPanel::reload()
     XInputKeySource *source = XInputKeySource::instance();
     const QStringList names = contestantNames(m_contest.connection());
     const QList<BuzzerKey> keys = BuzzerKeyStore::load(int(names.size()));
-    const BuzzerTeams::DeviceLookup lookup = [source](const QString &label) -> std::optional<int> {
-        // Without raw events no press knows its device: every key is heard by its code.
-        return source->hasRawKeys() ? source->deviceId(label) : std::nullopt;
-    };
+    // Without raw events no press knows its device: every key is heard by its code.
+    const BuzzerDevices *devices = source->hasRawKeys() ? &source->devices() : nullptr;
+    source->setTeamKeys(keys);
     m_board.setRules(readBuzzerRules());
-    m_board.setTeams(names, BuzzerTeams::bindings(keys, lookup));
+    m_board.setTeams(names, BuzzerTeams::bindings(keys, devices));
 
     const bool anyKey = std::any_of(keys.cbegin(), keys.cend(), [](const BuzzerKey &k) { return k.isSet(); });
     QString status;
     if (anyKey) {
         status = source->problem();
-        if (status.isEmpty())
-            status = BuzzerTeams::missingDevices(names, keys, lookup);
+        if (status.isEmpty() && devices)
+            status = BuzzerTeams::missingDevices(names, keys, *devices);
     }
     m_board.setStatus(status);
 }

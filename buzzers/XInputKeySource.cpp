@@ -1,10 +1,10 @@
 #include "XInputKeySource.h"
 
+#include "DeviceIdentity.h"
 #include "KeyNames.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
-#include <QMap>
 
 #include <xcb/xcb.h>
 #include <xcb/xcb_keysyms.h>
@@ -14,7 +14,9 @@
 #include <xcb/xkb.h>
 #undef explicit
 
+#include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 
 using namespace Qt::StringLiterals;
@@ -26,6 +28,14 @@ struct FreeDeleter
     void operator()(void *p) const { std::free(p); }
 };
 template<typename T> using XcbReply = std::unique_ptr<T, FreeDeleter>;
+
+// An atom the server already knows, else none: no device has that property then.
+xcb_atom_t internAtom(xcb_connection_t *connection, const char *name)
+{
+    XcbReply<xcb_intern_atom_reply_t> reply(
+        xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 1, uint16_t(std::strlen(name)), name), nullptr));
+    return reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+}
 
 // Ctrl, Alt, Meta and Super, left and right (X11/keysymdef.h).
 constexpr xcb_keysym_t blockingModifiers[] = { 0xffe3, 0xffe4, 0xffe7, 0xffe8, 0xffe9, 0xffea, 0xffeb, 0xffec };
@@ -57,7 +67,7 @@ XInputKeySource::XInputKeySource()
         m_roots.append(it.data->root);
     readModifierKeys();
     m_modifierState = selectModifierState();
-    m_rawKeys = selectRawKeys();
+    m_rawKeys = selectRawKeys() && selectHierarchy();
     if (m_rawKeys)
         readDevices();
     qGuiApp->installNativeEventFilter(this);
@@ -110,26 +120,96 @@ bool XInputKeySource::selectRawKeys()
     return ok;
 }
 
-void XInputKeySource::readDevices()
+// Keyboards plugged in or unplugged: hierarchy events for all devices, added
+// to whatever this connection already selected on the root for them.
+bool XInputKeySource::selectHierarchy()
+{
+    for (quint32 root : std::as_const(m_roots)) {
+        XcbReply<xcb_input_xi_get_selected_events_reply_t> selected(xcb_input_xi_get_selected_events_reply(
+            m_connection, xcb_input_xi_get_selected_events(m_connection, root), nullptr));
+        if (!selected)
+            return false;
+        QList<uint32_t> bits { XCB_INPUT_XI_EVENT_MASK_HIERARCHY };
+        for (auto it = xcb_input_xi_get_selected_events_masks_iterator(selected.get()); it.rem;
+             xcb_input_event_mask_next(&it)) {
+            if (it.data->deviceid != XCB_INPUT_DEVICE_ALL)
+                continue;
+            const uint32_t *mask = xcb_input_event_mask_mask(it.data);
+            bits.resize(std::max<qsizetype>(bits.size(), it.data->mask_len));
+            for (int i = 0; i < it.data->mask_len; ++i)
+                bits[i] |= mask[i];
+        }
+        QByteArray request(int(sizeof(xcb_input_event_mask_t) + bits.size() * sizeof(uint32_t)), '\0');
+        auto *head = reinterpret_cast<xcb_input_event_mask_t *>(request.data());
+        head->deviceid = XCB_INPUT_DEVICE_ALL;
+        head->mask_len = uint16_t(bits.size());
+        std::memcpy(request.data() + sizeof(xcb_input_event_mask_t), bits.constData(), bits.size() * sizeof(uint32_t));
+        xcb_generic_error_t *error
+            = xcb_request_check(m_connection, xcb_input_xi_select_events_checked(m_connection, root, 1, head));
+        std::free(error);
+        if (error)
+            return false;
+    }
+    return true;
+}
+
+// The keyboards plugged in now; whether they changed.
+bool XInputKeySource::readDevices()
+{
+    const QList<KeyboardDevice> before = m_devices.devices();
+    m_devices.setDevices(listKeyboards());
+    return m_devices.devices() != before;
+}
+
+QList<KeyboardDevice> XInputKeySource::listKeyboards()
 {
     XcbReply<xcb_input_xi_query_device_reply_t> reply(xcb_input_xi_query_device_reply(
         m_connection, xcb_input_xi_query_device(m_connection, XCB_INPUT_DEVICE_ALL), nullptr));
-    m_labels.clear();
     if (!reply)
-        return;
-    QMap<int, QString> names; // in id order, so "#2" goes to the later device
+        return {};
+    QList<KeyboardDevice> keyboards;
     for (auto it = xcb_input_xi_query_device_infos_iterator(reply.get()); it.rem; xcb_input_xi_device_info_next(&it)) {
         const xcb_input_xi_device_info_t *info = it.data;
         if (info->type != XCB_INPUT_DEVICE_TYPE_SLAVE_KEYBOARD && info->type != XCB_INPUT_DEVICE_TYPE_FLOATING_SLAVE)
             continue;
-        names.insert(info->deviceid,
-            QString::fromUtf8(xcb_input_xi_device_info_name(info), xcb_input_xi_device_info_name_length(info)));
+        keyboards.append({ info->deviceid,
+            QString::fromUtf8(xcb_input_xi_device_info_name(info), xcb_input_xi_device_info_name_length(info)), {} });
     }
-    QHash<QString, int> seen;
-    for (auto it = names.cbegin(); it != names.cend(); ++it) {
-        const int n = ++seen[it.value()];
-        m_labels.insert(it.key(), n == 1 ? it.value() : it.value() + u'#' + QString::number(n));
+    const xcb_atom_t node = internAtom(m_connection, "Device Node");
+    const xcb_atom_t product = internAtom(m_connection, "Device Product ID");
+    for (KeyboardDevice &keyboard : keyboards)
+        keyboard.identity = identityOf(keyboard.id, node, product);
+    return keyboards;
+}
+
+// The device node's link in /dev/input/by-path, else the USB product, as the
+// input driver gives them (evdev and libinput do; XTEST devices have none).
+QString XInputKeySource::identityOf(int device, quint32 nodeAtom, quint32 productAtom)
+{
+    const auto property = [&](quint32 atom) {
+        return XcbReply<xcb_input_xi_get_property_reply_t>(atom == XCB_ATOM_NONE
+                ? nullptr
+                : xcb_input_xi_get_property_reply(m_connection,
+                    xcb_input_xi_get_property(
+                        m_connection, xcb_input_device_id_t(device), 0, atom, XCB_ATOM_ANY, 0, 256),
+                    nullptr));
+    };
+    QString deviceNode;
+    if (auto reply = property(nodeAtom); reply && reply->format == 8 && reply->num_items > 0) {
+        xcb_input_xi_get_property_items_t items {};
+        xcb_input_xi_get_property_items_unpack(
+            xcb_input_xi_get_property_items(reply.get()), reply->num_items, reply->format, &items);
+        deviceNode = QString::fromLocal8Bit(reinterpret_cast<const char *>(items.data8),
+            qstrnlen(reinterpret_cast<const char *>(items.data8), reply->num_items));
     }
+    std::optional<DeviceIdentity::UsbProduct> usb;
+    if (auto reply = property(productAtom); reply && reply->format == 32 && reply->num_items >= 2) {
+        xcb_input_xi_get_property_items_t items {};
+        xcb_input_xi_get_property_items_unpack(
+            xcb_input_xi_get_property_items(reply.get()), reply->num_items, reply->format, &items);
+        usb = DeviceIdentity::UsbProduct { items.data32[0], items.data32[1] };
+    }
+    return DeviceIdentity::identity(deviceNode, usb);
 }
 
 // The keys of Ctrl, Alt and Super, and the modifier bits the keyboard map puts them on.
@@ -178,15 +258,6 @@ bool XInputKeySource::selectModifierState()
     return error == nullptr;
 }
 
-std::optional<int> XInputKeySource::deviceId(const QString &label) const
-{
-    for (auto it = m_labels.cbegin(); it != m_labels.cend(); ++it) {
-        if (it.value() == label)
-            return it.key();
-    }
-    return std::nullopt;
-}
-
 QString XInputKeySource::keyName(quint32 keycode) const
 {
     const quint32 keysym = m_keySymbols ? xcb_key_symbols_get_keysym(m_keySymbols, xcb_keycode_t(keycode), 0) : 0;
@@ -219,7 +290,8 @@ void XInputKeySource::heard(int device, quint32 keycode, quint32 serverTime, std
     if (!modifierHeld)
         modifierHeld = m_modifierState ? (m_currentModifiers & m_blockingMask) != 0 : !m_heldModifiers.isEmpty();
     heard.press.modifierHeld = *modifierHeld;
-    heard.device = m_labels.value(device);
+    heard.device = m_devices.label(device);
+    heard.identity = m_devices.identity(device);
     heard.keysym = xcb_key_symbols_get_keysym(m_keySymbols, xcb_keycode_t(keycode), 0);
     if (m_modifierKeys.contains(keycode))
         m_heldModifiers.insert(keycode);
@@ -250,8 +322,9 @@ bool XInputKeySource::nativeEventFilter(const QByteArray &eventType, void *messa
         auto *raw = reinterpret_cast<xcb_input_raw_key_press_event_t *>(event);
         switch (generic->event_type) {
         case XCB_INPUT_RAW_KEY_PRESS:
-            if (!m_labels.contains(raw->sourceid))
-                readDevices(); // a keyboard plugged in since
+            // A keyboard plugged in since, its hierarchy event still to come.
+            if (!m_devices.isPresent(raw->sourceid) && readDevices())
+                Q_EMIT devicesChanged();
             if (m_learning) {
                 if (m_taken.size() > 64)
                     m_taken.clear();
@@ -267,8 +340,8 @@ bool XInputKeySource::nativeEventFilter(const QByteArray &eventType, void *messa
             unwrap(raw->time);
             break;
         case XCB_INPUT_HIERARCHY:
-            readDevices();
-            Q_EMIT devicesChanged();
+            if (readDevices())
+                Q_EMIT devicesChanged();
             break;
         default:
             break;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "BuzzerArbiter.h"
+#include "BuzzerDevices.h"
 #include "ServerClock.h"
 
 #include <QAbstractNativeEventFilter>
@@ -19,6 +20,7 @@ struct HeardPress
 {
     BuzzerPress press;
     QString device; // the device's label ("USB Buzzer", "USB Buzzer#2"); empty when unknown
+    QString identity; // what tells the device from others of its name (DeviceIdentity); may be empty
     quint32 keysym = 0; // unshifted
 };
 
@@ -39,9 +41,11 @@ public:
     // What does not work, for the quiz master; empty when all does.
     QString problem() const;
 
-    // Keyboards by label; two devices with one name are "name" and "name#2".
-    std::optional<int> deviceId(const QString &label) const;
-    QStringList deviceLabels() const { return m_labels.values(); }
+    // The keyboards plugged in and which team's each is; two devices with
+    // one name are "name" and "name#2".
+    const BuzzerDevices &devices() const { return m_devices; }
+    // The teams' stored keys, for matching them to keyboards.
+    void setTeamKeys(const QList<BuzzerKey> &keys) { m_devices.setKeys(keys); }
     QString keyName(quint32 keycode) const;
     // The X server's time now (0 before any event told it).
     qint64 serverNow() const;
@@ -61,7 +65,10 @@ private:
     XInputKeySource();
     bool selectRawKeys();
     bool selectModifierState();
-    void readDevices();
+    bool selectHierarchy();
+    bool readDevices();
+    QList<KeyboardDevice> listKeyboards();
+    QString identityOf(int device, quint32 nodeAtom, quint32 productAtom);
     void readModifierKeys();
     qint64 unwrap(quint32 serverTime);
     void heard(int device, quint32 keycode, quint32 serverTime, std::optional<bool> modifierHeld);
@@ -73,7 +80,7 @@ private:
     bool m_rawKeys = false;
     bool m_learning = false;
     QList<quint32> m_roots;
-    QHash<int, QString> m_labels; // slave keyboard id -> label
+    BuzzerDevices m_devices;
     QSet<quint32> m_modifierKeys; // key codes of Ctrl, Alt and Super
     QSet<quint32> m_heldModifiers; // without XKB: from the raw presses and releases
     bool m_modifierState = false; // XKB reports the modifier state

@@ -16,7 +16,7 @@ packages=(
 )
 case "${1:-}" in
 --tests)
-    packages+=(xvfb xauth xdotool x11-utils imagemagick qt6-base-private-dev
+    packages+=(xvfb xauth xdotool xinput x11-utils imagemagick qt6-base-private-dev
         dpkg-dev file desktop-file-utils lintian poppler-utils python3-openpyxl) ;;
 --package)
     packages+=(dpkg-dev file) ;;

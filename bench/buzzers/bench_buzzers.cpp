@@ -72,7 +72,7 @@ std::vector<KeyPresser::Press> teamKeys(const BuzzerArbiter &arbiter)
 {
     std::vector<KeyPresser::Press> keys;
     for (const BuzzerBinding &binding : arbiter.bindings()) {
-        if (binding.keycode != 0 && binding.device != BuzzerBinding::anyDevice)
+        if (binding.keycode != 0 && binding.device >= 0)
             keys.push_back({ quint8(binding.device), quint8(binding.keycode), 0 });
     }
     return keys;

@@ -15,9 +15,10 @@ const QString xtest = u"Virtual core XTEST keyboard"_s;
 constexpr quint32 keysymQ = 'q';
 constexpr quint32 keysymW = 'w';
 
-HeardKey key(quint32 keycode, quint32 keysym, const QString &device = xtest, bool modifier = false)
+HeardKey key(
+    quint32 keycode, quint32 keysym, const QString &device = xtest, bool modifier = false, const QString &identity = {})
 {
-    return { device, keycode, keysym, modifier };
+    return { device, keycode, keysym, modifier, identity };
 }
 
 } // namespace
@@ -32,6 +33,8 @@ private Q_SLOTS:
     void refusesReservedKeys();
     void refusesATakenKeyNamingItsTeam();
     void sameKeyOnAnotherDeviceIsFree();
+    void samePortIsTheSameKeyboard();
+    void keyboardsAreNumberedAndNamedWhenPressed();
     void failedStoreKeepsTheTeam();
     void keyTextRoundTrip_data();
     void keyTextRoundTrip();
@@ -45,7 +48,7 @@ void tst_BuzzerLearning::learnsTeamsInTurnAndStoresAtOnce()
     QCOMPARE(learning.prompt(), u"请按第1队的抢答键（甲）"_s);
 
     learning.press(key(24, keysymQ), u"Q"_s);
-    QCOMPARE(learning.feedback(), u"第1队（甲）的抢答键：Q（Virtual core XTEST keyboard）"_s);
+    QCOMPARE(learning.feedback(), u"第1队（甲）的抢答键：Q（键盘 1）"_s);
     // Stored before the next team is asked, whatever happens afterwards.
     QCOMPARE(BuzzerKeyStore::load(3).at(0), (BuzzerKey { xtest, 24 }));
     QCOMPARE(learning.prompt(), u"请按第2队的抢答键（乙）"_s);
@@ -129,6 +132,42 @@ void tst_BuzzerLearning::sameKeyOnAnotherDeviceIsFree()
     QCOMPARE(learning.keys().at(1), (BuzzerKey { u"USB Buzzer#2"_s, 10 }));
 }
 
+// A keyboard known by its port is the same keyboard whatever its label was
+// when the key was stored.
+void tst_BuzzerLearning::samePortIsTheSameKeyboard()
+{
+    const QString port = u"by-path:pci-0000:00:14.0-usb-0:2:1.0-event-kbd"_s;
+    BuzzerLearning learning({ u"甲"_s, u"乙"_s }, { {}, { u"USB Buzzer#2"_s, 10, port } },
+        [](int, const BuzzerKey &) { return Outcome::success(); });
+    learning.press(key(10, '1', u"USB Buzzer"_s, false, port), u"1"_s);
+    QCOMPARE(learning.feedback(), u"1 已是第2队（乙）的抢答键，请换一个键。"_s);
+    learning.press(key(10, '1', u"USB Buzzer"_s, false, u"by-path:pci-0000:00:14.0-usb-0:3:1.0-event-kbd"_s), u"1"_s);
+    QCOMPARE(learning.currentTeam(), 1);
+}
+
+// The list names keyboards by number in the order it meets them; a press names
+// its keyboard and the teams it lights up, or says it is nobody's yet.
+void tst_BuzzerLearning::keyboardsAreNumberedAndNamedWhenPressed()
+{
+    BuzzerLearning learning({ u"甲"_s, u"乙"_s, u"丙"_s }, { {}, { u"USB Buzzer"_s, 10 }, {} },
+        [](int, const BuzzerKey &) { return Outcome::success(); });
+    QCOMPARE(learning.summaryLine(1, u"1"_s), u"第2队（乙）：1，键盘 1（USB Buzzer）"_s);
+    learning.press(key(24, keysymQ), u"Q"_s);
+    QCOMPARE(learning.feedback(), u"第1队（甲）的抢答键：Q（键盘 2）"_s);
+    learning.showKeyboard(key(24, keysymQ), { 0 });
+    QCOMPARE(learning.keyboardLine(), u"刚才按的是键盘 2（Virtual core XTEST keyboard）：第1队（甲）的抢答器"_s);
+    QCOMPARE(learning.litTeams(), QList<int> { 0 });
+
+    learning.showKeyboard(key(11, '2', u"USB Buzzer#2"_s), {});
+    QCOMPARE(learning.keyboardLine(), u"刚才按的是键盘 3（USB Buzzer#2）：还不是哪一队的抢答器"_s);
+    QVERIFY(learning.litTeams().isEmpty());
+    learning.press(key(25, keysymW), u"W"_s);
+    learning.press(key(11, '2', u"USB Buzzer#2"_s), u"2"_s);
+    QCOMPARE(learning.summaryLine(2, u"2"_s), u"第3队（丙）：2，键盘 3（USB Buzzer#2）"_s);
+    learning.showKeyboard(key(10, '1', u"USB Buzzer"_s), { 1, 2 });
+    QCOMPARE(learning.keyboardLine(), u"刚才按的是键盘 1（USB Buzzer）：第2队（乙）、第3队（丙）的抢答器"_s);
+}
+
 void tst_BuzzerLearning::failedStoreKeepsTheTeam()
 {
     BuzzerLearning learning({ u"甲"_s }, {}, [](int, const BuzzerKey &) { return Outcome::failure(u"磁盘已满。"_s); });
@@ -143,12 +182,20 @@ void tst_BuzzerLearning::keyTextRoundTrip_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("device");
     QTest::addColumn<quint32>("keycode");
-    QTest::newRow("plain") << u"38,Virtual core XTEST keyboard"_s << xtest << quint32(38);
-    QTest::newRow("comma in the name") << u"10,Buzzer, model 2#2"_s << u"Buzzer, model 2#2"_s << quint32(10);
-    QTest::newRow("empty") << QString() << QString() << quint32(0);
-    QTest::newRow("no comma") << u"38"_s << QString() << quint32(0);
-    QTest::newRow("not a key code") << u"abc,kbd"_s << QString() << quint32(0);
-    QTest::newRow("out of range") << u"300,kbd"_s << QString() << quint32(0);
+    QTest::addColumn<QString>("identity");
+    const QString port = u"by-path:pci-0000:00:14.0-usb-0:2:1.0-event-kbd"_s;
+    QTest::newRow("plain") << u"38,Virtual core XTEST keyboard"_s << xtest << quint32(38) << QString();
+    QTest::newRow("comma in the name") << u"10,Buzzer, model 2#2"_s << u"Buzzer, model 2#2"_s << quint32(10)
+                                       << QString();
+    QTest::newRow("port") << u"10,USB Buzzer#2,"_s + port << u"USB Buzzer#2"_s << quint32(10) << port;
+    QTest::newRow("product") << u"10,Buzzer, model 2,product:046d:c31c"_s << u"Buzzer, model 2"_s << quint32(10)
+                             << u"product:046d:c31c"_s;
+    QTest::newRow("a prefix alone is part of the name")
+        << u"10,Buzzer,by-path:"_s << u"Buzzer,by-path:"_s << quint32(10) << QString();
+    QTest::newRow("empty") << QString() << QString() << quint32(0) << QString();
+    QTest::newRow("no comma") << u"38"_s << QString() << quint32(0) << QString();
+    QTest::newRow("not a key code") << u"abc,kbd"_s << QString() << quint32(0) << QString();
+    QTest::newRow("out of range") << u"300,kbd"_s << QString() << quint32(0) << QString();
 }
 
 void tst_BuzzerLearning::keyTextRoundTrip()
@@ -156,8 +203,9 @@ void tst_BuzzerLearning::keyTextRoundTrip()
     QFETCH(QString, text);
     QFETCH(QString, device);
     QFETCH(quint32, keycode);
+    QFETCH(QString, identity);
     const BuzzerKey key = BuzzerKey::fromText(text);
-    QCOMPARE(key, (BuzzerKey { device, keycode }));
+    QCOMPARE(key, (BuzzerKey { device, keycode, identity }));
     if (key.isSet())
         QCOMPARE(key.toText(), text);
 }

@@ -68,7 +68,10 @@ void tst_BuzzerWindows::learningWindowAsksTheFirstTeam()
     window.show();
     QCOMPARE(window.windowTitle(), u"抢答器"_s);
     QCOMPARE(labelText(window, u"抢答键提示"_s), u"请按第1队的抢答键（甲）"_s);
-    QCOMPARE(labelText(window, u"抢答键列表"_s), u"第1队（甲）：无抢答器\n第2队（乙）：无抢答器"_s);
+    // The list is a table; assistive technology reads it as lines.
+    const auto *list = window.findChild<QLabel *>(u"抢答键列表"_s);
+    QVERIFY(list && list->isVisible());
+    QCOMPARE(list->accessibleName(), u"第1队（甲）：无抢答器\n第2队（乙）：无抢答器"_s);
     QCOMPARE(labelText(window, u"抢答器状态"_s), noX11);
     // Without a key source Esc still closes it.
     QTest::keyClick(&window, Qt::Key_Escape);

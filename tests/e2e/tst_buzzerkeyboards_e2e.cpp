@@ -1,0 +1,189 @@
+// Two keyboards of one name under a real X server, as two identical USB
+// buzzers: team 1's is unplugged while the contest screen runs, and team 2's
+// presses still win for team 2; the line at the bottom names team 1 as
+// missing, until a keyboard of that name is plugged in again. The keyboards
+// are XTEST devices of two masters made with xinput; each key goes through
+// its own keyboard.
+
+#include "E2eHarness.h"
+#include "TempContest.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTest>
+
+#include <xcb/xcb.h>
+#include <xcb/xtest.h>
+
+#include <cstdlib>
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString buzzerName = u"Buzzer XTEST keyboard"_s;
+constexpr int keyQ = 24;
+const QString missingFirst
+    = u"抢答器状态 找不到第1队（甲）的抢答器“Buzzer XTEST keyboard”：插回后自动恢复，在此之前该队不能抢答。"_s;
+
+QRegularExpression line(const QString &name, const QString &text)
+{
+    return QRegularExpression(u"^"_s + QRegularExpression::escape(QString(name + u' ' + text).trimmed()) + u"$"_s);
+}
+
+// Presses and releases a key through one slave keyboard, as that keyboard would.
+class SlaveKeys final
+{
+public:
+    explicit SlaveKeys(const QString &display)
+    {
+        m_connection = xcb_connect(display.toLocal8Bit().constData(), nullptr);
+        if (xcb_connection_has_error(m_connection))
+            return;
+        m_root = xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data->root;
+        constexpr char name[] = "XInputExtension";
+        std::unique_ptr<xcb_query_extension_reply_t, decltype(&std::free)> xinput(
+            xcb_query_extension_reply(m_connection, xcb_query_extension(m_connection, sizeof(name) - 1, name), nullptr),
+            &std::free);
+        if (xinput && xinput->present)
+            m_deviceKeyPress = quint8(xinput->first_event + 1); // DeviceKeyPress, then DeviceKeyRelease
+    }
+    ~SlaveKeys() { xcb_disconnect(m_connection); }
+    bool isValid() const { return m_deviceKeyPress != 0; }
+
+    bool key(int slave, int keycode)
+    {
+        for (const quint8 type : { m_deviceKeyPress, quint8(m_deviceKeyPress + 1) }) {
+            xcb_generic_error_t *error = xcb_request_check(m_connection,
+                xcb_test_fake_input_checked(
+                    m_connection, type, quint8(keycode), XCB_CURRENT_TIME, m_root, 0, 0, quint8(slave)));
+            std::free(error);
+            if (error)
+                return false;
+        }
+        return true;
+    }
+
+private:
+    xcb_connection_t *m_connection = nullptr;
+    xcb_window_t m_root = 0;
+    quint8 m_deviceKeyPress = 0;
+};
+
+} // namespace
+
+class tst_BuzzerKeyboardsE2e : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void cleanup();
+    void unpluggedKeyboardTakesNoOtherTeam();
+
+private:
+    bool xinput(const QStringList &arguments, QString *output = nullptr) const;
+    // The slave keyboards of this name in id order, each with its master's id.
+    QList<QPair<int, int>> slaveKeyboards(const QString &name) const;
+
+    QString m_program;
+    std::unique_ptr<E2eHarness> m_x;
+    std::unique_ptr<TempContest> m_contest;
+};
+
+void tst_BuzzerKeyboardsE2e::initTestCase()
+{
+    QStringList missing = E2eHarness::missingTools();
+    if (QStandardPaths::findExecutable(u"xinput"_s).isEmpty())
+        missing << u"xinput"_s;
+    if (!missing.isEmpty())
+        QSKIP(qPrintable(u"not installed: "_s + missing.join(u", "_s)));
+}
+
+void tst_BuzzerKeyboardsE2e::cleanup()
+{
+    m_x.reset();
+    m_contest.reset();
+}
+
+bool tst_BuzzerKeyboardsE2e::xinput(const QStringList &arguments, QString *output) const
+{
+    QProcess process;
+    process.setProcessEnvironment(m_x->environment());
+    process.start(u"xinput"_s, arguments);
+    if (!process.waitForFinished(10000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
+        return false;
+    if (output)
+        *output = QString::fromUtf8(process.readAllStandardOutput());
+    return true;
+}
+
+QList<QPair<int, int>> tst_BuzzerKeyboardsE2e::slaveKeyboards(const QString &name) const
+{
+    QString list;
+    if (!xinput({ u"list"_s, u"--short"_s }, &list))
+        return {};
+    // "⎣ Buzzer XTEST keyboard          	id=12	[slave  keyboard (11)]"
+    const QRegularExpression row(u"^\\W*(.+?)\\s+id=(\\d+)\\s+\\[slave\\s+keyboard \\((\\d+)\\)\\]"_s);
+    QList<QPair<int, int>> slaves;
+    for (const QString &text : list.split(u'\n')) {
+        const QRegularExpressionMatch match = row.match(text);
+        if (match.hasMatch() && match.captured(1) == name)
+            slaves.append({ match.captured(2).toInt(), match.captured(3).toInt() });
+    }
+    std::sort(slaves.begin(), slaves.end());
+    return slaves;
+}
+
+void tst_BuzzerKeyboardsE2e::unpluggedKeyboardTakesNoOtherTeam()
+{
+    m_x = std::make_unique<E2eHarness>();
+    QString why;
+    QVERIFY2(m_x->start(&why), qPrintable(why));
+    QVERIFY(xinput({ u"create-master"_s, u"Buzzer"_s }));
+    QVERIFY(xinput({ u"create-master"_s, u"Buzzer"_s }));
+    const QList<QPair<int, int>> slaves = slaveKeyboards(buzzerName);
+    QCOMPARE(slaves.size(), 2);
+    SlaveKeys keys(m_x->display());
+    QVERIFY(keys.isValid());
+
+    // The same key on both, as identical buzzers send it: "name" and "name#2".
+    m_contest = std::make_unique<TempContest>();
+    QVERIFY2(m_contest->isValid(), qPrintable(m_contest->error()));
+    m_contest->addQuestion(u"抢答题"_s, u"抢答第一题"_s, u"答案"_s, u"4"_s, u"10"_s);
+    m_contest->addScore(u"甲"_s, 100);
+    m_contest->addScore(u"乙"_s, 100);
+    m_contest->writeSettings("[myset]\nq=28\na=28\nsound=0\n[buzzers]\nteam1=" + QByteArray::number(keyQ) + ','
+        + buzzerName.toUtf8() + "\nteam2=" + QByteArray::number(keyQ) + ',' + buzzerName.toUtf8() + "#2\n");
+    LineProcess *probe = m_x->startProgram(QStringLiteral(QUIZHOST_E2E_BUZZERPROBE), { m_contest->folder() });
+    QVERIFY(probe);
+    QVERIFY2(probe->waitForLine(line(u"抢答器状态"_s, {})) >= 0, qPrintable(m_x->report()));
+    QVERIFY(probe->waitForLine(QRegularExpression(u"^ready$"_s)) >= 0);
+
+    // Team 1's keyboard (the first of the name) unplugged: team 1 is missing, team 2 is not.
+    QVERIFY(xinput({ u"remove-master"_s, QString::number(slaves.first().second) }));
+    QVERIFY2(probe->waitForLine(QRegularExpression(u"^"_s + QRegularExpression::escape(missingFirst) + u"$"_s)) >= 0,
+        qPrintable(m_x->report()));
+
+    QVERIFY(m_x->key(u"F2 ctrl+c"_s)); // 抢答题, drawn
+    QVERIFY(probe->waitForLine(line(u"透明标签3"_s, u"4"_s)) >= 0);
+    QVERIFY(m_x->key(u"ctrl+x"_s)); // the countdown opens the round
+    QVERIFY(probe->waitForLine(line(u"透明标签3"_s, u"3"_s)) >= 0);
+    QVERIFY(keys.key(slaves.last().first, keyQ));
+    QVERIFY2(probe->waitForLine(QRegularExpression(u"^key %1 %2 "_s.arg(slaves.last().first).arg(keyQ))) >= 0,
+        qPrintable(m_x->report()));
+    QVERIFY2(probe->waitForLine(line(u"抢答胜者"_s, u"乙"_s)) >= 0, qPrintable(m_x->report()));
+    QCOMPARE(probe->count(line(u"抢答胜者"_s, u"甲"_s)), 0);
+    QCOMPARE(probe->count(QRegularExpression(u"^抢答器状态 .*第2队"_s)), 0);
+
+    // A keyboard of the name plugged in again takes the missing team's place.
+    QVERIFY(xinput({ u"create-master"_s, u"Buzzer"_s }));
+    const int missingShown
+        = probe->waitForLine(QRegularExpression(u"^"_s + QRegularExpression::escape(missingFirst) + u"$"_s));
+    QVERIFY2(probe->waitForLine(line(u"抢答器状态"_s, {}), 20000, missingShown + 1) >= 0, qPrintable(m_x->report()));
+}
+
+QTEST_GUILESS_MAIN(tst_BuzzerKeyboardsE2e)
+#include "tst_buzzerkeyboards_e2e.moc"
