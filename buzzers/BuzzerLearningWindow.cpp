@@ -45,9 +45,6 @@ BuzzerLearningWindow::BuzzerLearningWindow(const QStringList &teamNames, QWidget
     close->setFocusPolicy(Qt::NoFocus); // Space is a key like any other here
     connect(close, &QPushButton::clicked, this, &QDialog::accept);
 
-    // The window grows with its texts: a refusal of two lines pushes the list
-    // down instead of standing over it.
-    layout->setSizeConstraint(QLayout::SetMinimumSize);
     for (QLabel *label : { m_prompt, m_feedback, m_keyboard, m_teams, m_problem })
         layout->addWidget(label);
     layout->addWidget(close, 0, Qt::AlignRight);
@@ -99,6 +96,19 @@ void BuzzerLearningWindow::showState()
         lines << m_learning.summaryLine(team, XInputKeySource::instance()->keyName(m_learning.keys().at(team).keycode));
     m_teams->setText(teamsTable());
     m_teams->setAccessibleName(lines.join(u'\n'));
+    fitHeight();
+}
+
+// The window grows with its texts: a refusal of two lines pushes the list
+// down instead of standing over it. (A window's layout with wrapped labels
+// sets no minimum height of its own.)
+void BuzzerLearningWindow::fitHeight()
+{
+    layout()->activate();
+    const int needed = layout()->totalHeightForWidth(width());
+    setMinimumHeight(needed);
+    if (height() < needed)
+        resize(width(), needed);
 }
 
 // One row per team: its key, its keyboard's number and, small, the device's
@@ -121,6 +131,12 @@ QString BuzzerLearningWindow::teamsTable() const
             + u"</tr>"_s;
     }
     return html + u"</table>"_s;
+}
+
+void BuzzerLearningWindow::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    fitHeight();
 }
 
 void BuzzerLearningWindow::keyPressEvent(QKeyEvent *event)

@@ -21,11 +21,13 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     void hear(const HeardPress &heard);
     void showState();
     QString teamsTable() const;
+    void fitHeight();
 
     BuzzerLearning m_learning;
     QLabel *m_prompt = nullptr;
