@@ -87,14 +87,13 @@ void BuzzerLearningWindow::showState()
 {
     m_prompt->setText(m_learning.prompt());
     m_feedback->setText(m_learning.feedback());
-    m_feedback->setAccessibleName(m_learning.feedback());
     m_keyboard->setText(m_learning.keyboardLine());
-    m_keyboard->setAccessibleName(m_learning.keyboardLine());
     m_keyboard->setVisible(!m_learning.keyboardLine().isEmpty());
     QStringList lines;
     for (int team = 0; team < m_learning.keys().size(); ++team)
         lines << m_learning.summaryLine(team, XInputKeySource::instance()->keyName(m_learning.keys().at(team).keycode));
     m_teams->setText(teamsTable());
+    // Assistive technology reads the table as these lines.
     m_teams->setAccessibleName(lines.join(u'\n'));
     fitHeight();
 }
@@ -106,6 +105,8 @@ void BuzzerLearningWindow::fitHeight()
 {
     layout()->activate();
     const int needed = layout()->totalHeightForWidth(width());
+    if (needed <= 0)
+        return;
     setMinimumHeight(needed);
     if (height() < needed)
         resize(width(), needed);

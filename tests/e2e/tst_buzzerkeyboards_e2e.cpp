@@ -8,7 +8,7 @@
 #include "E2eHarness.h"
 #include "TempContest.h"
 
-#include <QFile>
+#include <QPair>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTest>
@@ -16,6 +16,7 @@
 #include <xcb/xcb.h>
 #include <xcb/xtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 
@@ -88,7 +89,6 @@ private:
     // The slave keyboards of this name in id order, each with its master's id.
     QList<QPair<int, int>> slaveKeyboards(const QString &name) const;
 
-    QString m_program;
     std::unique_ptr<E2eHarness> m_x;
     std::unique_ptr<TempContest> m_contest;
 };
