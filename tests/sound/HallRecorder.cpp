@@ -34,9 +34,16 @@ bool waitUntil(const std::function<bool()> &condition, int timeoutMs)
     return true;
 }
 
+// Whether it still runs, asked of the system now: no event loop runs while a test waits here.
+bool isRunning(QProcess &process)
+{
+    process.waitForFinished(0);
+    return process.state() == QProcess::Running;
+}
+
 QString output(QProcess &process)
 {
-    return QString::fromLocal8Bit(process.readAllStandardOutput() + process.readAllStandardError());
+    return QString::fromLocal8Bit(process.readAll()); // both channels: they are merged
 }
 
 void end(std::unique_ptr<QProcess> &process)
@@ -165,10 +172,12 @@ bool HallRecorder::startServer(QString *why)
     m_server = std::make_unique<QProcess>();
     m_server->setProcessEnvironment(toolEnvironment());
     m_server->setProcessChannelMode(QProcess::MergedChannels);
-    // -n: none of the system's default modules, only these.
+    // -n: none of the system's default modules, only these. A server left
+    // behind by a test that was killed ends by itself two minutes after its
+    // last client.
     m_server->start(u"pulseaudio"_s,
-        { u"-n"_s, u"--daemonize=no"_s, u"--exit-idle-time=-1"_s, u"--use-pid-file=no"_s, u"--system=no"_s,
-            u"--realtime=no"_s, u"--high-priority=no"_s, u"--disallow-module-loading=no"_s, u"--log-target=stderr"_s,
+        { u"-n"_s, u"--daemonize=no"_s, u"--exit-idle-time=120"_s, u"--use-pid-file=no"_s, u"--system=no"_s,
+            u"--realtime=no"_s, u"--high-priority=no"_s, u"--log-target=stderr"_s,
             u"--load=module-native-protocol-unix auth-anonymous=1 socket="_s + socketPath(),
             u"--load=module-null-sink sink_name=hall"_s, u"--load=module-always-sink"_s });
     if (!m_server->waitForStarted(10000)) {
@@ -177,7 +186,7 @@ bool HallRecorder::startServer(QString *why)
         return false;
     }
     const bool ready
-        = waitUntil([this] { return m_server->state() == QProcess::Running && pactl({ u"info"_s }); }, 20000);
+        = waitUntil([this] { return !isRunning(*m_server) || pactl({ u"info"_s }); }, 20000) && isRunning(*m_server);
     QString sinks;
     if (!ready || !pactl({ u"list"_s, u"short"_s, u"sinks"_s }, &sinks) || !sinks.contains(u"hall"_s)) {
         m_server->waitForFinished(100);
@@ -194,6 +203,7 @@ bool HallRecorder::startRecording(QString *why)
     QFile::remove(file);
     m_recorder = std::make_unique<QProcess>();
     m_recorder->setProcessEnvironment(toolEnvironment());
+    m_recorder->setProcessChannelMode(QProcess::MergedChannels);
     // A short latency: the null sink then renders in small blocks, in step
     // with the clock, as a sound card would.
     m_recorder->start(
@@ -203,8 +213,8 @@ bool HallRecorder::startRecording(QString *why)
         return false;
     }
     // Running once it has written more than the header.
-    if (!waitUntil([&] { return QFileInfo(file).size() > 4096 || m_recorder->state() != QProcess::Running; }, 10000)
-        || m_recorder->state() != QProcess::Running) {
+    if (!waitUntil([&] { return QFileInfo(file).size() > 4096 || !isRunning(*m_recorder); }, 10000)
+        || !isRunning(*m_recorder)) {
         *why = u"parecord records nothing: "_s + output(*m_recorder);
         return false;
     }
