@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian 12 packages that quizhost needs to build, run and test.
 #   --package  also what making the .deb needs (cmake --build build --target deb)
-#   --tests    also what the tests need, the package's end-to-end test included
+#   --tests    also what the tests need, the package's end-to-end test included,
+#              and a sound server with a null sink to hear the cues
 # Quiet and quick when everything is already there.
 set -euo pipefail
 
@@ -17,7 +18,8 @@ packages=(
 case "${1:-}" in
 --tests)
     packages+=(xvfb xauth xdotool xinput x11-utils imagemagick qt6-base-private-dev
-        dpkg-dev file desktop-file-utils lintian poppler-utils python3-openpyxl) ;;
+        dpkg-dev file desktop-file-utils lintian poppler-utils python3-openpyxl
+        pulseaudio pulseaudio-utils sox) ;;
 --package)
     packages+=(dpkg-dev file) ;;
 # Only for fuzzing the workbook readers (fuzz/run.sh) and for rewriting the

@@ -1,35 +1,67 @@
 #include "EffectCuePlayer.h"
 
 #include <QAudioDevice>
+#include <QAudioSink>
+#include <QBuffer>
+#include <QFile>
 #include <QMediaDevices>
-#include <QSoundEffect>
-#include <QUrl>
+#include <QTimer>
 
-using namespace Qt::StringLiterals;
+#include <chrono>
+
+using namespace std::chrono_literals;
 
 namespace {
 
 const char16_t *const cueFiles[]
-    = { u"qrc:/sounds/first-press.wav", u"qrc:/sounds/final-second.wav", u"qrc:/sounds/time-up.wav" };
+    = { u":/sounds/first-press.wav", u":/sounds/final-second.wav", u":/sounds/time-up.wav" };
+
+// How long an output stays open after its sound's own length. The sound
+// server may still hold the end of a sound when the output has handed it
+// all over, and closing the output then cuts it off.
+constexpr auto drainTime = 2s;
+
+std::optional<WavSound> loadSound(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    return readWavSound(file.readAll());
+}
 
 } // namespace
 
 EffectCuePlayer::EffectCuePlayer(QObject *parent)
     : QObject(parent)
 {
-    for (std::size_t i = 0; i < m_effects.size(); ++i) {
-        m_effects[i] = new QSoundEffect(this);
-        // Loaded now, so the first press sounds without a delay.
-        m_effects[i]->setSource(QUrl(QString::fromUtf16(cueFiles[i])));
-    }
+    // Read now, so the first press sounds without a delay.
+    for (std::size_t i = 0; i < m_sounds.size(); ++i)
+        m_sounds[i] = loadSound(QString::fromUtf16(cueFiles[i]));
+    // The audio system reached now, while the question is up, not at the first cue.
+    QMediaDevices::audioOutputs();
 }
 
 void EffectCuePlayer::play(SoundCue cue)
 {
+    const std::optional<WavSound> &sound = m_sounds[std::size_t(cue)];
     // Asked at every cue: a headset plugged in during the contest is heard.
-    if (QMediaDevices::audioOutputs().isEmpty())
+    const QAudioDevice device = QMediaDevices::defaultAudioOutput();
+    if (!sound || device.isNull())
         return;
-    QSoundEffect *effect = m_effects[std::size_t(cue)];
-    effect->stop();
-    effect->play();
+    auto *output = new QAudioSink(device, sound->format, this);
+    auto *samples = new QBuffer(output);
+    samples->setData(sound->samples);
+    samples->open(QIODevice::ReadOnly);
+    output->start(samples);
+    const auto length = std::chrono::duration_cast<std::chrono::milliseconds>(
+        std::chrono::microseconds(sound->format.durationForBytes(sound->samples.size())));
+    QTimer::singleShot(output->error() == QAudio::NoError ? length + drainTime : 0ms, output, [output] {
+        output->stop();
+        output->deleteLater();
+    });
+}
+
+int EffectCuePlayer::openOutputs() const
+{
+    return int(findChildren<QAudioSink *>(Qt::FindDirectChildrenOnly).size());
 }

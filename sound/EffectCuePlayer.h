@@ -1,15 +1,18 @@
 #pragma once
 
 #include "CuePlayer.h"
+#include "WavSound.h"
 
 #include <QObject>
 
 #include <array>
+#include <optional>
 
-class QSoundEffect;
-
-// The cues as short WAV files through QSoundEffect. Without an audio device
-// the effects play nowhere: no message, nothing else changes.
+// The cues as short WAV files. Each cue plays on an audio output of its own,
+// opened for it on the default audio device and closed well after it ends:
+// a cue never depends on the one before, however close they follow each
+// other, and a device plugged in during the contest is heard. Without an
+// audio device nothing plays: no message, nothing else changes.
 class EffectCuePlayer final : public QObject, public CuePlayer
 {
     Q_OBJECT
@@ -18,6 +21,9 @@ public:
     explicit EffectCuePlayer(QObject *parent = nullptr);
     void play(SoundCue cue) override;
 
+    // The outputs opened for cues and not yet closed.
+    int openOutputs() const;
+
 private:
-    std::array<QSoundEffect *, 3> m_effects {};
+    std::array<std::optional<WavSound>, 3> m_sounds;
 };
