@@ -3,6 +3,7 @@
 #include "ContestDatabase.h"
 #include "DbConnection.h"
 #include "ProgramPaths.h"
+#include "ReplacingFile.h"
 #include "ResultsCsv.h"
 #include "ResultsData.h"
 #include "ResultsPdf.h"
@@ -12,7 +13,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 using namespace Qt::StringLiterals;
 
@@ -53,13 +53,16 @@ Outcome build(Kind kind, const ResultsData &data, const QByteArray &titlePicture
 
 Outcome save(const QString &target, const QByteArray &bytes)
 {
-    const QString shown = QDir::toNativeSeparators(QFileInfo(target).absoluteFilePath());
-    if (QFileInfo(target).isDir())
+    const QFileInfo info(target);
+    const QString shown = QDir::toNativeSeparators(info.absoluteFilePath());
+    if (info.isDir() && !info.isSymLink())
         return Outcome::failure(u"无法保存成绩：“%1”是一个文件夹。"_s.arg(shown));
-    QSaveFile file(target);
-    if (!file.open(QIODevice::WriteOnly))
+    // A link at the name is replaced, never written through: the file it
+    // points to may be anything, and the user asked for a file at this name.
+    ReplacingFile file(target);
+    if (!file.open())
         return Outcome::failure(u"无法保存成绩到“%1”：%2"_s.arg(shown, file.errorString()));
-    if (file.write(bytes) != bytes.size() || !file.commit())
+    if (!file.write(bytes) || !file.commit())
         return Outcome::failure(u"无法保存成绩到“%1”：%2。原有的文件保持原样。"_s.arg(shown, file.errorString()));
     return Outcome::success();
 }
