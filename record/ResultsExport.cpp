@@ -88,12 +88,17 @@ Outcome ResultsExport::write(DbConnection &connection, const QString &target, co
 Outcome ResultsExport::exportFile(const QString &databaseFolder, const QString &pictureFolder, const QString &target)
 {
     const QString path = ContestDatabase::filePath(databaseFolder);
+    const QString shown = QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath());
     if (!QFileInfo(path).isFile())
-        return Outcome::failure(
-            u"找不到数据库文件“%1”。"_s.arg(QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath())));
+        return Outcome::failure(u"找不到数据库文件“%1”。"_s.arg(shown));
     DbConnection connection;
-    if (!connection.open(path))
-        return Outcome::failure(connection.lastError());
+    if (!connection.open(path)) {
+        // Held by another program: said as the contest screen says it.
+        const Outcome cause = connection.lastFailure();
+        if (cause.isBusy())
+            return Outcome::databaseFailure(u"无法导出成绩：无法打开数据库文件“%1”"_s.arg(shown), path, cause);
+        return Outcome::failure(cause.error);
+    }
     QFile picture(ProgramPaths::join(pictureFolder, u"banner.jpg"_s));
     const QByteArray titlePicture = picture.open(QIODevice::ReadOnly) ? picture.readAll() : QByteArray();
     return write(connection, target, titlePicture);
