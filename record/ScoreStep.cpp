@@ -66,13 +66,10 @@ QString ScoreSteps::statusLine(const std::optional<ScoreStep> &step)
         return {};
     if (step->operation == RecordTables::roster)
         return u"上一步：换了选手名单，各队从 %1 分开始"_s.arg(step->after.value_or(0));
-    // After a step passed over, the same key goes on to the step before it.
-    QString hint = u"（Ctrl+Z 撤销）"_s;
-    if (step->operation == RecordTables::undone)
-        hint = u"（Ctrl+Y 重做）"_s;
-    else if (step->operation == RecordTables::undoPassedOver)
-        hint = u"（再按 Ctrl+Z 撤销前一步）"_s;
-    else if (step->operation == RecordTables::redoPassedOver)
-        hint = u"（再按 Ctrl+Y 重做下一步）"_s;
+    // A step passed over says so alone: with a long team name a hint would
+    // not fit the line, and the same key simply goes on to the step before it.
+    if (isPassedOver(*step))
+        return u"上一步："_s + summary(*step);
+    const QString hint = step->operation == RecordTables::undone ? u"（Ctrl+Y 重做）"_s : u"（Ctrl+Z 撤销）"_s;
     return u"上一步："_s + summary(*step) + hint;
 }

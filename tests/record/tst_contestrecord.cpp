@@ -227,7 +227,7 @@ void tst_ContestRecord::undoPassesOverATeamThatIsGone_data()
     QTest::addColumn<bool>("rowReused"); // the team added got a deleted team's row
     QTest::addColumn<QString>("statusLine");
 
-    const QString passedOver = u"上一步：丙 已不在名单中，这一步无法撤销，已跳过（再按 Ctrl+Z 撤销前一步）"_s;
+    const QString passedOver = u"上一步：丙 已不在名单中，这一步无法撤销，已跳过"_s;
     QTest::newRow("row reused by a new team, no AUTOINCREMENT")
         << false << QStringList { u"+3"_s, u"del 3"_s, u"add 丁"_s, u"u"_s }
         << QStringList { u"甲 50"_s, u"乙 50"_s, u"丁 50"_s } << QStringList { u"加分"_s, u"跳过撤销"_s } << true
@@ -253,11 +253,11 @@ void tst_ContestRecord::undoPassesOverATeamThatIsGone_data()
         << true << QStringList { u"+1"_s, u"+2"_s, u"u"_s, u"u"_s, u"del 2"_s, u"r"_s, u"r"_s, u"r"_s }
         << QStringList { u"甲 60"_s, u"丙 50"_s }
         << QStringList { u"加分"_s, u"加分"_s, u"撤销"_s, u"撤销"_s, u"重做"_s, u"跳过重做"_s } << false
-        << u"上一步：乙 已不在名单中，这一步无法重做，已跳过（再按 Ctrl+Y 重做下一步）"_s;
-    QTest::newRow("renamed in its row")
-        << true << QStringList { u"+2"_s, u"rename 2 乙队"_s, u"u"_s }
-        << QStringList { u"甲 50"_s, u"乙队 60"_s, u"丙 50"_s } << QStringList { u"加分"_s, u"跳过撤销"_s } << false
-        << u"上一步：乙 已不在名单中，这一步无法撤销，已跳过（再按 Ctrl+Z 撤销前一步）"_s;
+        << u"上一步：乙 已不在名单中，这一步无法重做，已跳过"_s;
+    QTest::newRow("renamed in its row") << true << QStringList { u"+2"_s, u"rename 2 乙队"_s, u"u"_s }
+                                        << QStringList { u"甲 50"_s, u"乙队 60"_s, u"丙 50"_s }
+                                        << QStringList { u"加分"_s, u"跳过撤销"_s } << false
+                                        << u"上一步：乙 已不在名单中，这一步无法撤销，已跳过"_s;
     QTest::newRow("passed over across a restart")
         << false << QStringList { u"+1"_s, u"+2"_s, u"del 2"_s, u"u"_s, u"restart"_s, u"u"_s }
         << QStringList { u"甲 50"_s, u"丙 50"_s } << QStringList { u"加分"_s, u"加分"_s, u"跳过撤销"_s, u"撤销"_s }

@@ -336,7 +336,7 @@ void TestScoreboard::undoPassesOverAVanishedTeam()
     QVERIFY(board.undo().ok);
     QCOMPARE(f.storedScores(), (QList<int> { 20, 20, 0 }));
     QCOMPARE(f.state.scores[2], 40);
-    QCOMPARE(board.statusLine(), u"上一步：选手3 已不在名单中，这一步无法撤销，已跳过（再按 Ctrl+Z 撤销前一步）"_s);
+    QCOMPARE(board.statusLine(), u"上一步：选手3 已不在名单中，这一步无法撤销，已跳过"_s);
     QVERIFY(board.undo().ok);
     QCOMPARE(f.storedScores(), (QList<int> { 10, 20, 0 }));
     QCOMPARE(f.state.scores[0], 10);
