@@ -1,10 +1,10 @@
 #include "Pictures.h"
 
 #include "ProgramPaths.h"
+#include "ReplacingFile.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 using namespace Qt::StringLiterals;
 
@@ -40,11 +40,12 @@ Outcome replacePicture(const QString &sourcePath, const QString &targetFileName)
         return Outcome::failure(u"无法读取图片文件“%1”：%2。"_s.arg(sourcePath, source.errorString()) + keptOld);
 
     // The old picture is replaced only by a complete copy: the bytes go to a
-    // temporary file that is renamed over it at the end.
+    // temporary file that is renamed over it at the end. A link in its place
+    // is replaced too, never written through.
     const QString targetPath = ProgramPaths::join(ProgramPaths::programFolder(), targetFileName);
     const QString cannotWrite = u"无法在程序文件夹中保存“%1”：%2。"_s;
-    QSaveFile target(targetPath);
-    if (!target.open(QIODevice::WriteOnly))
+    ReplacingFile target(targetPath);
+    if (!target.open())
         return Outcome::failure(cannotWrite.arg(targetPath, target.errorString()) + keptOld);
     // Read until the source says there is no more, rather than trusting its
     // size: some files report none and still have bytes, or fail on reading.
@@ -56,7 +57,7 @@ Outcome replacePicture(const QString &sourcePath, const QString &targetFileName)
             target.cancelWriting(); // the temporary file goes, the old picture stays
             return Outcome::failure(u"读取图片文件“%1”时出错：%2。"_s.arg(sourcePath, why) + keptOld);
         }
-        if (count > 0 && target.write(chunk.constData(), count) != count) {
+        if (count > 0 && !target.write(chunk.constData(), count)) {
             const QString why = target.errorString();
             target.cancelWriting();
             return Outcome::failure(cannotWrite.arg(targetPath, why) + keptOld);

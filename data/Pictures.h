@@ -12,7 +12,8 @@
 Outcome checkPictureSource(const QString &sourcePath);
 
 // Copies the source byte for byte over the target in the program folder. The
-// copy goes through a temporary file, so a failure leaves the old picture.
+// copy goes through a temporary file, so a failure leaves the old picture; a
+// symbolic link at the target is replaced, the file it led to left alone.
 Outcome replacePicture(const QString &sourcePath, const QString &targetFileName);
 
 // The whole file from the program folder; empty when missing or unreadable.

@@ -1,11 +1,11 @@
 #include "Settings.h"
 
 #include "ProgramPaths.h"
+#include "ReplacingFile.h"
 
 #include <QByteArray>
 #include <QFile>
 #include <QList>
-#include <QSaveFile>
 
 #include <optional>
 
@@ -249,11 +249,12 @@ Outcome writeSectionSettingsTo(const QString &iniPath, const QString &sectionNam
     QByteArray out;
     for (const Line &line : std::as_const(lines))
         out += line.text + line.ending;
-    QSaveFile file(iniPath);
+    // Replaced whole, and a link in its place with it: never written through.
+    ReplacingFile file(iniPath);
     const QString cannotWrite = u"无法写入设置文件“%1”：%2。"_s;
-    if (!file.open(QIODevice::WriteOnly))
+    if (!file.open())
         return Outcome::failure(cannotWrite.arg(iniPath, file.errorString()) + unchanged);
-    if (file.write(out) != out.size()) {
+    if (!file.write(out)) {
         const QString why = file.errorString();
         file.cancelWriting();
         return Outcome::failure(cannotWrite.arg(iniPath, why) + unchanged);

@@ -19,13 +19,20 @@ Outcome failureOf(const SqlStatement &statement)
 
 const QString insertStepSql = u"insert into 记分记录 (时间, 选手行号, 选手, 变化, 之前, 之后, 操作) values ("_s
     + RecordTables::nowSql + u", ?, ?, ?, ?, ?, ?) returning 序号, 时间"_s;
+// ?3 is the name the row must still hold, or NULL for any name.
 const QString updateScoreSql = u"update 分数 set 分数 = coalesce(分数, 0) + ?1 where rowid = ?2 "
+                               "and (?3 is null or coalesce(选手, '') = ?3) "
                                "and coalesce(分数, 0) + ?1 between -2147483648 and 2147483647 returning 选手, 分数"_s;
 
 QVariantList insertValues(const ScoreStep &step)
 {
     const auto orNull = [](const std::optional<qint64> &value) { return value ? QVariant(*value) : QVariant(); };
-    return { step.rowId, step.team, orNull(step.change), orNull(step.before), step.after, step.operation };
+    return { step.rowId, step.team, orNull(step.change), orNull(step.before), orNull(step.after), step.operation };
+}
+
+QVariant nameOrAny(const std::optional<QString> &name)
+{
+    return name ? QVariant(*name) : QVariant();
 }
 
 // Writes the row through the prepared insert and reads back its 序号 and 时间
@@ -55,20 +62,20 @@ ContestRecord::ContestRecord(DbConnection &connection)
 
 ContestRecord::~ContestRecord() = default;
 
-ContestRecord::Change ContestRecord::changeScore(qint64 rowId, int points)
+ContestRecord::Change ContestRecord::changeScore(qint64 rowId, int points, const std::optional<QString> &team)
 {
     Change change;
-    QString team;
+    QString teamName = team.value_or(QString());
     const Outcome outcome = m_connection.inTransaction([&]() -> Outcome {
         if (const Outcome ready = prepareTables(); !ready)
             return ready;
         const Outcome applied
-            = applyChange(rowId, points, points >= 0 ? RecordTables::added : RecordTables::deducted, change);
+            = applyChange({ rowId, team }, points, points >= 0 ? RecordTables::added : RecordTables::deducted, change);
         if (change.step)
-            team = change.step->team;
+            teamName = change.step->team;
         return applied;
     });
-    return finish(outcome, change, team);
+    return finish(outcome, change, teamName);
 }
 
 ContestRecord::Change ContestRecord::undo()
@@ -97,9 +104,7 @@ ContestRecord::Change ContestRecord::replay(bool undoing)
         }
         const ScoreStep &latest = candidates.last();
         team = latest.team;
-        const qint64 amount = latest.change.value_or(0);
-        return applyChange(
-            latest.rowId, undoing ? -amount : amount, undoing ? RecordTables::undone : RecordTables::redone, change);
+        return replayStep(latest, undoing, change);
     });
     if (change.fault == Fault::Nothing) {
         m_tablesReady = false; // rolled back like any other
@@ -107,6 +112,29 @@ ContestRecord::Change ContestRecord::replay(bool undoing)
         return change;
     }
     return finish(outcome, change, team);
+}
+
+Outcome ContestRecord::replayStep(const ScoreStep &latest, bool undoing, Change &change)
+{
+    const qint64 amount = latest.change.value_or(0);
+    const Outcome applied = applyChange({ latest.rowId, latest.team }, undoing ? -amount : amount,
+        undoing ? RecordTables::undone : RecordTables::redone, change);
+    if (change.fault == Fault::Gone)
+        return passOver(latest, undoing, change);
+    return applied;
+}
+
+Outcome ContestRecord::passOver(const ScoreStep &latest, bool undoing, Change &change)
+{
+    ScoreStep step;
+    step.rowId = latest.rowId;
+    step.team = latest.team;
+    step.operation = undoing ? RecordTables::undoPassedOver : RecordTables::redoPassedOver;
+    change = {};
+    if (const Outcome written = insertStep(prepared(m_insert, insertStepSql, insertValues(step)), step); !written)
+        return written;
+    change.step = step;
+    return Outcome::success();
 }
 
 Outcome ContestRecord::prepareTables()
@@ -118,16 +146,16 @@ Outcome ContestRecord::prepareTables()
     return created;
 }
 
-Outcome ContestRecord::applyChange(qint64 rowId, qint64 delta, const QString &operation, Change &change)
+Outcome ContestRecord::applyChange(const TeamRow &team, qint64 delta, const QString &operation, Change &change)
 {
     ScoreStep step;
-    step.rowId = rowId;
+    step.rowId = team.rowId;
     step.change = delta;
     step.operation = operation;
     bool changed = false;
     {
         // Added to what the row holds now; a score beyond the 32-bit range is not written.
-        SqlStatement &update = prepared(m_update, updateScoreSql, { delta, rowId });
+        SqlStatement &update = prepared(m_update, updateScoreSql, { delta, team.rowId, nameOrAny(team.name) });
         const auto released = qScopeGuard([&update] { update.reset(); });
         switch (update.step()) {
         case SqlStatement::Step::Row:
@@ -144,8 +172,8 @@ Outcome ContestRecord::applyChange(qint64 rowId, qint64 delta, const QString &op
         }
     }
     if (!changed)
-        return explainUnchanged(rowId, change);
-    step.before = step.after - delta;
+        return explainUnchanged(team, change);
+    step.before = *step.after - delta;
     change.step = step; // names the team should the record row fail
     change.stored = step.before;
     if (const Outcome written = insertStep(prepared(m_insert, insertStepSql, insertValues(step)), step); !written)
@@ -170,18 +198,20 @@ SqlStatement &ContestRecord::prepared(
     return *statement;
 }
 
-Outcome ContestRecord::explainUnchanged(qint64 rowId, Change &change)
+Outcome ContestRecord::explainUnchanged(const TeamRow &team, Change &change)
 {
     Recordset row;
     row.setConnection(&m_connection);
-    if (!row.open(u"select 选手, coalesce(分数, 0) as 分数 from 分数 where rowid = ?"_s, { rowId }))
+    if (!row.open(u"select 选手, coalesce(分数, 0) as 分数 from 分数 where rowid = ?1 "
+                  u"and (?2 is null or coalesce(选手, '') = ?2)"_s,
+            { team.rowId, nameOrAny(team.name) }))
         return row.lastFailure();
     if (row.atEnd()) {
         change.fault = Fault::Gone;
         return Outcome::failure(u"选手不在分数表中"_s);
     }
     ScoreStep step;
-    step.rowId = rowId;
+    step.rowId = team.rowId;
     step.team = row.readText(u"选手"_s);
     step.before = row.readInteger(u"分数"_s);
     change.step = step;
@@ -238,6 +268,10 @@ ContestRecord::History ContestRecord::history() const
             past.undone.append(past.done.takeLast());
         } else if (step.operation == RecordTables::redone && !past.undone.isEmpty()) {
             past.done.append(past.undone.takeLast());
+        } else if (step.operation == RecordTables::undoPassedOver && !past.done.isEmpty()) {
+            past.done.removeLast(); // its team is gone: neither undone nor redone again
+        } else if (step.operation == RecordTables::redoPassedOver && !past.undone.isEmpty()) {
+            past.undone.removeLast();
         }
     }
     return past;

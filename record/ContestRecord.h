@@ -22,6 +22,12 @@ struct sqlite3;
 // so work across restarts; a new change ends what could be redone, a new
 // roster ends the history. Any view (the scoreboard, a host window) makes its
 // changes through here; nothing is shown from here.
+//
+// A step names its team by row (选手行号, the rowid in 分数) and name (选手):
+// another program may delete a team and reuse its row for a new one, so an
+// undo or redo touches a row only while both still match. A step whose team
+// is gone is passed over: a 跳过撤销 (or 跳过重做) row says so, the step leaves
+// the history for good, and the next undo (redo) goes on to the one before it.
 class ContestRecord final
 {
     Q_DISABLE_COPY_MOVE(ContestRecord)
@@ -32,7 +38,7 @@ public:
     enum class Fault {
         None,
         Nothing, // nothing to undo or redo: nothing was written
-        Gone, // the team's row is no longer in 分数
+        Gone, // the team's row is no longer in 分数 (a click; undo and redo pass it over)
         Limit, // the score would leave the 32-bit range
         Database, // the write failed and was rolled back
     };
@@ -40,7 +46,9 @@ public:
     struct Change
     {
         Fault fault = Fault::None;
-        std::optional<ScoreStep> step; // the record row written, when one was
+        // The record row written, when one was: a score change, or a step
+        // passed over (ScoreSteps::isPassedOver, no score changed).
+        std::optional<ScoreStep> step;
         std::optional<qint64> stored; // the team's score as it stands (also after Limit)
         // Why nothing was written, in Chinese, naming the team where the
         // record knows it; empty for None and Nothing.
@@ -48,16 +56,20 @@ public:
         Outcome cause; // the database's own failure, for Database
 
         bool written() const { return fault == Fault::None; }
+        bool passedOver() const { return step && ScoreSteps::isPassedOver(*step); }
     };
 
     // Adds points (negative: takes them) to the row of 分数 with this rowid,
-    // to the score it holds now, and records it as 加分 or 减分.
-    Change changeScore(qint64 rowId, int points);
+    // to the score it holds now, and records it as 加分 or 减分. With a team
+    // name, only while the row still holds that name (else Gone).
+    Change changeScore(qint64 rowId, int points, const std::optional<QString> &team = std::nullopt);
     // Undoes the latest change not undone yet: the inverse amount is added
     // to the team's row by its key, so a change made meanwhile elsewhere is
-    // kept; recorded as 撤销 with the amount applied.
+    // kept; recorded as 撤销 with the amount applied. A team that is gone is
+    // passed over (see above).
     Change undo();
-    // Applies again the latest undone change, recorded as 重做.
+    // Applies again the latest undone change, recorded as 重做; passes over
+    // a team that is gone as undo does.
     Change redo();
 
     bool canUndo() const;
@@ -73,15 +85,26 @@ private:
         QList<ScoreStep> done; // changes that can be undone, latest last
         QList<ScoreStep> undone; // undone changes that can be redone, latest last
     };
+    // A team as a step names it: its row, and its name when the row must still hold it.
+    struct TeamRow
+    {
+        qint64 rowId = 0;
+        std::optional<QString> name;
+    };
     History history() const;
     // Makes the record tables inside the running transaction, once: a file
     // opened by a view that did not make them still gets them.
     Outcome prepareTables();
     Change replay(bool undoing);
+    // Inside a transaction: undoes or redoes one step of the history, or
+    // passes it over when its team is gone.
+    Outcome replayStep(const ScoreStep &latest, bool undoing, Change &change);
     // Inside a transaction: adds delta to the row and writes its record row.
-    Outcome applyChange(qint64 rowId, qint64 delta, const QString &operation, Change &change);
+    Outcome applyChange(const TeamRow &team, qint64 delta, const QString &operation, Change &change);
+    // Inside a transaction: the row saying a step was passed over.
+    Outcome passOver(const ScoreStep &latest, bool undoing, Change &change);
     // Why a change wrote nothing: the row is gone, or its score at the limit.
-    Outcome explainUnchanged(qint64 rowId, Change &change);
+    Outcome explainUnchanged(const TeamRow &team, Change &change);
     Change finish(const Outcome &outcome, Change change, const QString &team);
 
     // The click's two statements, prepared on first use, with their values bound.

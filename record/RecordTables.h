@@ -19,6 +19,10 @@ inline const QString deducted = QStringLiteral("减分");
 inline const QString undone = QStringLiteral("撤销");
 inline const QString redone = QStringLiteral("重做");
 inline const QString roster = QStringLiteral("名单");
+// An undo or redo whose team was no longer in 分数 (by row and name): the
+// step leaves the history, nothing else is written; 变化, 之前 and 之后 are empty.
+inline const QString undoPassedOver = QStringLiteral("跳过撤销");
+inline const QString redoPassedOver = QStringLiteral("跳过重做");
 
 // Creates whichever of the two tables is missing, empty; the other tables
 // of the file are left as they are.

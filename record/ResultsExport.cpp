@@ -3,6 +3,7 @@
 #include "ContestDatabase.h"
 #include "DbConnection.h"
 #include "ProgramPaths.h"
+#include "ReplacingFile.h"
 #include "ResultsCsv.h"
 #include "ResultsData.h"
 #include "ResultsPdf.h"
@@ -12,7 +13,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 using namespace Qt::StringLiterals;
 
@@ -53,13 +53,16 @@ Outcome build(Kind kind, const ResultsData &data, const QByteArray &titlePicture
 
 Outcome save(const QString &target, const QByteArray &bytes)
 {
-    const QString shown = QDir::toNativeSeparators(QFileInfo(target).absoluteFilePath());
-    if (QFileInfo(target).isDir())
+    const QFileInfo info(target);
+    const QString shown = QDir::toNativeSeparators(info.absoluteFilePath());
+    if (info.isDir() && !info.isSymLink())
         return Outcome::failure(u"无法保存成绩：“%1”是一个文件夹。"_s.arg(shown));
-    QSaveFile file(target);
-    if (!file.open(QIODevice::WriteOnly))
+    // A link at the name is replaced, never written through: the file it
+    // points to may be anything, and the user asked for a file at this name.
+    ReplacingFile file(target);
+    if (!file.open())
         return Outcome::failure(u"无法保存成绩到“%1”：%2"_s.arg(shown, file.errorString()));
-    if (file.write(bytes) != bytes.size() || !file.commit())
+    if (!file.write(bytes) || !file.commit())
         return Outcome::failure(u"无法保存成绩到“%1”：%2。原有的文件保持原样。"_s.arg(shown, file.errorString()));
     return Outcome::success();
 }
@@ -85,12 +88,17 @@ Outcome ResultsExport::write(DbConnection &connection, const QString &target, co
 Outcome ResultsExport::exportFile(const QString &databaseFolder, const QString &pictureFolder, const QString &target)
 {
     const QString path = ContestDatabase::filePath(databaseFolder);
+    const QString shown = QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath());
     if (!QFileInfo(path).isFile())
-        return Outcome::failure(
-            u"找不到数据库文件“%1”。"_s.arg(QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath())));
+        return Outcome::failure(u"找不到数据库文件“%1”。"_s.arg(shown));
     DbConnection connection;
-    if (!connection.open(path))
-        return Outcome::failure(connection.lastError());
+    if (!connection.open(path)) {
+        // Held by another program: said as the contest screen says it.
+        const Outcome cause = connection.lastFailure();
+        if (cause.isBusy())
+            return Outcome::databaseFailure(u"无法导出成绩：无法打开数据库文件“%1”"_s.arg(shown), path, cause);
+        return Outcome::failure(cause.error);
+    }
     QFile picture(ProgramPaths::join(pictureFolder, u"banner.jpg"_s));
     const QByteArray titlePicture = picture.open(QIODevice::ReadOnly) ? picture.readAll() : QByteArray();
     return write(connection, target, titlePicture);

@@ -17,10 +17,15 @@ namespace ResultsExport {
 QString suggestedName(const QDateTime &when);
 // The kinds the save dialog offers.
 QString dialogFilter();
+// What the save dialog asks before target is replaced; empty when nothing
+// is there. A symbolic link is asked about as a file is, also one that leads
+// nowhere, and the question says that only the link is replaced.
+QString replaceQuestion(const QString &target);
 
 // Reads the results through the connection and writes them to target. An
 // existing file is replaced in one step, only once the new one is complete;
-// on failure the old file stays and the result says why, in Chinese.
+// on failure the old file stays and the result says why, in Chinese. A
+// symbolic link at target is replaced by the file; where it led is never written.
 // titlePicture is drawn at the head of a .pdf. A .pdf needs a QGuiApplication.
 Outcome write(DbConnection &connection, const QString &target, const QByteArray &titlePicture);
 

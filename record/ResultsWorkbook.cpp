@@ -106,7 +106,7 @@ void fillSheets(lxw_workbook *book, const ResultsData &data, bool &ok)
     Sheet scores(book, u"记分记录"_s, Results::scoreStepsHeader(), bold);
     for (const ScoreStep &s : data.scoreSteps) {
         scores.append({ Cell(s.serial), Cell(s.time), Cell(s.rowId), Cell(s.team), optionalNumber(s.change),
-            optionalNumber(s.before), Cell(s.after), Cell(s.operation) });
+            optionalNumber(s.before), optionalNumber(s.after), Cell(s.operation) });
     }
     scores.fitColumns();
 

@@ -35,17 +35,26 @@ ScoreStep ScoreSteps::fromRow(const Recordset &rows)
     step.team = rows.readText(u"选手"_s);
     step.change = optionalInteger(rows, u"变化"_s);
     step.before = optionalInteger(rows, u"之前"_s);
-    step.after = rows.readInteger(u"之后"_s);
+    step.after = optionalInteger(rows, u"之后"_s);
     step.operation = rows.readText(u"操作"_s);
     return step;
+}
+
+bool ScoreSteps::isPassedOver(const ScoreStep &step)
+{
+    return step.operation == RecordTables::undoPassedOver || step.operation == RecordTables::redoPassedOver;
 }
 
 QString ScoreSteps::summary(const ScoreStep &step)
 {
     if (step.operation == RecordTables::roster)
-        return u"名单：%1，起始 %2 分"_s.arg(teamName(step)).arg(step.after);
+        return u"名单：%1，起始 %2 分"_s.arg(teamName(step)).arg(step.after.value_or(0));
+    if (isPassedOver(step)) {
+        const QString undoOrRedo = step.operation == RecordTables::undoPassedOver ? u"撤销"_s : u"重做"_s;
+        return u"%1 已不在名单中，这一步无法%2，已跳过"_s.arg(teamName(step), undoOrRedo);
+    }
     const QString amount = signedAmount(step.change.value_or(0));
-    const QString result = u"%1 %2，现为 %3 分"_s.arg(teamName(step), amount).arg(step.after);
+    const QString result = u"%1 %2，现为 %3 分"_s.arg(teamName(step), amount).arg(step.after.value_or(0));
     if (step.operation == RecordTables::undone || step.operation == RecordTables::redone)
         return step.operation + u' ' + result;
     return result;
@@ -56,7 +65,11 @@ QString ScoreSteps::statusLine(const std::optional<ScoreStep> &step)
     if (!step)
         return {};
     if (step->operation == RecordTables::roster)
-        return u"上一步：换了选手名单，各队从 %1 分开始"_s.arg(step->after);
+        return u"上一步：换了选手名单，各队从 %1 分开始"_s.arg(step->after.value_or(0));
+    // A step passed over says so alone: with a long team name a hint would
+    // not fit the line, and the same key simply goes on to the step before it.
+    if (isPassedOver(*step))
+        return u"上一步："_s + summary(*step);
     const QString hint = step->operation == RecordTables::undone ? u"（Ctrl+Y 重做）"_s : u"（Ctrl+Z 撤销）"_s;
     return u"上一步："_s + summary(*step) + hint;
 }

@@ -15,8 +15,8 @@ struct ScoreStep
     QString team; // 选手, as it was then
     std::optional<qint64> change; // 变化 = 之后 - 之前; empty for a roster row
     std::optional<qint64> before; // 之前; empty for a roster row
-    qint64 after = 0; // 之后
-    QString operation; // 操作: 加分, 减分, 撤销, 重做 or 名单
+    std::optional<qint64> after; // 之后; empty for a step passed over
+    QString operation; // 操作: 加分, 减分, 撤销, 重做, 名单, 跳过撤销 or 跳过重做
 };
 
 namespace ScoreSteps {
@@ -29,5 +29,8 @@ ScoreStep fromRow(const Recordset &rows);
 QString statusLine(const std::optional<ScoreStep> &step);
 // One step in a few words, e.g. "撤销 乙 +10，现为 50 分", for lists of the last steps.
 QString summary(const ScoreStep &step);
+
+// A row saying that an undo or a redo found its team gone and wrote nothing else.
+bool isPassedOver(const ScoreStep &step);
 
 } // namespace ScoreSteps

@@ -2,6 +2,7 @@
 
 #include "ChartGeometry.h"
 #include "DbConnection.h"
+#include "ExportFileDialog.h"
 #include "FontWarmUp.h"
 #include "MessageBox.h"
 #include "PictureBox.h"
@@ -17,7 +18,6 @@
 #include "WindowPlacement.h"
 
 #include <QDateTime>
-#include <QFileDialog>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
@@ -197,21 +197,7 @@ void ScoreWindow::exportResults()
 
 QString ScoreWindow::chooseExportFile(const QString &proposed)
 {
-    QFileDialog dialog(this, u"导出成绩"_s, proposed, ResultsExport::dialogFilter());
-    dialog.setObjectName(u"导出成绩"_s);
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setFileMode(QFileDialog::AnyFile);
-    // Asks before an existing file is replaced.
-    dialog.setOption(QFileDialog::DontConfirmOverwrite, false);
-    dialog.setOption(QFileDialog::DontUseNativeDialog, true);
-    dialog.setDefaultSuffix(u"xlsx"_s);
-    const QStringList suffixes { u"xlsx"_s, u"csv"_s, u"pdf"_s };
-    connect(&dialog, &QFileDialog::filterSelected, &dialog, [&dialog, suffixes](const QString &filter) {
-        for (const QString &suffix : suffixes) {
-            if (filter.contains(u"*."_s + suffix))
-                dialog.setDefaultSuffix(suffix);
-        }
-    });
+    ExportFileDialog dialog(this, proposed);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return {};
     return dialog.selectedFiles().constFirst();

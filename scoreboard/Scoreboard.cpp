@@ -124,9 +124,11 @@ Outcome Scoreboard::storeScore(int slot, int points, qint64 &stored)
     const int oldScore = m_state.scores[slot - 1];
     m_recordset.close();
     // Added to what the row holds now, not to what was loaded: another
-    // window's change to this row since then is kept. The record row goes in
-    // the same transaction.
-    const ContestRecord::Change change = m_record.changeScore(m_rowIds[slot - 1], points);
+    // window's change to this row since then is kept. The row must still hold
+    // the name it was loaded with: another program may have put a new team
+    // in it. The record row goes in the same transaction.
+    const ContestRecord::Change change
+        = m_record.changeScore(m_rowIds[slot - 1], points, m_state.contestantNames[slot - 1]);
     if (change.stored)
         stored = *change.stored;
     switch (change.fault) {
@@ -163,9 +165,10 @@ Outcome Scoreboard::replay(const ContestRecord::Change &change)
     if (!change.written())
         return change.fault == ContestRecord::Fault::Nothing ? Outcome::success() : Outcome::failure(change.error);
     m_recordset.close();
-    for (int i = 0; i < m_state.teamCount; ++i) {
-        if (m_rowIds[i] == change.step->rowId)
-            m_state.scores[i] = clampToInt(change.step->after);
+    // A step passed over changed no score; the status line says why.
+    for (int i = 0; i < m_state.teamCount && change.step->after; ++i) {
+        if (m_rowIds[i] == change.step->rowId && m_state.contestantNames[i] == change.step->team)
+            m_state.scores[i] = clampToInt(*change.step->after);
     }
     layoutChart();
     return Outcome::success();

@@ -29,17 +29,18 @@ public:
     const ChartLayout &layout() const { return m_layout; }
 
     // Adds or takes 10 points on slot 1..10: the row the slot was loaded from,
-    // found by its key, gets 10 added to (or taken from) the score it holds
-    // now, in one statement; the slot then shows the stored result and the
-    // chart is laid out again. When the row is gone or the score cannot be
+    // found by its key and still holding the name loaded with it, gets 10
+    // added to (or taken from) the score it holds now, in one statement; the
+    // slot then shows the stored result and the chart is laid out again. When the row is gone or the score cannot be
     // stored, nothing is written, the old score stays and the result says why.
     Outcome addPoints(int slot);
     Outcome deductPoints(int slot);
     // Every click goes into 记分记录 with its score. Undo takes back the
     // latest change not undone yet, redo applies the latest undone one again,
-    // each by the team's key and with a record row of its own; with nothing
-    // to undo or redo they write nothing and succeed. A team whose row is gone
-    // gives the reason naming it, and nothing is written.
+    // each by the team's row and name and with a record row of its own; with
+    // nothing to undo or redo they write nothing and succeed. A team that is
+    // gone is passed over: no score changes, the status line says so, and the
+    // next undo (redo) goes on to the step before it.
     Outcome undo();
     Outcome redo();
     // "上一步：…" for the latest row of the record; empty before the first.

@@ -2,6 +2,8 @@
 #include "TempContest.h"
 
 #include <QDir>
+#include <QFileInfo>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -26,6 +28,7 @@ private Q_SLOTS:
     void replaceCopiesByteForByte();
     void failedCopyKeepsOldPicture_data();
     void failedCopyKeepsOldPicture();
+    void replaceThroughALinkLeavesItsFile();
     void loadPicture();
 };
 
@@ -69,6 +72,32 @@ void TestPictures::failedCopyKeepsOldPicture()
     QVERIFY(!replacePicture(source, u"banner.jpg"_s));
     QCOMPARE(contest.fileBytes(u"banner.jpg"_s), QByteArray("old picture"));
     QCOMPARE(QDir(contest.folder()).entryList(QDir::Files).size(), 2); // data.mdb, banner.jpg
+}
+
+// banner.jpg is a link to a picture of someone else's: the link is replaced,
+// the picture it led to stays as it was.
+void TestPictures::replaceThroughALinkLeavesItsFile()
+{
+    TempContest contest;
+    QTemporaryDir elsewhere;
+    const QString theirs = elsewhere.filePath(u"shared.jpg"_s);
+    QFile file(theirs);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("their picture");
+    file.close();
+    const QString source = elsewhere.filePath(u"chosen.jpg"_s);
+    QFile chosen(source);
+    QVERIFY(chosen.open(QIODevice::WriteOnly));
+    chosen.write(everyByte(2));
+    chosen.close();
+    QVERIFY(QFile::link(theirs, contest.filePath(u"banner.jpg"_s)));
+
+    QVERIFY(replacePicture(source, u"banner.jpg"_s));
+    QVERIFY(!QFileInfo(contest.filePath(u"banner.jpg"_s)).isSymLink());
+    QCOMPARE(contest.fileBytes(u"banner.jpg"_s), everyByte(2));
+    QFile after(theirs);
+    QVERIFY(after.open(QIODevice::ReadOnly));
+    QCOMPARE(after.readAll(), QByteArray("their picture"));
 }
 
 void TestPictures::loadPicture()

@@ -33,10 +33,16 @@ struct RecordRow
 };
 
 // A contest of three teams at 50, with the main connection and its record.
+// A bank made elsewhere may have 分数 without AUTOINCREMENT: a row deleted
+// last is then given to the next team added.
 struct RecordFixture
 {
-    RecordFixture()
+    explicit RecordFixture(bool autoincrement = true)
     {
+        if (!autoincrement) {
+            QVERIFY(contest.execute(u"drop table 分数"_s));
+            QVERIFY(contest.execute(u"create table 分数 (id INTEGER PRIMARY KEY, 选手 TEXT, 分数 INTEGER)"_s));
+        }
         reopen();
         QVERIFY(ContestRecordWrites::replaceRoster(*connection, teams, startScore).ok);
     }
@@ -100,7 +106,8 @@ class tst_ContestRecord : public QObject
 private Q_SLOTS:
     void recordAndScoresAgree_data();
     void recordAndScoresAgree();
-    void undoOfAVanishedTeamWritesNothing();
+    void undoPassesOverATeamThatIsGone_data();
+    void undoPassesOverATeamThatIsGone();
     void failedRecordWriteKeepsTheScore();
     void killedMidChangeLeavesBothAsBefore_data();
     void killedMidChangeLeavesBothAsBefore();
@@ -209,19 +216,99 @@ void tst_ContestRecord::recordAndScoresAgree()
     }
 }
 
-void tst_ContestRecord::undoOfAVanishedTeamWritesNothing()
+void tst_ContestRecord::undoPassesOverATeamThatIsGone_data()
 {
-    RecordFixture f;
-    QVERIFY(f.record->changeScore(f.rowIdOf(2), 10).written());
-    QVERIFY(f.contest.execute(u"delete from 分数 where 选手 = '乙'"_s));
-    const qsizetype before = f.rows().size();
+    // Steps as above, and from another connection: "del k" deletes team k,
+    // "add NAME" adds a team at 50, "rename k NAME" renames team k in its row.
+    QTest::addColumn<bool>("autoincrement");
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<QStringList>("expected"); // "name score" in id order
+    QTest::addColumn<QStringList>("operations"); // the record after the roster
+    QTest::addColumn<bool>("rowReused"); // the team added got a deleted team's row
+    QTest::addColumn<QString>("statusLine");
 
-    const ContestRecord::Change undo = f.record->undo();
-    QCOMPARE(undo.fault, ContestRecord::Fault::Gone);
-    QVERIFY2(undo.error.contains(u"“乙”已不在分数表中"_s), qPrintable(undo.error));
-    QVERIFY(!undo.step);
-    QCOMPARE(f.rows().size(), before);
-    QCOMPARE(f.scores(), (QList<int> { 50, 50 }));
+    const QString passedOver = u"上一步：丙 已不在名单中，这一步无法撤销，已跳过"_s;
+    QTest::newRow("row reused by a new team, no AUTOINCREMENT")
+        << false << QStringList { u"+3"_s, u"del 3"_s, u"add 丁"_s, u"u"_s }
+        << QStringList { u"甲 50"_s, u"乙 50"_s, u"丁 50"_s } << QStringList { u"加分"_s, u"跳过撤销"_s } << true
+        << passedOver;
+    QTest::newRow("a new team, AUTOINCREMENT") << true << QStringList { u"+3"_s, u"del 3"_s, u"add 丁"_s, u"u"_s }
+                                               << QStringList { u"甲 50"_s, u"乙 50"_s, u"丁 50"_s }
+                                               << QStringList { u"加分"_s, u"跳过撤销"_s } << false << passedOver;
+    QTest::newRow("the next undo takes the step before")
+        << true << QStringList { u"+1"_s, u"+2"_s, u"del 2"_s, u"u"_s, u"u"_s }
+        << QStringList { u"甲 50"_s, u"丙 50"_s } << QStringList { u"加分"_s, u"加分"_s, u"跳过撤销"_s, u"撤销"_s }
+        << false << u"上一步：撤销 甲 -10，现为 50 分（Ctrl+Y 重做）"_s;
+    QTest::newRow("reused row, then undo and redo the step before")
+        << false << QStringList { u"+1"_s, u"+3"_s, u"del 3"_s, u"add 丁"_s, u"u"_s, u"u"_s, u"r"_s }
+        << QStringList { u"甲 60"_s, u"乙 50"_s, u"丁 50"_s }
+        << QStringList { u"加分"_s, u"加分"_s, u"跳过撤销"_s, u"撤销"_s, u"重做"_s } << true
+        << u"上一步：重做 甲 +10，现为 60 分（Ctrl+Z 撤销）"_s;
+    QTest::newRow("a step passed over is not redone")
+        << true << QStringList { u"+1"_s, u"+2"_s, u"del 2"_s, u"u"_s, u"u"_s, u"r"_s, u"r"_s }
+        << QStringList { u"甲 60"_s, u"丙 50"_s }
+        << QStringList { u"加分"_s, u"加分"_s, u"跳过撤销"_s, u"撤销"_s, u"重做"_s } << false
+        << u"上一步：重做 甲 +10，现为 60 分（Ctrl+Z 撤销）"_s;
+    QTest::newRow("redo passes over a team gone since the undo")
+        << true << QStringList { u"+1"_s, u"+2"_s, u"u"_s, u"u"_s, u"del 2"_s, u"r"_s, u"r"_s, u"r"_s }
+        << QStringList { u"甲 60"_s, u"丙 50"_s }
+        << QStringList { u"加分"_s, u"加分"_s, u"撤销"_s, u"撤销"_s, u"重做"_s, u"跳过重做"_s } << false
+        << u"上一步：乙 已不在名单中，这一步无法重做，已跳过"_s;
+    QTest::newRow("renamed in its row") << true << QStringList { u"+2"_s, u"rename 2 乙队"_s, u"u"_s }
+                                        << QStringList { u"甲 50"_s, u"乙队 60"_s, u"丙 50"_s }
+                                        << QStringList { u"加分"_s, u"跳过撤销"_s } << false
+                                        << u"上一步：乙 已不在名单中，这一步无法撤销，已跳过"_s;
+    QTest::newRow("passed over across a restart")
+        << false << QStringList { u"+1"_s, u"+2"_s, u"del 2"_s, u"u"_s, u"restart"_s, u"u"_s }
+        << QStringList { u"甲 50"_s, u"丙 50"_s } << QStringList { u"加分"_s, u"加分"_s, u"跳过撤销"_s, u"撤销"_s }
+        << false << u"上一步：撤销 甲 -10，现为 50 分（Ctrl+Y 重做）"_s;
+}
+
+// Another program changes 分数 between the steps: an undo or redo never
+// touches a row that no longer holds the step's team, and is never stuck on it.
+void tst_ContestRecord::undoPassesOverATeamThatIsGone()
+{
+    QFETCH(bool, autoincrement);
+    QFETCH(QStringList, steps);
+    QFETCH(QStringList, expected);
+    QFETCH(QStringList, operations);
+    QFETCH(bool, rowReused);
+    QFETCH(QString, statusLine);
+
+    RecordFixture f(autoincrement);
+    QList<qint64> deletedRows;
+    bool reused = false;
+    for (const QString &step : steps) {
+        const QStringList words = step.split(u' ');
+        if (step == u"u"_s || step == u"r"_s) {
+            const ContestRecord::Change change = step == u"u"_s ? f.record->undo() : f.record->redo();
+            QVERIFY2(change.fault == ContestRecord::Fault::None || change.fault == ContestRecord::Fault::Nothing,
+                qPrintable(change.error));
+        } else if (step == u"restart"_s) {
+            f.reopen();
+        } else if (words.first() == u"del"_s) {
+            deletedRows.append(f.rowIdOf(words.at(1).toInt()));
+            QVERIFY(f.contest.execute(u"delete from 分数 where rowid = ?"_s, { deletedRows.last() }));
+        } else if (words.first() == u"add"_s) {
+            reused = reused || deletedRows.contains(f.contest.addScore(words.at(1), startScore));
+        } else if (words.first() == u"rename"_s) {
+            QVERIFY(f.contest.execute(
+                u"update 分数 set 选手 = ? where rowid = ?"_s, { words.at(2), f.rowIdOf(words.at(1).toInt()) }));
+        } else {
+            const int k = step.mid(1).toInt();
+            QVERIFY(f.record->changeScore(f.rowIdOf(k), step.startsWith(u'+') ? 10 : -10, teams.at(k - 1)).written());
+        }
+    }
+    QCOMPARE(reused, rowReused);
+    QStringList scores;
+    for (const ScoreRow &row : f.contest.scores())
+        scores.append(u"%1 %2"_s.arg(row.name).arg(row.score));
+    QCOMPARE(scores, expected);
+    QStringList written;
+    for (const RecordRow &row : f.rows().mid(teams.size()))
+        written.append(row.operation);
+    QCOMPARE(written, operations);
+    QCOMPARE(ScoreSteps::statusLine(f.record->lastStep()), statusLine);
 }
 
 // The record row cannot be written: the score stays as it was.

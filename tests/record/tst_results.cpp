@@ -7,9 +7,11 @@
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -66,6 +68,8 @@ private Q_SLOTS:
     void workbookReadsBack();
     void pdfIsOnePrintablePage();
     void existingFileIsReplacedWhole();
+    void linkIsReplacedNotWrittenThrough_data();
+    void linkIsReplacedNotWrittenThrough();
     void unwritableTargetSaysWhy_data();
     void unwritableTargetSaysWhy();
 };
@@ -194,6 +198,39 @@ void tst_Results::existingFileIsReplacedWhole()
     const QByteArray bytes = f.contest.fileBytes(u"成绩.csv"_s);
     QVERIFY(bytes.size() < 200);
     QVERIFY(!bytes.contains('x'));
+}
+
+void tst_Results::linkIsReplacedNotWrittenThrough_data()
+{
+    QTest::addColumn<bool>("dangling");
+    QTest::newRow("link to a file") << false;
+    QTest::newRow("link that leads nowhere") << true;
+}
+
+// 成绩.csv is a link: the export puts its file in the link's place; the file
+// the link led to keeps its bytes, or is not made at all.
+void tst_Results::linkIsReplacedNotWrittenThrough()
+{
+    QFETCH(bool, dangling);
+    ResultsFixture f;
+    QTemporaryDir elsewhere;
+    const QString theirs = elsewhere.filePath(u"theirs.csv"_s);
+    if (!dangling) {
+        QFile file(theirs);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("their data");
+    }
+    QVERIFY(QFile::link(theirs, f.target(u"成绩.csv"_s)));
+
+    QVERIFY(ResultsExport::write(f.connection, f.target(u"成绩.csv"_s), {}).ok);
+    QVERIFY(!QFileInfo(f.target(u"成绩.csv"_s)).isSymLink());
+    QVERIFY(f.contest.fileBytes(u"成绩.csv"_s).contains("名次"));
+    QCOMPARE(QDir(elsewhere.path()).entryList(QDir::Files), dangling ? QStringList() : QStringList { u"theirs.csv"_s });
+    if (!dangling) {
+        QFile file(theirs);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), QByteArray("their data"));
+    }
 }
 
 void tst_Results::unwritableTargetSaysWhy_data()

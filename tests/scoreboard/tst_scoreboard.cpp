@@ -27,8 +27,10 @@ private Q_SLOTS:
     void clickChangesExactlyTheKthRow();
     void threeClicksRaiseSlotTwoByThirty();
     void failedWriteKeepsOldScore();
+    void vanishedRowIsReported_data();
     void vanishedRowIsReported();
     void clickWritesTheRowItShows();
+    void undoPassesOverAVanishedTeam();
     void scoreAtTheLimitIsRefused_data();
     void scoreAtTheLimitIsRefused();
     void failedLoadSaysWhy_data();
@@ -285,8 +287,20 @@ void TestScoreboard::failedWriteKeepsOldScore()
     QCOMPARE(f.storedScores(), (QList<int> { 100, 110, 100 }));
 }
 
+void TestScoreboard::vanishedRowIsReported_data()
+{
+    QTest::addColumn<QString>("insert"); // run after 选手3's row was deleted
+    QTest::addColumn<QList<int>>("stored");
+    QTest::newRow("deleted") << QString() << QList<int> { 10, 20 };
+    // Another program gave the row to a new team: the click must not score for it.
+    QTest::newRow("row given to a new team")
+        << u"insert into 分数 (id, 选手, 分数) values (3, '新队', 0)"_s << QList<int> { 10, 20, 0 };
+}
+
 void TestScoreboard::vanishedRowIsReported()
 {
+    QFETCH(QString, insert);
+    QFETCH(QList<int>, stored);
     ScoreboardFixture f({ 10, 20, 30 });
     Scoreboard board(f.state, f.connection);
     board.readMaxScore();
@@ -294,13 +308,38 @@ void TestScoreboard::vanishedRowIsReported()
     board.layoutChart();
     // Another window cut the roster while the scoreboard was open.
     QVERIFY(f.contest.execute(u"delete from 分数 where 选手 = '选手3'"_s));
+    if (!insert.isEmpty())
+        QVERIFY(f.contest.execute(insert));
 
     const Outcome outcome = board.deductPoints(3);
     QVERIFY(!outcome.ok);
     QVERIFY2(outcome.error.contains(u"第3位选手“选手3”已不在分数表中"_s), qPrintable(outcome.error));
-    QCOMPARE(f.storedScores(), (QList<int> { 10, 20 }));
+    QCOMPARE(f.storedScores(), stored);
     QCOMPARE(f.state.scores[2], 30);
     QCOMPARE(board.layout().bySlot[2].score, u"30"_s);
+}
+
+// 选手3's row went to a new team after its click: Ctrl+Z says so on the
+// status line, touches no score and the next one takes 选手1's click back.
+void TestScoreboard::undoPassesOverAVanishedTeam()
+{
+    ScoreboardFixture f({ 10, 20, 30 });
+    Scoreboard board(f.state, f.connection);
+    board.readMaxScore();
+    board.loadScores();
+    board.layoutChart();
+    QVERIFY(board.addPoints(1).ok);
+    QVERIFY(board.addPoints(3).ok);
+    QVERIFY(f.contest.execute(u"delete from 分数 where 选手 = '选手3'"_s));
+    QVERIFY(f.contest.execute(u"insert into 分数 (id, 选手, 分数) values (3, '新队', 0)"_s));
+
+    QVERIFY(board.undo().ok);
+    QCOMPARE(f.storedScores(), (QList<int> { 20, 20, 0 }));
+    QCOMPARE(f.state.scores[2], 40);
+    QCOMPARE(board.statusLine(), u"上一步：选手3 已不在名单中，这一步无法撤销，已跳过"_s);
+    QVERIFY(board.undo().ok);
+    QCOMPARE(f.storedScores(), (QList<int> { 10, 20, 0 }));
+    QCOMPARE(f.state.scores[0], 10);
 }
 
 // Another window deleted the first team and changed the third while the
