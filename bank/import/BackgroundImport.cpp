@@ -28,7 +28,7 @@ ChildOverride &childOverride()
 
 // Said after every failure: the import never touches the grid before it has
 // a whole result.
-const QString gridKept = u"题库编辑器中的内容没有改动。"_s;
+const QString gridKept = u"\n题库编辑器中的内容没有改动。"_s;
 
 } // namespace
 
