@@ -22,9 +22,9 @@ class BackgroundImport final : public QObject
 public:
     // Wall-clock time a read may take before its child is killed.
     static constexpr int timeLimitMs = 30'000;
-    // More than any grid the readers' budgets let through: a child that
-    // writes more is stopped before it fills the contest's memory.
-    static constexpr qsizetype outputLimit = qsizetype(512) << 20;
+    // As much as the readers may keep of a workbook: a child that writes
+    // more is stopped before its grid fills the contest's memory.
+    static constexpr qsizetype outputLimit = qsizetype(256) << 20;
 
     explicit BackgroundImport(QObject *parent = nullptr);
     ~BackgroundImport() override;

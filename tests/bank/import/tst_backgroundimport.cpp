@@ -152,6 +152,7 @@ void TestBackgroundImport::childWithoutResultIsReported_data()
     QTest::newRow("dead after a whole result")
         << u"printf 'QHI1E\\001\\000\\000\\000x'; kill -KILL $$"_s << u"读表进程意外终止"_s;
     QTest::newRow("time limit") << u"exec sleep 60"_s << u"秒仍未读完"_s;
+    QTest::newRow("endless output") << u"exec cat /dev/zero"_s << u"读出的内容超过 256 MB"_s;
     QTest::newRow("not started") << QString() << u"无法启动读表进程"_s;
 }
 
@@ -163,13 +164,14 @@ void TestBackgroundImport::childWithoutResultIsReported()
         BackgroundImport::setChildForTesting(u"/没有这个程序/quizhost"_s, {});
     else
         BackgroundImport::setChildForTesting(u"/bin/sh"_s, { u"-c"_s, script, u"sh"_s });
-    BackgroundImport::setTimeLimitForTesting(500);
+    // Long enough for the endless output to pass its limit first.
+    BackgroundImport::setTimeLimitForTesting(script.contains(u"/dev/zero"_s) ? 30'000 : 500);
     const QString path = fixtures + u"/basic.xlsx"_s;
     BackgroundImport import;
     QSignalSpy read(&import, &BackgroundImport::gridRead);
     QSignalSpy failed(&import, &BackgroundImport::failed);
     import.start(path);
-    QTRY_COMPARE_WITH_TIMEOUT(failed.size(), 1, 10'000);
+    QTRY_COMPARE_WITH_TIMEOUT(failed.size(), 1, 30'000);
     QVERIFY(!import.isRunning());
     const QString message = failed.at(0).at(0).toString();
     QVERIFY2(message.startsWith(failurePrefix(path)), qPrintable(message));
