@@ -1,5 +1,7 @@
 #include "CommandLine.h"
 
+#include "ImportChild.h"
+
 #include <optional>
 
 using namespace Qt::StringLiterals;
@@ -34,6 +36,13 @@ QString CommandLine::userFolder(const QString &homeFolder)
 
 CommandLineRequest CommandLine::parse(const QStringList &arguments, const QString &homeFolder)
 {
+    if (arguments.size() == 3 && arguments.at(1) == QLatin1StringView(ImportChild::option)
+        && !arguments.at(2).isEmpty()) {
+        CommandLineRequest request;
+        request.action = CommandLineRequest::Action::ImportChild;
+        request.importFile = arguments.at(2);
+        return request;
+    }
     bool help = false;
     bool version = false;
     bool optionsEnded = false;

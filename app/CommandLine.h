@@ -10,13 +10,13 @@
 //          | --export-results FILE [CONTEST_FOLDER] | --help | --version
 struct CommandLineRequest
 {
-    enum class Action { RunContest, ImportPreview, ExportResults, ShowHelp, ShowVersion, Fail };
+    enum class Action { RunContest, ImportPreview, ImportChild, ExportResults, ShowHelp, ShowVersion, Fail };
 
     Action action = Action::RunContest;
     // The contest folder to run on, as given (relative to the current directory);
     // empty: the program folder and the working directory as they are.
     QString contestFolder;
-    QString importFile; // for ImportPreview, as given
+    QString importFile; // for ImportPreview and ImportChild, as given
     QString exportFile; // for ExportResults, as given
     bool rehearsal = false; // RunContest on a throw-away copy of the contest folder
     QString error; // one line, for Fail
@@ -31,7 +31,9 @@ inline constexpr int usageErrorStatus = 2;
 QString userFolder(const QString &homeFolder);
 
 // arguments: the whole command line, the program's name first. homeFolder
-// resolves --user-folder.
+// resolves --user-folder. `quizhost --import-child FILE`, the bank editor's
+// reading process (ImportChild), is understood in that form only and is not
+// offered in the help.
 CommandLineRequest parse(const QStringList &arguments, const QString &homeFolder);
 
 // The command line as the program was given it, in the locale's encoding.

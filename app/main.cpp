@@ -1,5 +1,6 @@
 #include "CommandLine.h"
 #include "HugePageHeap.h"
+#include "ImportChild.h"
 #include "ImportPreview.h"
 #include "WindowsPart.h"
 #include "WorkbookPart.h"
@@ -22,6 +23,15 @@ int importPreview(char *argv[], const QString &file)
     return ImportPreview::print(WorkbookPart::importWorkbook(file));
 }
 
+// quizhost --import-child FILE: the bank editor's reading of FILE, in a
+// process of its own under limits; the grid goes to the editor on stdout.
+int importChild(char *argv[], const QString &file)
+{
+    int coreArgc = 1;
+    QCoreApplication app(coreArgc, argv);
+    return ImportChild::run(file, &WorkbookPart::importWorkbook);
+}
+
 } // namespace
 
 // The commands that only print are answered here, without the windows' part
@@ -41,6 +51,8 @@ int main(int argc, char *argv[])
         return CommandLine::usageErrorStatus;
     case CommandLineRequest::Action::ImportPreview:
         return importPreview(argv, request.importFile);
+    case CommandLineRequest::Action::ImportChild:
+        return importChild(argv, request.importFile);
     case CommandLineRequest::Action::ExportResults:
     case CommandLineRequest::Action::RunContest:
         break;

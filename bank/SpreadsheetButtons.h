@@ -14,9 +14,10 @@ class QProgressDialog;
 
 // The bank editor's two spreadsheet buttons. 打开EXCEL模板 (按钮5) opens the
 // template "题库.xls" of the contest folder with the desktop's application;
-// 导  入 (按钮4) reads worksheet 1 of a chosen workbook into the grid, off
-// the window's thread, with a cancellable progress box. A failed or cancelled
-// import leaves the grid as it was.
+// 导  入 (按钮4) reads worksheet 1 of a chosen workbook into the grid, in a
+// process of its own (BackgroundImport), with a cancellable progress box. A
+// failed or cancelled import, or a reading process that dies, leaves the grid
+// as it was.
 class SpreadsheetButtons final : public QObject
 {
     Q_OBJECT

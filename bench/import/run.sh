@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Import benchmark, run by hand (not a test):
 #  1. 10,000 question rows × 7 columns as .xls, .xlsx, .ods and .csv into the
-#     bank grid: called directly, and read on a thread of its own as the bank
-#     editor reads it (the path the window uses);
+#     bank grid: called directly, and read by the program run as its import
+#     child, as the bank editor reads it (the path the window uses);
 #  2. the whole `quizhost --import-preview` process beside a headless office
 #     suite converting the same file to CSV, in this one run;
 #  3. the peak memory of reading a workbook of about 50 MB.
@@ -21,14 +21,14 @@ program=$build/contest/quizhost
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-echo "Targets: 10,000 rows × 7 columns into the grid through the window's path: .xls and .csv ≤ 50 ms,"
-echo "         .xlsx and .ods ≤ 60 ms; the whole quizhost --import-preview process ≥ 60× faster than"
+echo "Targets: 10,000 rows × 7 columns into the grid through the window's path, the import child"
+echo "         included: ≤ 150 ms for each format; the whole quizhost --import-preview process ≥ 60× faster than"
 echo "         the office suite's conversion to CSV; peak memory of a 50 MB workbook ≤ 4× its unpacked sheet."
 echo "(The machine may be shared: wall times vary with its load; CPU times are given beside them.)"
 echo
 
 /usr/bin/python3 "$here/make_bench_workbooks.py" "$work"
-"$build/bench/import/bench_import" "$work"
+"$build/bench/import/bench_import" "$work" "$program"
 echo
 
 # Milliseconds of wall and CPU time of one command, best of the runs given.

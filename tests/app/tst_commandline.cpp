@@ -45,6 +45,13 @@ void tst_CommandLine::parse_data()
     QTest::newRow("two import previews") << QStringList { u"--import-preview"_s, u"a.xls"_s, u"--import-preview"_s,
         u"b.xls"_s } << Action::Fail << QString()
                                          << QString();
+    // The bank editor's reading process: that one form only.
+    QTest::newRow("import child") << QStringList { u"--import-child"_s, u"-题库.xlsx"_s } << Action::ImportChild
+                                  << QString() << u"-题库.xlsx"_s;
+    QTest::newRow("import child without a file")
+        << QStringList { u"--import-child"_s } << Action::Fail << QString() << u"--import-child"_s;
+    QTest::newRow("import child with more") << QStringList { u"--import-child"_s, u"a.xls"_s, u"决赛"_s }
+                                            << Action::Fail << QString() << u"--import-child"_s;
 
     QTest::newRow("export results") << QStringList { u"--export-results"_s, u"成绩.xlsx"_s } << Action::ExportResults
                                     << QString() << u"成绩.xlsx"_s;
@@ -99,7 +106,8 @@ void tst_CommandLine::parse()
         QVERIFY2(request.error.contains(u"quizhost --help"_s), qPrintable(request.error));
     } else {
         QVERIFY(request.error.isEmpty());
-        QCOMPARE(request.importFile, action == Action::ImportPreview ? detail : QString());
+        QCOMPARE(
+            request.importFile, action == Action::ImportPreview || action == Action::ImportChild ? detail : QString());
         QCOMPARE(request.exportFile, action == Action::ExportResults ? detail : QString());
         QCOMPARE(request.rehearsal, arguments.contains(u"--rehearsal"_s));
     }
@@ -112,6 +120,7 @@ void tst_CommandLine::helpNamesEveryOption()
     for (const QString &word : { u"用法"_s, u"Usage"_s, u"--user-folder"_s, u"--import-preview"_s,
              u"--export-results"_s, u"--rehearsal"_s, u"--help"_s, u"--version"_s })
         QVERIFY2(help.contains(word), qPrintable(word));
+    QVERIFY(!help.contains(u"--import-child"_s)); // the program's own, not the user's
     QVERIFY(help.endsWith(u'\n'));
     QVERIFY(CommandLine::versionText().startsWith(u"quizhost "_s));
 }

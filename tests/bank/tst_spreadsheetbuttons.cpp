@@ -1,10 +1,13 @@
 // The bank window's spreadsheet buttons: the template opened or a message
-// naming it, and a workbook imported into the grid off the window's thread,
-// replacing it whole, or a message and the grid as it was.
+// naming it, and a workbook imported into the grid by the program run as its
+// import child, replacing it whole, or a message and the grid as it was,
+// unsaved rows included, whatever became of the child.
 #include "BackgroundImport.h"
 #include "BankFixture.h"
 #include "BankGrid.h"
 #include "BankWindow.h"
+#include "HangingChild.h"
+#include "ImportChild.h"
 #include "MessageBox.h"
 #include "SpreadsheetButtons.h"
 
@@ -14,9 +17,10 @@
 #include <QEventLoop>
 #include <QProgressDialog>
 #include <QPushButton>
-#include <QSemaphore>
 #include <QTest>
 #include <QTimer>
+
+#include <csignal>
 
 using namespace Qt::StringLiterals;
 using namespace BankFixture;
@@ -35,6 +39,12 @@ struct Message
     QString text;
 };
 
+void useTheProgramAsChild()
+{
+    BackgroundImport::setChildForTesting(
+        QStringLiteral(QUIZHOST_PROGRAM), { QString::fromLatin1(ImportChild::option) });
+}
+
 } // namespace
 
 class TestSpreadsheetButtons : public QObject
@@ -50,6 +60,8 @@ private Q_SLOTS:
     void unreadableFileLeavesTheGrid();
     void cancelledDialogDoesNothing();
     void cancelledImportLeavesTheGrid();
+    void deadChildLeavesTheGridAndUnsavedRows_data();
+    void deadChildLeavesTheGridAndUnsavedRows();
     void fastImportLeavesNoProgressBox();
     void openTemplate_data();
     void openTemplate();
@@ -83,6 +95,7 @@ void TestSpreadsheetButtons::init()
         }
     });
     m_messageOpenMs = 0;
+    useTheProgramAsChild();
     openWindow();
 }
 
@@ -92,6 +105,8 @@ void TestSpreadsheetButtons::cleanup()
     m_contest.reset();
     MessageBox::setHandlerForTesting({});
     SpreadsheetButtons::setUrlOpenerForTesting({});
+    BackgroundImport::setChildForTesting({}, {});
+    BackgroundImport::setTimeLimitForTesting(0);
 }
 
 void TestSpreadsheetButtons::openWindow()
@@ -184,17 +199,10 @@ void TestSpreadsheetButtons::cancelledImportLeavesTheGrid()
     const QStringList busyButtons { u"按钮4"_s, u"按钮2"_s, u"按钮1"_s };
     QElapsedTimer clock;
     clock.start();
-    // The read goes on until the test lets it end.
-    QSemaphore goOn;
-    QSemaphore finished;
-    BackgroundImport::setReaderForTesting([&](const QString &path) {
-        goOn.acquire();
-        SheetImport::Result result = SheetImport::importWorkbook(path);
-        finished.release();
-        return result;
-    });
+    HangingChild child; // reads until it is killed
     clickImport(fixtures + u"/basic.xlsx"_s);
-    BackgroundImport::setReaderForTesting({});
+    const pid_t pid = child.pid();
+    QVERIFY(pid > 0);
     auto *buttons = m_window->findChild<SpreadsheetButtons *>();
     QVERIFY(buttons->isImporting());
     QVERIFY(!m_window->grid()->isEnabled());
@@ -210,16 +218,60 @@ void TestSpreadsheetButtons::cancelledImportLeavesTheGrid()
         (progress = m_window->findChild<QProgressDialog *>(u"导入进度"_s)) && progress->isVisible(), 3000);
     QVERIFY2(clock.elapsed() < 3000, qPrintable(QString::number(clock.elapsed())));
     QTest::mouseClick(progress->findChild<QPushButton *>(), Qt::LeftButton);
-    QTRY_VERIFY(!buttons->isImporting());
+    QVERIFY(!buttons->isImporting());
+    progress = m_window->findChild<QProgressDialog *>(u"导入进度"_s);
+    QVERIFY(!progress || !progress->isVisible());
     QVERIFY(m_window->grid()->isEnabled());
     for (const QString &name : busyButtons)
         QVERIFY2(m_window->findChild<QPushButton *>(name)->isEnabled(), qPrintable(name));
-    // The cancelled read ends later and changes nothing.
-    goOn.release();
-    QVERIFY(finished.tryAcquire(1, 10'000));
+    // The child is killed at once, and its end changes nothing.
+    QTRY_VERIFY_WITH_TIMEOUT(!HangingChild::isRunning(pid), 2000);
     QTest::qWait(100);
     QVERIFY(m_messages.isEmpty());
     QCOMPARE(gridRows(), before);
+}
+
+void TestSpreadsheetButtons::deadChildLeavesTheGridAndUnsavedRows_data()
+{
+    QTest::addColumn<bool>("killed"); // else: past the time limit
+    QTest::newRow("killed mid-read") << true;
+    QTest::newRow("time limit") << false;
+}
+
+// The child dies as the system's out-of-memory killer would end it, or runs
+// past its time: the message names the file, the rows typed since the last
+// save are all still there, and the editor takes edits again.
+void TestSpreadsheetButtons::deadChildLeavesTheGridAndUnsavedRows()
+{
+    QFETCH(bool, killed);
+    BankEditor &editor = m_window->editor();
+    QVERIFY(editor.setCell(0, 2, u"改过但没有保存的题目"_s));
+    const int spare = editor.rowCount() - 1;
+    QVERIFY(editor.setCell(spare, 1, u"必答题"_s));
+    QVERIFY(editor.setCell(spare, 2, u"新打的一道题"_s));
+    const Rows before = gridRows();
+    QCOMPARE(before.at(0).value(1), u"改过但没有保存的题目"_s);
+    QCOMPARE(before.at(spare).value(1), u"新打的一道题"_s);
+
+    HangingChild child;
+    BackgroundImport::setTimeLimitForTesting(killed ? 60'000 : 700);
+    const QString path = fixtures + u"/basic.xlsx"_s;
+    clickImport(path);
+    const pid_t pid = child.pid();
+    QVERIFY(pid > 0);
+    if (killed)
+        QCOMPARE(::kill(pid, SIGKILL), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(m_messages.size(), 1, 10'000);
+    QCOMPARE(m_messages.at(0).title, u"错误"_s);
+    const QString &text = m_messages.at(0).text;
+    QVERIFY2(text.startsWith(u"读取“"_s + QDir::toNativeSeparators(path) + u"”时出错："_s), qPrintable(text));
+    QVERIFY2(text.contains(killed ? u"意外终止"_s : u"秒仍未读完"_s), qPrintable(text));
+    QTRY_VERIFY_WITH_TIMEOUT(!HangingChild::isRunning(pid), 2000);
+    QCOMPARE(gridRows(), before);
+    QVERIFY(!m_window->findChild<SpreadsheetButtons *>()->isImporting());
+    QVERIFY(m_window->grid()->isEnabled());
+    const auto *progress = m_window->findChild<QProgressDialog *>(u"导入进度"_s);
+    QVERIFY(!progress || !progress->isVisible());
 }
 
 // A read that ends before the progress box's delay: the box must not come up
