@@ -26,6 +26,8 @@ BuzzerPanel::BuzzerPanel(QWidget *window, DesignLayout &design, ContestScreen &c
     connect(source, &XInputKeySource::devicesChanged, this, &BuzzerPanel::reload);
     connect(&m_board, &BuzzerBoard::viewChanged, this, [this] { m_overlay->show(m_board.view()); });
     connect(&m_board, &BuzzerBoard::firstPress, this, &BuzzerPanel::firstPress);
+    connect(&m_contest, &ContestScreen::screenChanged, this,
+        [this] { m_overlay->setAnswerShown(m_contest.screen().answerCardVisible); });
     if (hotkeys) {
         m_hostKeyId = hotkeys->registerHotkey(hostKeyModifiers, hostKeyVirtualKey);
         connect(hotkeys, &GlobalHotkeys::hotkeyPressed, this, [this](int id) {

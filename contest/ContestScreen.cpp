@@ -19,6 +19,7 @@ const QString chooseValueMessage = u"请先选择分值：10、20 或 30"_s;
 const QString stoppedCountdown = u"0"_s;
 constexpr int countdownStopped = 0;
 constexpr int countdownRunning = 1000;
+constexpr double lastSecondsFrom = 5;
 
 QString typeDescription(const QString &type)
 {
@@ -106,7 +107,9 @@ void ContestScreen::selectQuestionType(const QString &chosen)
     m_screen.countdownText = stoppedCountdown;
     m_screen.badgeVisible = { false, false, false };
     m_screen.answerCardVisible = false;
+    m_screen.timeUp = false;
     m_awaitingRiskValue = false;
+    m_screen.chosenType = type;
     countUndrawn(type, std::nullopt);
     m_state.currentType = type;
     Q_EMIT screenChanged();
@@ -124,6 +127,8 @@ void ContestScreen::selectRiskType()
     // The screen now says 风险题 while the state still holds the type before
     // it: a draw must wait for the value instead of drawing that older type.
     m_awaitingRiskValue = true;
+    m_screen.timeUp = false;
+    m_screen.chosenType = QuestionKinds::risk;
     countUndrawn(QuestionKinds::risk, std::nullopt);
     Q_EMIT screenChanged();
 }
@@ -141,6 +146,8 @@ void ContestScreen::selectRiskValue(int value)
     m_screen.questionVisible = false;
     m_screen.countdownText = stoppedCountdown;
     m_awaitingRiskValue = false;
+    m_screen.timeUp = false;
+    m_screen.chosenType = QuestionKinds::risk;
     countUndrawn(QuestionKinds::risk, value);
     m_state.currentType = QuestionKinds::risk;
     m_state.currentValue = value;
@@ -156,6 +163,7 @@ void ContestScreen::drawQuestion()
     }
     m_screen.answerTextVisible = false;
     stopCountdown();
+    m_screen.timeUp = false;
     m_screen.badgeVisible = { false, false, false };
     m_screen.questionVisible = true;
     m_screen.answerCardVisible = false;
@@ -205,6 +213,7 @@ void ContestScreen::startCountdown()
     } else {
         m_screen.countdownInterval = countdownRunning;
         Q_EMIT countdownTimerSet(countdownRunning);
+        m_screen.lastSeconds = textToNumber(m_screen.countdownText) <= lastSecondsFrom;
     }
     Q_EMIT screenChanged();
 }
@@ -217,8 +226,10 @@ void ContestScreen::countdownTick()
     if (next <= 0) {
         m_screen.countdownText = stoppedCountdown;
         stopCountdown();
+        m_screen.timeUp = true;
     } else {
         m_screen.countdownText = shortestDecimal(next);
+        m_screen.lastSeconds = next <= lastSecondsFrom;
     }
     Q_EMIT screenChanged();
 }
@@ -330,6 +341,7 @@ QString ContestScreen::refusedHotkeyNames() const
 void ContestScreen::stopCountdown()
 {
     m_screen.countdownInterval = countdownStopped;
+    m_screen.lastSeconds = false;
     Q_EMIT countdownTimerSet(countdownStopped);
 }
 

@@ -17,6 +17,12 @@ struct ContestScreenState
     std::array<bool, 3> badgeVisible {}; // 分值按钮1..3
     QString countdownText = QStringLiteral("0"); // 透明标签3
     int countdownInterval = 0; // 时钟1: 0 stopped, 1000 running
+    // The countdown runs its last five seconds: the plate warns the hall.
+    bool lastSeconds = false;
+    // The countdown ran out: "时间到" beside the plate until the next draw or choice.
+    bool timeUp = false;
+    // The type the quiz master chose, however he chose it: its button stays lit.
+    QString chosenType;
 
     bool operator==(const ContestScreenState &) const = default;
 };

@@ -16,7 +16,9 @@
 #include "PictureBox.h"
 #include "Pictures.h"
 #include "PixelFont.h"
+#include "PlateLabel.h"
 #include "ProgramPaths.h"
+#include "QuestionKinds.h"
 #include "ScoreWindow.h"
 #include "ScreenPlacement.h"
 #include "ScreenSettings.h"
@@ -51,6 +53,10 @@ int pointsToPixels(int points)
 // from turning into an absurd font.
 constexpr int largestTextPointSize = 300;
 constexpr int countdownPixelSize = 80;
+// The digits' red; in the last seconds the plate takes it, under white digits.
+const QColor countdownRed(0xd0, 0x10, 0x10);
+// Under the plate, above 必答题: the plate's own place stays as it is.
+const QRect timeUpPlace { 9, 294, 224, 38 };
 
 struct CommandButton
 {
@@ -206,7 +212,8 @@ void MainWindow::createControls()
     m_countdownPlate = addPictureBox(m_design, this, u"图片框4"_s, { 9, 165, 224, 127 }, u"countdown-plate"_s);
     m_countdown = addTextLabel(m_design, m_countdownPlate, u"透明标签3"_s, { 15, 18, 192, 80 }, Qt::AlignCenter);
     m_design.setFont(m_countdown, countdownFont());
-    setTextColour(m_countdown, QColor(0xd0, 0x10, 0x10));
+    setTextColour(m_countdown, countdownRed);
+    createTimeLook();
 
     m_countLine = addTextLabel(m_design, this, u"透明标签6"_s, { 16, 736, 208, 16 }, Qt::AlignCenter);
     // Small enough that a three-digit count fits the 208-pixel line.
@@ -217,10 +224,42 @@ void MainWindow::createControls()
         button->setObjectName(QString::fromUtf16(entry.name));
         m_design.place(button, entry.place);
     }
+    m_typeButtons = { findChild<ImageButton *>(u"超级按钮1"_s), findChild<ImageButton *>(u"超级按钮3"_s),
+        findChild<ImageButton *>(u"超级按钮2"_s) };
 
     m_hotkeyTarget = new QLabel(this);
     m_hotkeyTarget->setObjectName(u"标签20"_s);
     m_design.place(m_hotkeyTarget, { -24, 328, 16, 16 });
+}
+
+// The last five seconds turn the plate red under white digits; at 0 it stays
+// red and "时间到" shows under it, until the next draw or choice.
+void MainWindow::createTimeLook()
+{
+    m_lastSecondsPlate = new PlateLabel(countdownRed, Qt::white, 10, m_countdownPlate);
+    m_lastSecondsPlate->setObjectName(u"倒计时警示"_s);
+    m_design.place(m_lastSecondsPlate, { 8, 8, 208, 111 });
+    m_lastSecondsPlate->stackUnder(m_countdown);
+    m_lastSecondsPlate->hide();
+
+    m_timeUp = new PlateLabel(countdownRed, Qt::white, 8, this);
+    m_timeUp->setObjectName(u"时间到"_s);
+    m_timeUp->setText(u"时间到"_s);
+    m_timeUp->setAlignment(Qt::AlignCenter);
+    m_design.setFont(m_timeUp, pixelFont(font().family(), 28, true));
+    m_design.place(m_timeUp, timeUpPlace);
+    m_timeUp->hide();
+}
+
+void MainWindow::showTimeLook(const ContestScreenState &s)
+{
+    const bool alarm = s.lastSeconds || s.timeUp;
+    m_lastSecondsPlate->setVisible(alarm);
+    setTextColour(m_countdown, alarm ? QColor(Qt::white) : countdownRed);
+    m_timeUp->setVisible(s.timeUp);
+    const std::array<QString, 3> types { QuestionKinds::compulsory, QuestionKinds::buzzer, QuestionKinds::risk };
+    for (std::size_t i = 0; i < types.size(); ++i)
+        m_typeButtons[i]->setCurrent(s.chosenType == types[i]);
 }
 
 // The buzzers read the roster from the database and take a hotkey of their own.
@@ -308,6 +347,7 @@ void MainWindow::showScreenState()
         m_badges[i]->setVisible(s.badgeVisible[i]);
     m_design.setFont(m_countdown, fittingCountdownFont(s.countdownText, m_design.designGeometry(m_countdown).width()));
     m_countdown->setText(s.countdownText);
+    showTimeLook(s);
     // Once a type is chosen a draw is near: its fonts are made ready now,
     // after this frame, so the first question appears as fast as the next.
     if (!s.typeLine.isEmpty() && !m_questionFontsPrepared) {

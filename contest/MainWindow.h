@@ -90,6 +90,8 @@ private:
     void runOverContestScreen(QDialog &window);
     void createBuzzersAndSounds();
     void prepareQuestionFonts();
+    void createTimeLook();
+    void showTimeLook(const ContestScreenState &s);
 
     ScoreboardState &m_scoreboard;
     ContestScreen m_screen;
@@ -117,6 +119,9 @@ private:
     std::array<ImageButton *, 3> m_badges {}; // 分值按钮1..3
     PictureBox *m_countdownPlate = nullptr; // 图片框4
     TransparentLabel *m_countdown = nullptr; // 透明标签3
+    QLabel *m_lastSecondsPlate = nullptr; // red under the digits in the last seconds
+    QLabel *m_timeUp = nullptr; // "时间到" under the plate
+    std::array<ImageButton *, 3> m_typeButtons {}; // 必答题, 抢答题, 风险题
     TransparentLabel *m_countLine = nullptr; // 透明标签6
     QLabel *m_hotkeyTarget = nullptr; // 标签20
 };

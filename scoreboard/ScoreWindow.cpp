@@ -5,6 +5,7 @@
 #include "ExportFileDialog.h"
 #include "FontWarmUp.h"
 #include "MessageBox.h"
+#include "NameLabel.h"
 #include "PictureBox.h"
 #include "Pictures.h"
 #include "PixelFont.h"
@@ -30,9 +31,10 @@ namespace {
 
 constexpr int labelPixelSize = 29; // 22 pt at 96 dpi
 constexpr int buttonPixelSize = 20;
-// The status line lies in the band under the bars, below the names of four
-// characters, across the whole window: readable from the back of the hall.
-const QRect statusLineDesign { 0, 724, 1024, 40 };
+// The status line has the strip along the top to itself, across the whole
+// window: the names fill the band under the bars, and a bar reaches the
+// strip only for a score well above the full-bar score.
+const QRect statusLineDesign { 0, 8, 1024, 40 };
 constexpr int statusPixelSize = 26;
 
 TransparentLabel *createLabel(DesignLayout &design, QWidget *parent, const QString &objectName, const QFont &font,
@@ -118,8 +120,13 @@ void ScoreWindow::createControls()
         m_design.place(controls.bar, { 0, 0, ChartGeometry::slotWidth, 0 });
         controls.bar->hide();
 
-        controls.name
-            = createLabel(m_design, this, u"透明标签%1"_s.arg(slot), nameFont, Qt::AlignHCenter | Qt::AlignTop, true);
+        controls.name = new NameLabel(this);
+        controls.name->setObjectName(u"透明标签%1"_s.arg(slot));
+        m_design.setFont(controls.name, nameFont);
+        controls.name->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+        controls.name->setWordWrap(true);
+        setTextColour(controls.name, Qt::black);
+        controls.name->hide();
         m_design.place(controls.name, { 0, 0, ChartGeometry::slotWidth, ChartGeometry::nameHeight });
         controls.score = createLabel(m_design, this, u"透明标签%1"_s.arg(slot + 10), scoreFont, Qt::AlignCenter, false);
         m_design.place(controls.score, { 0, 0, ChartGeometry::slotWidth, ChartGeometry::scoreHeight });

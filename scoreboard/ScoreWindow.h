@@ -10,6 +10,7 @@
 #include <functional>
 
 class DbConnection;
+class NameLabel;
 class PictureBox;
 class QLabel;
 class QPushButton;
@@ -43,7 +44,7 @@ private:
     struct SlotControls
     {
         PictureBox *bar = nullptr; // 图片框k
-        TransparentLabel *name = nullptr; // 透明标签k
+        NameLabel *name = nullptr; // 透明标签k
         TransparentLabel *score = nullptr; // 透明标签(10+k)
         QPushButton *plus = nullptr; // 按钮k
         QPushButton *minus = nullptr; // 按钮(10+k)

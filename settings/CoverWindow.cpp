@@ -11,6 +11,8 @@
 #include <QPainter>
 #include <QScreen>
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -30,6 +32,8 @@ CoverWindow::CoverWindow(QWidget *contestScreen)
     setAttribute(Qt::WA_OpaquePaintEvent);
 
     m_picture = QImage::fromData(loadPicture(u"screen.jpg"_s));
+    const ScreenSettings where = readScreenSettings();
+    m_keepProportions = where.fill;
 
     m_reminder = new TransparentLabel(this);
     m_reminder->setObjectName(u"透明标签1"_s);
@@ -41,13 +45,31 @@ CoverWindow::CoverWindow(QWidget *contestScreen)
     setGeometry(screenArea(contestScreen));
     // A projector plugged in or out while the cover shows: it follows the
     // contest screen to the screen the settings name, or the primary one.
-    new ScreenPlacement(this, m_design, true, readScreenSettings().screen);
+    new ScreenPlacement(this, m_design, true, where.screen);
 }
 
 QRect CoverWindow::screenArea(const QWidget *contestScreen)
 {
     const QScreen *screen = contestScreen ? contestScreen->screen() : QGuiApplication::primaryScreen();
     return screen ? screen->geometry() : QRect(0, 0, 1024, 768);
+}
+
+QRect CoverWindow::pictureArea(const QSize &picture, const QRect &area, bool keepProportions)
+{
+    if (!keepProportions || picture.isEmpty())
+        return area;
+    const QSize scaled = picture.scaled(area.size(), Qt::KeepAspectRatio);
+    return { area.x() + (area.width() - scaled.width()) / 2, area.y() + (area.height() - scaled.height()) / 2,
+        scaled.width(), scaled.height() };
+}
+
+QColor CoverWindow::marginColour(const QImage &picture, const QRect &pictureArea, const QPoint &point)
+{
+    if (picture.isNull() || pictureArea.isEmpty())
+        return emptyBackground;
+    const int x = int(qreal(point.x() - pictureArea.x()) * picture.width() / pictureArea.width());
+    const int y = int(qreal(point.y() - pictureArea.y()) * picture.height() / pictureArea.height());
+    return picture.pixelColor(std::clamp(x, 0, picture.width() - 1), std::clamp(y, 0, picture.height() - 1));
 }
 
 void CoverWindow::paintEvent(QPaintEvent *)
@@ -57,14 +79,32 @@ void CoverWindow::paintEvent(QPaintEvent *)
         painter.fillRect(rect(), emptyBackground);
         return;
     }
-    // Stretched in both directions, scaled once per size.
+    // Scaled once per size.
+    const QRect target = pictureArea(m_picture.size(), rect(), m_keepProportions);
     const qreal ratio = devicePixelRatio();
-    if (m_scaled.isNull() || m_scaled.deviceIndependentSize() != QSizeF(size())) {
-        m_scaled
-            = QPixmap::fromImage(m_picture.scaled(size() * ratio, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+    if (m_scaled.isNull() || m_scaled.deviceIndependentSize() != QSizeF(target.size())) {
+        m_scaled = QPixmap::fromImage(
+            m_picture.scaled(target.size() * ratio, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
         m_scaled.setDevicePixelRatio(ratio);
+        // The reminder stays readable on a dark margin.
+        if (!target.contains(m_reminder->geometry())) {
+            const QColor beneath = marginColour(m_picture, target, m_reminder->geometry().center());
+            setTextColour(m_reminder, beneath.lightness() < 128 ? reminderOnEmpty : QColor(Qt::black));
+        }
     }
-    painter.drawPixmap(rect(), m_scaled);
+    // The margins: the picture's first and last column (or row) drawn out to the screen's edges.
+    const qreal w = m_scaled.width();
+    const qreal h = m_scaled.height();
+    if (target.width() < width()) {
+        painter.drawPixmap(QRectF(0, 0, target.left(), height()), m_scaled, QRectF(0, 0, 1, h));
+        painter.drawPixmap(
+            QRectF(target.right() + 1, 0, width() - target.right() - 1, height()), m_scaled, QRectF(w - 1, 0, 1, h));
+    } else if (target.height() < height()) {
+        painter.drawPixmap(QRectF(0, 0, width(), target.top()), m_scaled, QRectF(0, 0, w, 1));
+        painter.drawPixmap(
+            QRectF(0, target.bottom() + 1, width(), height() - target.bottom() - 1), m_scaled, QRectF(0, h - 1, w, 1));
+    }
+    painter.drawPixmap(target, m_scaled);
 }
 
 void CoverWindow::showEvent(QShowEvent *event)

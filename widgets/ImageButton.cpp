@@ -21,7 +21,17 @@ ImageButton::ImageButton(const QString &artworkName, const QString &words, QWidg
 
 bool ImageButton::isHighlighted() const
 {
-    return m_hovered || isDown();
+    return m_hovered || isDown() || m_current;
+}
+
+void ImageButton::setCurrent(bool current)
+{
+    if (current == m_current)
+        return;
+    m_current = current;
+    // Assistive technology hears which button is the current one.
+    setAccessibleDescription(current ? u"当前选择"_s : QString());
+    update();
 }
 
 QSize ImageButton::sizeHint() const

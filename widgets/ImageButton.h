@@ -12,7 +12,11 @@ public:
     ImageButton(const QString &artworkName, const QString &words, QWidget *parent = nullptr);
 
     QString artworkName() const { return m_artworkName; }
+    // Lit while the pointer is over it, while it is down, and while it is current.
     bool isHighlighted() const;
+    // Current: what the button chose holds now, however it was chosen.
+    void setCurrent(bool current);
+    bool isCurrent() const { return m_current; }
     // The picture's own size.
     QSize sizeHint() const override;
 
@@ -24,4 +28,5 @@ protected:
 private:
     QString m_artworkName;
     bool m_hovered = false;
+    bool m_current = false;
 };

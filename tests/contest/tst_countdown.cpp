@@ -31,6 +31,8 @@ private Q_SLOTS:
     void startRunsUnlessZero();
     void runsDownToZeroAndStops_data();
     void runsDownToZeroAndStops();
+    void lastSecondsAndTimeUp_data();
+    void lastSecondsAndTimeUp();
 
 private:
     void prepare(ContestScreen &screen, const QString &countdownText, int interval);
@@ -162,6 +164,62 @@ void TestCountdown::runsDownToZeroAndStops()
     screen.startCountdown();
     QCOMPARE(screen.screen().countdownInterval, 0);
     QCOMPARE(screen.screen().countdownText, u"0"_s);
+}
+
+void TestCountdown::lastSecondsAndTimeUp_data()
+{
+    QTest::addColumn<QString>("timeLimit");
+    QTest::addColumn<QStringList>("steps");
+    // After each step: "L" the last five seconds, "T" time is up, "-" neither.
+    QTest::addColumn<QString>("looks");
+
+    const QString start = u"start"_s;
+    const QString tick = u"tick"_s;
+    QTest::newRow("the last five seconds, then 0")
+        << u"7"_s << QStringList { start, tick, tick, tick, tick, tick, tick, tick } << u"--LLLLLT"_s;
+    QTest::newRow("a short time starts in them") << u"3"_s << QStringList { start } << u"L"_s;
+    QTest::newRow("a fraction") << u"5.5"_s << QStringList { start, tick, tick } << u"-LL"_s;
+    QTest::newRow("held by a buzzer, then going on")
+        << u"6"_s << QStringList { start, tick, tick, u"hold"_s, start } << u"-LL-L"_s;
+    QTest::newRow("time-up stays with the answer and a further start")
+        << u"1"_s << QStringList { start, tick, u"toggle"_s, start } << u"LTTT"_s;
+    QTest::newRow("the next type ends it") << u"1"_s << QStringList { start, tick, u"type"_s } << u"LT-"_s;
+    QTest::newRow("风险题 ends it") << u"1"_s << QStringList { start, tick, u"risk"_s } << u"LT-"_s;
+    QTest::newRow("a value ends it") << u"1"_s << QStringList { start, tick, u"value"_s } << u"LT-"_s;
+}
+
+// The digits stay as they are; the plate's look follows the time left, and
+// "时间到" stays from the tick that ends the countdown until the next choice.
+void TestCountdown::lastSecondsAndTimeUp()
+{
+    QFETCH(QString, timeLimit);
+    QFETCH(QStringList, steps);
+    QFETCH(QString, looks);
+
+    ContestState state;
+    ContestScreen screen(state); // no database: a choice only says it could not count
+    prepare(screen, timeLimit, 0);
+    QString seen;
+    for (const QString &step : steps) {
+        if (step == u"start")
+            screen.startCountdown();
+        else if (step == u"tick")
+            screen.countdownTick();
+        else if (step == u"hold")
+            screen.holdCountdown();
+        else if (step == u"toggle")
+            screen.toggleAnswer();
+        else if (step == u"type")
+            screen.selectQuestionType(u"必答题"_s);
+        else if (step == u"risk")
+            screen.selectRiskType();
+        else if (step == u"value")
+            screen.selectRiskValue(20);
+        const ContestScreenState &s = screen.screen();
+        QVERIFY(!(s.lastSeconds && s.timeUp));
+        seen += s.timeUp ? u'T' : s.lastSeconds ? u'L' : u'-';
+    }
+    QCOMPARE(seen, looks);
 }
 
 QTEST_GUILESS_MAIN(TestCountdown)

@@ -32,6 +32,7 @@ private Q_SLOTS:
     void databaseWithoutTablesIsReportedAtStart();
     void readOnlyFolderIsReportedAtStart();
     void clicksRunCommands();
+    void typeButtonShowsTheChosenType();
     void escapeClosesWindowAndConnection();
 
 private:
@@ -257,6 +258,34 @@ void TestMainWindow::clicksRunCommands()
     QCOMPARE(m_state.currentValue, 20);
     // No risk question in the bank: both the type and the value say so.
     QCOMPARE(m_messages.texts, QStringList(2, u"无未抽过的该类型题，请添加！"_s));
+}
+
+// However the type was chosen (a click, a hotkey, the host window's
+// command), its button stays lit and says so to assistive technology.
+void TestMainWindow::typeButtonShowsTheChosenType()
+{
+    auto window = makeWindow();
+    auto button = [&](const QString &name) { return window->findChild<ImageButton *>(name); };
+    auto lit = [&] {
+        QStringList names;
+        for (const QString &name : { u"超级按钮1"_s, u"超级按钮3"_s, u"超级按钮2"_s }) {
+            if (button(name)->isCurrent() && button(name)->isHighlighted())
+                names << button(name)->text();
+        }
+        return names;
+    };
+    QCOMPARE(lit(), QStringList {});
+
+    window->contestScreen().runCommand(ContestCommand::TypeBuzzer); // F2
+    QCOMPARE(lit(), QStringList { u"抢答题"_s });
+    QCOMPARE(button(u"超级按钮3"_s)->accessibleDescription(), u"当前选择"_s);
+    QTest::mouseClick(button(u"超级按钮1"_s), Qt::LeftButton);
+    QCOMPARE(lit(), QStringList { u"必答题"_s });
+    QVERIFY(button(u"超级按钮3"_s)->accessibleDescription().isEmpty());
+    window->runFrom(window.get(), [&] { window->contestScreen().selectRiskType(); }); // the host's 风险题
+    QCOMPARE(lit(), QStringList { u"风险题"_s });
+    window->contestScreen().runCommand(ContestCommand::RiskValue20);
+    QCOMPARE(lit(), QStringList { u"风险题"_s });
 }
 
 void TestMainWindow::escapeClosesWindowAndConnection()

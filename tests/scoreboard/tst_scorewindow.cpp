@@ -82,7 +82,7 @@ void TestScoreWindow::showsOccupiedSlots()
 
     for (int k = 1; k <= 10; ++k) {
         auto *bar = control<PictureBox>(window, u"图片框%1"_s.arg(k));
-        auto *name = control<TransparentLabel>(window, u"透明标签%1"_s.arg(k));
+        auto *name = control<QLabel>(window, u"透明标签%1"_s.arg(k));
         auto *score = control<TransparentLabel>(window, u"透明标签%1"_s.arg(k + 10));
         auto *plus = control<QPushButton>(window, u"按钮%1"_s.arg(k));
         auto *minus = control<QPushButton>(window, u"按钮%1"_s.arg(k + 10));
@@ -119,7 +119,7 @@ void TestScoreWindow::isBorderlessAtTopCentre()
     const int screenWidth = QGuiApplication::primaryScreen()->geometry().width();
     QCOMPARE(window.pos(), QPoint(centredLeft(screenWidth), 0));
 
-    auto *name = control<TransparentLabel>(window, u"透明标签1"_s);
+    auto *name = control<QLabel>(window, u"透明标签1"_s);
     auto *score = control<TransparentLabel>(window, u"透明标签11"_s);
     QCOMPARE(name->font().family(), u"黑体"_s);
     QCOMPARE(name->font().pixelSize(), 29);
@@ -200,7 +200,7 @@ void TestScoreWindow::keysCloseButNeverScore()
 }
 
 // Ctrl+Z takes the click back, Ctrl+Y and Ctrl+Shift+Z apply it again; the
-// status line in the band under the bars says each time what happened.
+// status line in the strip along the top says each time what happened.
 void TestScoreWindow::undoAndRedoKeysShowTheLastStep()
 {
     ScoreboardFixture f(roster(3));
@@ -209,7 +209,8 @@ void TestScoreWindow::undoAndRedoKeysShowTheLastStep()
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     auto *status = control<QLabel>(window, u"上一步"_s);
     QVERIFY(status && !status->isVisible());
-    QVERIFY(status->geometry().top() > 553 && status->geometry().bottom() < 768);
+    // Above the score of a full bar (its label's top is 113), clear of the names.
+    QVERIFY(status->geometry().top() >= 0 && status->geometry().bottom() < 113);
     QCOMPARE(status->geometry().width(), 1024);
 
     QTest::mouseClick(control<QPushButton>(window, u"按钮2"_s), Qt::LeftButton);
