@@ -1,7 +1,6 @@
 #include "MainWindow.h"
 
 #include "ArtworkPrefetch.h"
-#include "BackingStorePrefault.h"
 #include "BankWindow.h"
 #include "BuzzerLearningWindow.h"
 #include "BuzzerPanel.h"
@@ -443,12 +442,6 @@ void MainWindow::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     m_background.paint(painter, m_design.fit(), size());
-}
-
-void MainWindow::showEvent(QShowEvent *event)
-{
-    QWidget::showEvent(event);
-    prefaultBackingStore(*this);
 }
 
 void MainWindow::keyPressEvent(QKeyEvent *event)

@@ -17,7 +17,8 @@ packages=(
 case "${1:-}" in
 --tests)
     packages+=(xvfb xauth xdotool x11-utils imagemagick qt6-base-private-dev
-        dpkg-dev file desktop-file-utils lintian poppler-utils python3-openpyxl) ;;
+        dpkg-dev file desktop-file-utils lintian poppler-utils python3-openpyxl
+        mutter xwayland qt6-wayland dbus) ;;
 --package)
     packages+=(dpkg-dev file) ;;
 # Only for fuzzing the workbook readers (fuzz/run.sh) and for rewriting the
