@@ -118,6 +118,11 @@ bool WaylandSession::startCompositor(QString *why, const QSize &monitorSize, int
         *why = u"mutter's window takes no keyboard focus"_s;
         return false;
     }
+    // Its desktop drawn: a test may compare what a client draws with it.
+    if (!QTest::qWaitFor([this] { return !picture().isNull(); }, compositorStartMs)) {
+        *why = u"mutter's window cannot be pictured"_s;
+        return false;
+    }
     return true;
 }
 

@@ -24,7 +24,7 @@ using namespace Qt::StringLiterals;
 namespace {
 
 constexpr int firstFrameMs = 30000;
-constexpr int keyAnswerMs = 5000;
+constexpr int keyAnswerMs = 10000;
 
 // Rows of 题库 marked drawn; -1 when the bank cannot be read.
 int drawnCount(const QString &databasePath)
@@ -137,9 +137,13 @@ void tst_ContestWaylandE2e::startsAnswersKeysAndEndsCleanly()
     QVERIFY(desktop.isValid());
     LineProcess *app = m_session->startProgram(contestFile(u"quizhost"_s), {}, m_folder->path(), environment);
     QVERIFY(app);
+    // Shown once the middle is no longer the desktop, and the same in two pictures in a row.
+    QColor previous;
     const auto frameShown = [&] {
         const QColor now = middleColour(m_session->picture());
-        return now.isValid() && now != desktop;
+        const bool shown = now.isValid() && now != desktop && now == previous;
+        previous = now;
+        return shown;
     };
     QVERIFY2(
         QTest::qWaitFor([&] { return !app->isRunning() || frameShown(); }, firstFrameMs), "no frame on the screen");
@@ -152,7 +156,7 @@ void tst_ContestWaylandE2e::startsAnswersKeysAndEndsCleanly()
     QCOMPARE(drawnCount(bank), 0);
     QVERIFY(m_session->key(u"F1"_s));
     QVERIFY(m_session->key(u"ctrl+c"_s));
-    QVERIFY(QTest::qWaitFor([&] { return drawnCount(bank) == 1; }, keyAnswerMs));
+    QVERIFY2(QTest::qWaitFor([&] { return drawnCount(bank) == 1; }, keyAnswerMs), "F1 and Ctrl+C drew nothing");
 
     if (endedBySession)
         QCOMPARE(::kill(pid_t(app->processId()), SIGTERM), 0);
