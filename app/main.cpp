@@ -1,5 +1,4 @@
 #include "CommandLine.h"
-#include "HugePageHeap.h"
 #include "ImportChild.h"
 #include "ImportPreview.h"
 #include "WindowsPart.h"
@@ -16,7 +15,6 @@ namespace {
 // bank editor's grid, without any window or display.
 int importPreview(char *argv[], const QString &file)
 {
-    HugePageHeap::reserve(std::size_t(64) << 20);
     int coreArgc = 1;
     QCoreApplication app(coreArgc, argv);
     // The readers are a part of their own: the contest's start does not load them.

@@ -1,7 +1,5 @@
 #include "MainWindow.h"
 
-#include "ArtworkPrefetch.h"
-#include "BackingStorePrefault.h"
 #include "BankWindow.h"
 #include "BuzzerLearningWindow.h"
 #include "BuzzerPanel.h"
@@ -36,7 +34,6 @@
 #include <QPainter>
 
 #include <functional>
-#include <future>
 #include <utility>
 
 using namespace Qt::StringLiterals;
@@ -133,12 +130,6 @@ MainWindow::MainWindow(ContestState &contest, ScoreboardState &scoreboard, QWidg
     , m_screen(contest)
     , m_background(u"main-background"_s)
 {
-    // The countdown's "0" is the first frame's only text.
-    warmUpFonts({ countdownFont() }, u'0');
-    // The database opens while the controls are made: its write probe waits
-    // on the disk. Nothing here touches the connection before it is taken.
-    auto opening
-        = std::async(std::launch::async, [this] { return m_screen.openDatabase(ProgramPaths::workingDirectory()); });
     setObjectName(u"MainWindow"_s);
     setWindowTitle(QString());
     setFixedSize(presentationWidth, presentationHeight);
@@ -154,14 +145,13 @@ MainWindow::MainWindow(ContestState &contest, ScoreboardState &scoreboard, QWidg
     // The creation sequence, in its order. The themed look is the platform
     // style that QApplication already applies.
     applyFontSizes();
-    m_banner->setPictureDataSoon(loadPicture(u"banner.jpg"_s));
+    m_banner->setPictureData(loadPicture(u"banner.jpg"_s));
     registerHotkeys();
     const ScreenSettings where = readScreenSettings();
     m_placement = new ScreenPlacement(this, m_design, where.fill, where.screen);
     m_placement->place();
     hideAnswerAndBadges();
-    prefetchShownArtwork(*this);
-    m_databaseCheck = opening.get();
+    m_databaseCheck = m_screen.openDatabase(ProgramPaths::workingDirectory());
     createBuzzersAndSounds();
 
     showScreenState();
@@ -483,12 +473,6 @@ void MainWindow::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     m_background.paint(painter, m_design.fit(), size());
-}
-
-void MainWindow::showEvent(QShowEvent *event)
-{
-    QWidget::showEvent(event);
-    prefaultBackingStore(*this);
 }
 
 void MainWindow::keyPressEvent(QKeyEvent *event)

@@ -1,6 +1,5 @@
 #include "HostWindow.h"
 
-#include "BackingStorePrefault.h"
 #include "BuzzerPanel.h"
 #include "CoverWindow.h"
 #include "HostPlacement.h"
@@ -400,10 +399,4 @@ void HostWindow::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
     applyFontSizes();
-}
-
-void HostWindow::showEvent(QShowEvent *event)
-{
-    QWidget::showEvent(event);
-    prefaultBackingStore(*this);
 }

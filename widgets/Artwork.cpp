@@ -6,13 +6,9 @@
 #include <QPixmapCache>
 #include <QRectF>
 #include <QSvgRenderer>
-#include <QThreadPool>
 
-#include <condition_variable>
 #include <map>
 #include <memory>
-#include <mutex>
-#include <optional>
 
 using namespace Qt::StringLiterals;
 
@@ -64,58 +60,6 @@ QImage rendered(QSvgRenderer &svg, const QSize &size, qreal ratio)
     return image;
 }
 
-// Pictures drawn ahead on another thread, by cache key, until pixmap() takes them.
-class Prefetched final
-{
-public:
-    void expect(const QString &key)
-    {
-        const std::lock_guard lock(m_mutex);
-        m_images.try_emplace(key);
-    }
-
-    void deliver(const QString &key, QImage image)
-    {
-        {
-            const std::lock_guard lock(m_mutex);
-            m_images[key] = std::move(image);
-        }
-        m_delivered.notify_all();
-    }
-
-    // Pictures drawn for an earlier window that never asked for them (it was
-    // laid out at another size before it was shown).
-    void dropUntaken()
-    {
-        const std::lock_guard lock(m_mutex);
-        std::erase_if(m_images, [](const auto &entry) { return entry.second.has_value(); });
-    }
-
-    // The picture, once drawn; nullopt when none was asked for.
-    std::optional<QImage> take(const QString &key)
-    {
-        std::unique_lock lock(m_mutex);
-        auto found = m_images.find(key);
-        if (found == m_images.end())
-            return std::nullopt;
-        m_delivered.wait(lock, [&found] { return found->second.has_value(); });
-        std::optional<QImage> image = std::move(found->second);
-        m_images.erase(found);
-        return image;
-    }
-
-private:
-    std::mutex m_mutex;
-    std::condition_variable m_delivered;
-    std::map<QString, std::optional<QImage>> m_images;
-};
-
-Prefetched &prefetched()
-{
-    static Prefetched images;
-    return images;
-}
-
 } // namespace
 
 namespace Artwork {
@@ -158,39 +102,9 @@ QPixmap pixmap(const QString &name, const QSize &size)
     if (QPixmapCache::find(key, &cached))
         return cached;
 
-    std::optional<QImage> image = prefetched().take(key);
-    if (!image)
-        image = rendered(renderer(name), size, ratio);
-    const QPixmap pixmap = QPixmap::fromImage(std::move(*image));
+    const QPixmap pixmap = QPixmap::fromImage(rendered(renderer(name), size, ratio));
     QPixmapCache::insert(key, pixmap);
     return pixmap;
-}
-
-void prefetch(const QList<Picture> &pictures)
-{
-    prefetched().dropUntaken();
-    const qreal ratio = screenPixelRatio();
-    QList<Picture> wanted;
-    for (const Picture &picture : pictures) {
-        const QString key = cacheKey(picture.name, picture.size, ratio);
-        QPixmap cached;
-        if (picture.size.isEmpty() || !exists(picture.name) || QPixmapCache::find(key, &cached))
-            continue;
-        prefetched().expect(key);
-        wanted.append(picture);
-    }
-    if (wanted.isEmpty())
-        return;
-    QThreadPool::globalInstance()->start([wanted, ratio] {
-        // Renderers of its own: the ones pixmap() keeps belong to the window's thread.
-        std::map<QString, std::unique_ptr<QSvgRenderer>> renderers;
-        for (const Picture &picture : wanted) {
-            auto &svg = renderers[picture.name];
-            if (!svg)
-                svg = std::make_unique<QSvgRenderer>(resourcePath(picture.name));
-            prefetched().deliver(cacheKey(picture.name, picture.size, ratio), rendered(*svg, picture.size, ratio));
-        }
-    });
 }
 
 } // namespace Artwork

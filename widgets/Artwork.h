@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QList>
 #include <QPixmap>
 #include <QSize>
 #include <QString>
@@ -20,15 +19,5 @@ QSize naturalSize(const QString &name);
 void paint(QPainter &painter, const QString &name, const QRectF &target);
 // The named picture rendered at this size, cached.
 QPixmap pixmap(const QString &name, const QSize &size);
-
-struct Picture
-{
-    QString name;
-    QSize size;
-};
-// Renders these pictures on a pooled thread, where pixmap() then finds them
-// (waiting for one still being drawn): a window's pictures are drawn on the
-// other core while the window itself is still being made.
-void prefetch(const QList<Picture> &pictures);
 
 } // namespace Artwork

@@ -35,15 +35,6 @@ QImage decoded(const QByteArray &bytes)
     return reader.read();
 }
 
-// Smooth scaling of a whole-screen picture takes milliseconds: it is done
-// once per size, and off the window's thread where it can be.
-QImage scaledTo(const QImage &image, const QSize &pixels)
-{
-    if (image.isNull() || pixels.isEmpty())
-        return {};
-    return image.scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-}
-
 } // namespace
 
 PictureBox::PictureBox(QWidget *parent)
@@ -53,10 +44,8 @@ PictureBox::PictureBox(QWidget *parent)
 
 void PictureBox::dropPicture()
 {
-    m_preparing = {};
     m_image = QImage();
     m_scaledImage = QPixmap();
-    m_scalePixels = QSize();
 }
 
 void PictureBox::setPictureData(const QByteArray &bytes)
@@ -65,49 +54,6 @@ void PictureBox::setPictureData(const QByteArray &bytes)
     m_image = decoded(bytes);
     m_artworkName.clear();
     update();
-}
-
-void PictureBox::setPictureDataSoon(const QByteArray &bytes)
-{
-    dropPicture();
-    m_preparing = std::async(std::launch::async, [bytes] { return Prepared { decoded(bytes), {}, 1 }; });
-    m_artworkName.clear();
-    update();
-}
-
-void PictureBox::scaleSoon()
-{
-    const qreal ratio = devicePixelRatio();
-    const QSize pixels = size() * ratio;
-    if (pixels.isEmpty() || pixels == m_scalePixels || (!m_preparing.valid() && m_image.isNull()))
-        return;
-    m_scalePixels = pixels;
-    if (m_preparing.valid()) {
-        // After the decode (or an earlier size), on the same kind of thread.
-        m_preparing = std::async(std::launch::async, [previous = std::move(m_preparing), pixels, ratio]() mutable {
-            Prepared prepared = previous.get();
-            prepared.scaled = scaledTo(prepared.image, pixels);
-            prepared.ratio = ratio;
-            return prepared;
-        });
-    } else {
-        m_preparing = std::async(std::launch::async, [image = m_image, pixels, ratio] {
-            return Prepared { image, scaledTo(image, pixels), ratio };
-        });
-    }
-}
-
-const QImage &PictureBox::image() const
-{
-    if (m_preparing.valid()) {
-        Prepared prepared = m_preparing.get();
-        m_image = std::move(prepared.image);
-        if (!prepared.scaled.isNull()) {
-            m_scaledImage = QPixmap::fromImage(std::move(prepared.scaled));
-            m_scaledImage.setDevicePixelRatio(prepared.ratio);
-        }
-    }
-    return m_image;
 }
 
 void PictureBox::setArtwork(const QString &artworkName)
@@ -119,7 +65,7 @@ void PictureBox::setArtwork(const QString &artworkName)
 
 bool PictureBox::hasPicture() const
 {
-    return !image().isNull() || Artwork::exists(m_artworkName);
+    return !m_image.isNull() || Artwork::exists(m_artworkName);
 }
 
 void PictureBox::paintEvent(QPaintEvent *)
@@ -127,24 +73,19 @@ void PictureBox::paintEvent(QPaintEvent *)
     if (size().isEmpty())
         return;
     QPainter painter(this);
-    if (!image().isNull()) {
-        // Scaled once per size (on a thread when the box was resized): the
-        // title picture is repainted whenever anything moves over it.
+    if (!m_image.isNull()) {
+        // Scaled once per size: smooth scaling of the title picture takes
+        // milliseconds, and it is repainted whenever anything moves over it.
         const qreal ratio = devicePixelRatio();
         if (m_scaledImage.isNull() || m_scaledImage.deviceIndependentSize() != QSizeF(size())) {
-            m_scaledImage = QPixmap::fromImage(scaledTo(m_image, size() * ratio));
+            m_scaledImage
+                = QPixmap::fromImage(m_image.scaled(size() * ratio, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
             m_scaledImage.setDevicePixelRatio(ratio);
         }
         painter.drawPixmap(rect(), m_scaledImage);
     } else if (!m_artworkName.isEmpty()) {
         painter.drawPixmap(rect(), Artwork::pixmap(m_artworkName, size()));
     }
-}
-
-void PictureBox::resizeEvent(QResizeEvent *event)
-{
-    QWidget::resizeEvent(event);
-    scaleSoon();
 }
 
 void PictureBox::mouseDoubleClickEvent(QMouseEvent *event)

@@ -6,7 +6,9 @@
 //   quizhost_outline_artwork IN.svg OUT.svg
 //
 // Runs on the offscreen platform; the faces are the ones the program uses
-// (fonts-noto-cjk), so the words keep their look.
+// (fonts-noto-cjk), so the words keep their look. A family that is not
+// installed, or that lacks a character of its words, fails the step: the
+// system's substitute would give every build machine other outlines.
 
 #include "SvgTextOutline.h"
 

@@ -3,6 +3,7 @@
 #include <QFont>
 #include <QFontMetricsF>
 #include <QPainterPath>
+#include <QRawFont>
 #include <QRegularExpression>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
@@ -64,6 +65,28 @@ QString pathData(const QPainterPath &path)
     return data;
 }
 
+// Why these words would not be drawn in the family the text asks for: that
+// family is not installed (the system would substitute another), or it lacks
+// a character (another face would fill it in). Either would make the outlines
+// depend on the fonts of the machine that builds; empty when all is well.
+QString faceProblem(const QFont &font, const QString &words)
+{
+    const QString asked = font.family();
+    if (asked.isEmpty())
+        return u"a <text> names no font-family"_s;
+    // The face itself, without the fallbacks that font metrics would also ask.
+    const QRawFont face = QRawFont::fromFont(font);
+    if (!face.isValid() || face.familyName() != asked)
+        return u"the font family \"%1\" is not installed (the system offers \"%2\"; fonts-noto-cjk)"_s.arg(
+            asked, face.familyName());
+    for (const char32_t character : words.toUcs4()) {
+        if (!QChar::isSpace(character) && !face.supportsCharacter(character))
+            return u"the font family \"%1\" has no glyph for \"%2\" in \"%3\""_s.arg(
+                asked, QString::fromUcs4(&character, 1), words);
+    }
+    return {};
+}
+
 QPainterPath outlineOf(const QXmlStreamAttributes &attributes, const QString &words)
 {
     const QFont font = textFont(attributes);
@@ -79,10 +102,14 @@ QPainterPath outlineOf(const QXmlStreamAttributes &attributes, const QString &wo
     return path;
 }
 
-void writeOutline(QXmlStreamReader &reader, QXmlStreamWriter &writer)
+// False, with `error` set, when the words cannot be outlined in their own family.
+bool writeOutline(QXmlStreamReader &reader, QXmlStreamWriter &writer, QString *error)
 {
     const QXmlStreamAttributes attributes = reader.attributes();
     const QString words = reader.readElementText(QXmlStreamReader::IncludeChildElements);
+    *error = faceProblem(textFont(attributes), words);
+    if (!error->isEmpty())
+        return false;
     writer.writeStartElement(u"path"_s);
     for (const QXmlStreamAttribute &attribute : attributes) {
         if (!isTextOnlyAttribute(attribute.name()))
@@ -90,6 +117,7 @@ void writeOutline(QXmlStreamReader &reader, QXmlStreamWriter &writer)
     }
     writer.writeAttribute(u"d"_s, pathData(outlineOf(attributes, words)));
     writer.writeEndElement();
+    return true;
 }
 
 } // namespace
@@ -104,10 +132,12 @@ QByteArray outline(const QByteArray &svg, QString *error)
     QXmlStreamWriter writer(&result);
     while (!reader.atEnd()) {
         reader.readNext();
-        if (reader.isStartElement() && reader.name() == u"text" && isUpright(reader.attributes()))
-            writeOutline(reader, writer);
-        else
+        if (reader.isStartElement() && reader.name() == u"text" && isUpright(reader.attributes())) {
+            if (!writeOutline(reader, writer, error))
+                return {};
+        } else {
             writer.writeCurrentToken(reader);
+        }
     }
     if (reader.hasError()) {
         *error = reader.errorString();

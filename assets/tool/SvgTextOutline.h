@@ -9,7 +9,10 @@
 // stroke, opacity and transform. Everything else is copied as it is.
 namespace SvgTextOutline {
 
-// Empty and `error` set when the document is not well-formed.
+// Empty and `error` set when the document is not well-formed, or when a text's
+// words cannot all be drawn in the font family it names (not installed, or a
+// character missing from it): the outlines are those of the family asked for,
+// never of a face the system substitutes.
 QByteArray outline(const QByteArray &svg, QString *error);
 
 } // namespace SvgTextOutline

@@ -135,6 +135,13 @@ QStringList E2eHarness::findWindows(const QString &pattern, Match match) const
     return output.split(u'\n', Qt::SkipEmptyParts);
 }
 
+QStringList E2eHarness::findWindowsOf(qint64 processId) const
+{
+    QString output;
+    xdotool({ u"search"_s, u"--onlyvisible"_s, u"--pid"_s, QString::number(processId) }, &output);
+    return output.split(u'\n', Qt::SkipEmptyParts);
+}
+
 QString E2eHarness::waitForWindow(const QString &pattern, Match match, int timeoutMs) const
 {
     QStringList found;

@@ -57,6 +57,8 @@ public:
 
     // X window ids (decimal text) of the visible windows whose name (or class) matches the pattern.
     QStringList findWindows(const QString &pattern, Match match = ByName) const;
+    // Those of a process, found by the process id it gives its windows (_NET_WM_PID).
+    QStringList findWindowsOf(qint64 processId) const;
     // The first such window, waiting for it to appear; empty after the timeout.
     QString waitForWindow(const QString &pattern, Match match = ByName, int timeoutMs = 30000) const;
     bool waitForNoWindow(const QString &pattern, Match match = ByName, int timeoutMs = 20000) const;

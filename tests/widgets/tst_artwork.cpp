@@ -4,7 +4,6 @@
 #include <QFile>
 #include <QImage>
 #include <QPainter>
-#include <QPixmapCache>
 #include <QSvgRenderer>
 #include <QTest>
 
@@ -70,7 +69,6 @@ private Q_SLOTS:
     void picture_data();
     void picture();
     void unknownNameDrawsNothing();
-    void prefetchedPictureIsTheOneDrawnHere();
     void scoreBaselineIsAtRow553();
     void scoreBarLooksAlikeAtAnyHeight_data();
     void scoreBarLooksAlikeAtAnyHeight();
@@ -159,26 +157,6 @@ void TestArtwork::unknownNameDrawsNothing()
     Artwork::paint(painter, u"no-such-picture"_s, QRectF(0, 0, 10, 10));
     painter.end();
     QCOMPARE(canvas.pixel(5, 5), qRgb(255, 255, 255));
-}
-
-// Drawn ahead on another thread or here when asked, a picture is the same to
-// the pixel; asking for one still being drawn waits for it.
-void TestArtwork::prefetchedPictureIsTheOneDrawnHere()
-{
-    const QList<Artwork::Picture> pictures { { u"question-card"_s, { 752, 472 } }, { u"button-draw"_s, { 210, 60 } },
-        { u"no-such-picture"_s, { 10, 10 } }, { u"button-draw"_s, {} } };
-    QPixmapCache::clear();
-    Artwork::prefetch(pictures);
-    QList<QImage> prefetched;
-    for (const Artwork::Picture &picture : pictures.first(2))
-        prefetched.append(Artwork::pixmap(picture.name, picture.size).toImage());
-
-    QPixmapCache::clear();
-    for (qsizetype i = 0; i < 2; ++i) {
-        const QImage drawnHere = Artwork::pixmap(pictures[i].name, pictures[i].size).toImage();
-        QVERIFY(!drawnHere.isNull());
-        QCOMPARE(prefetched[i], drawnHere);
-    }
 }
 
 void TestArtwork::scoreBaselineIsAtRow553()

@@ -77,36 +77,27 @@ void TestPictureBox::jpegLoadsTheJpegPluginOnly()
         QVERIFY2(!pluginLoaded(other), other);
 }
 
-// Decoded at once, and on a thread of its own while the window is made.
 void TestPictureBox::pictureData_data()
 {
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<bool>("shown");
-    QTest::addColumn<bool>("soon");
-    for (const bool soon : { false, true }) {
-        const char *how = soon ? "soon" : "now";
-        QTest::addRow("no bytes, %s", how) << QByteArray() << false << soon;
-        QTest::addRow("not a picture, %s", how) << QByteArray("certainly not a JPEG") << false << soon;
-        QTest::addRow("jpeg header only, %s", how) << encoded(Qt::red, "JPG").left(20) << false << soon;
-        QTest::addRow("jpeg, %s", how) << encoded(Qt::red, "JPG") << true << soon;
-        QTest::addRow("png, %s", how) << encoded(Qt::red, "PNG") << true << soon;
-        // No signature the box knows: the reader still finds the format by content.
-        QTest::addRow("bmp, %s", how) << encoded(Qt::red, "BMP") << true << soon;
-    }
+    QTest::newRow("no bytes") << QByteArray() << false;
+    QTest::newRow("not a picture") << QByteArray("certainly not a JPEG") << false;
+    QTest::newRow("jpeg header only") << encoded(Qt::red, "JPG").left(20) << false;
+    QTest::newRow("jpeg") << encoded(Qt::red, "JPG") << true;
+    QTest::newRow("png") << encoded(Qt::red, "PNG") << true;
+    // No signature the box knows: the reader still finds the format by content.
+    QTest::newRow("bmp") << encoded(Qt::red, "BMP") << true;
 }
 
 void TestPictureBox::pictureData()
 {
     QFETCH(QByteArray, bytes);
     QFETCH(bool, shown);
-    QFETCH(bool, soon);
 
     PictureBox box;
     box.resize(100, 50);
-    if (soon)
-        box.setPictureDataSoon(bytes);
-    else
-        box.setPictureData(bytes);
+    box.setPictureData(bytes);
     QCOMPARE(box.hasPicture(), shown);
     if (shown) {
         // Stretched over the whole box, not drawn at its own 40 x 20.
@@ -131,15 +122,6 @@ void TestPictureBox::badBytesReplaceAPicture()
     QVERIFY(!box.hasPicture());
 
     box.setArtwork(u"countdown-plate"_s);
-    box.setPictureData("broken");
-    QVERIFY(!box.hasPicture());
-
-    // A decode still running is overtaken by what comes after it.
-    box.setPictureDataSoon(encoded(Qt::blue, "JPG"));
-    box.setArtwork(u"countdown-plate"_s);
-    QVERIFY(box.hasPicture());
-    QCOMPARE(box.artworkName(), u"countdown-plate"_s);
-    box.setPictureDataSoon(encoded(Qt::blue, "JPG"));
     box.setPictureData("broken");
     QVERIFY(!box.hasPicture());
 }

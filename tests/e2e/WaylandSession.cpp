@@ -1,0 +1,194 @@
+#include "WaylandSession.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLibraryInfo>
+#include <QStandardPaths>
+#include <QTest>
+
+#include <cstdio>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr int busStartMs = 10000;
+constexpr int compositorStartMs = 30000;
+const QString displayName = u"wayland-quizhost"_s;
+
+QString waylandPlatformPlugin()
+{
+    return QLibraryInfo::path(QLibraryInfo::PluginsPath) + u"/platforms/libqwayland-generic.so"_s;
+}
+
+} // namespace
+
+WaylandSession::WaylandSession() = default;
+
+WaylandSession::~WaylandSession()
+{
+    if (QTest::currentTestFailed())
+        std::fprintf(stderr, "%s\n", qPrintable(report()));
+    stopPrograms();
+    m_compositor.reset();
+    m_bus.reset();
+}
+
+QStringList WaylandSession::missingTools()
+{
+    QStringList missing = E2eHarness::missingTools();
+    for (const QString &tool : { u"mutter"_s, u"dbus-daemon"_s }) {
+        if (QStandardPaths::findExecutable(tool).isEmpty())
+            missing.append(tool);
+    }
+    if (!QFileInfo::exists(waylandPlatformPlugin()))
+        missing.append(u"qt6-wayland"_s);
+    return missing;
+}
+
+bool WaylandSession::start(QString *why, const QSize &monitorSize, int monitors)
+{
+    const QStringList missing = missingTools();
+    if (!missing.isEmpty()) {
+        *why = u"not installed: "_s + missing.join(u", "_s) + u" (scripts/install-deps.sh --tests)"_s;
+        return false;
+    }
+    if (!m_runtime.isValid()) {
+        *why = u"no runtime folder: "_s + m_runtime.errorString();
+        return false;
+    }
+    // The outer server holds the compositor's window of all monitors side by side.
+    const QSize outer(qMax(1280, monitorSize.width() * monitors), qMax(1024, monitorSize.height()));
+    return m_x.start(why, outer) && startBus(why) && startCompositor(why, monitorSize, monitors);
+}
+
+// A bus of the session's own: the compositor takes its GNOME names there, and
+// nothing reaches a desktop session this test may run in.
+bool WaylandSession::startBus(QString *why)
+{
+    m_bus = std::make_unique<LineProcess>(u"dbus-daemon"_s);
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(u"XDG_RUNTIME_DIR"_s, m_runtime.path());
+    if (!m_bus->start(u"dbus-daemon"_s, { u"--session"_s, u"--nofork"_s, u"--print-address=1"_s }, environment)) {
+        *why = u"dbus-daemon does not start"_s;
+        return false;
+    }
+    static const QRegularExpression address(u"^(unix:.+)$"_s);
+    if (m_bus->waitForLine(address, busStartMs) < 0) {
+        *why = u"dbus-daemon gave no address\n"_s + m_bus->report();
+        return false;
+    }
+    m_busAddress = m_bus->captured(address);
+    return true;
+}
+
+bool WaylandSession::startCompositor(QString *why, const QSize &monitorSize, int monitors)
+{
+    QProcessEnvironment environment = m_x.environment();
+    environment.insert(u"XDG_RUNTIME_DIR"_s, m_runtime.path());
+    environment.insert(u"DBUS_SESSION_BUS_ADDRESS"_s, m_busAddress);
+    environment.insert(u"MUTTER_DEBUG_NUM_DUMMY_MONITORS"_s, QString::number(monitors));
+    environment.insert(
+        u"MUTTER_DEBUG_DUMMY_MODE_SPECS"_s, u"%1x%2"_s.arg(monitorSize.width()).arg(monitorSize.height()));
+    // Its settings stay in the runtime folder, not in the home of whoever runs the tests.
+    environment.insert(u"GSETTINGS_BACKEND"_s, u"memory"_s);
+    m_compositor = std::make_unique<LineProcess>(u"mutter"_s);
+    const QStringList arguments { u"--nested"_s, u"--wayland"_s, u"--no-x11"_s, u"--wayland-display"_s, displayName };
+    if (!m_compositor->start(u"mutter"_s, arguments, environment)) {
+        *why = u"mutter does not start"_s;
+        return false;
+    }
+    // Ready once it listens on its socket and shows its window on the outer server.
+    const QString socket = QDir(m_runtime.path()).filePath(displayName);
+    const bool ready = QTest::qWaitFor(
+        [&] {
+            if (!m_compositor->isRunning())
+                return true;
+            // It names its window in _NET_WM_NAME only, which xdotool's search by name misses.
+            m_compositorWindow = m_x.findWindowsOf(m_compositor->processId()).value(0);
+            return QFileInfo::exists(socket) && !m_compositorWindow.isEmpty();
+        },
+        compositorStartMs);
+    if (!ready || !m_compositor->isRunning() || m_compositorWindow.isEmpty()) {
+        *why = u"mutter does not accept clients\n"_s + m_compositor->report();
+        return false;
+    }
+    if (!focusCompositor()) {
+        *why = u"mutter's window takes no keyboard focus"_s;
+        return false;
+    }
+    // Its desktop drawn: a test may compare what a client draws with it.
+    if (!QTest::qWaitFor([this] { return !picture().isNull(); }, compositorStartMs)) {
+        *why = u"mutter's window cannot be pictured"_s;
+        return false;
+    }
+    return true;
+}
+
+// No window manager on the outer server: the compositor's window is given the
+// focus, so keys typed there reach the compositor.
+bool WaylandSession::focusCompositor() const
+{
+    return m_x.focusWindow(m_compositorWindow);
+}
+
+QProcessEnvironment WaylandSession::environment() const
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(u"WAYLAND_DISPLAY"_s, displayName);
+    environment.insert(u"XDG_RUNTIME_DIR"_s, m_runtime.path());
+    environment.insert(u"XDG_SESSION_TYPE"_s, u"wayland"_s);
+    environment.insert(u"DBUS_SESSION_BUS_ADDRESS"_s, m_busAddress);
+    environment.insert(u"QT_QPA_PLATFORM"_s, u"wayland"_s);
+    environment.insert(u"LC_ALL"_s, u"C.UTF-8"_s);
+    environment.remove(u"DISPLAY"_s);
+    environment.remove(u"XAUTHORITY"_s);
+    return environment;
+}
+
+LineProcess *WaylandSession::startProgram(const QString &program, const QStringList &arguments,
+    const QString &workingDirectory, const QProcessEnvironment &environment)
+{
+    auto process = std::make_unique<LineProcess>(QFileInfo(program).fileName());
+    if (!process->start(
+            program, arguments, environment.isEmpty() ? this->environment() : environment, workingDirectory))
+        return nullptr;
+    m_clients.push_back(std::move(process));
+    return m_clients.back().get();
+}
+
+void WaylandSession::stopPrograms()
+{
+    while (!m_clients.empty())
+        m_clients.pop_back();
+}
+
+bool WaylandSession::key(const QString &keys) const
+{
+    return m_x.key(keys);
+}
+
+bool WaylandSession::screenshot(const QString &path) const
+{
+    return m_x.screenshot(m_compositorWindow, path);
+}
+
+QImage WaylandSession::picture() const
+{
+    const QString path = QDir(m_runtime.path()).filePath(u"picture.png"_s);
+    QFile::remove(path);
+    return screenshot(path) ? QImage(path) : QImage();
+}
+
+QString WaylandSession::report() const
+{
+    QString text = u"Wayland session "_s + displayName + u" in "_s + m_runtime.path() + u'\n';
+    for (const auto &client : m_clients)
+        text += client->report() + u'\n';
+    if (m_compositor)
+        text += m_compositor->report() + u'\n';
+    if (m_bus)
+        text += m_bus->report() + u'\n';
+    return text;
+}

@@ -1,0 +1,78 @@
+#pragma once
+
+#include "E2eHarness.h"
+#include "LineProcess.h"
+
+#include <QImage>
+#include <QProcessEnvironment>
+#include <QSize>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <memory>
+#include <vector>
+
+// A Wayland session for end-to-end tests, as Debian's GNOME starts one: the
+// GNOME compositor (mutter) nested in a private Xvfb, on a private session bus
+// and runtime folder, with dummy monitors and no XWayland. The programs under
+// test are its native Wayland clients, with no X display at all. Keys typed on
+// the outer X server (xdotool) reach the client the compositor focused.
+// Everything started here ends when the session is destroyed, also after a
+// failed check; every wait is bounded.
+//
+//   WaylandSession session;
+//   QString why;
+//   QVERIFY2(session.start(&why), qPrintable(why));
+//   LineProcess *app = session.startProgram(program, {}, folder);
+//   QVERIFY(session.key(u"F1"_s));
+class WaylandSession final
+{
+    Q_DISABLE_COPY_MOVE(WaylandSession)
+public:
+    WaylandSession();
+    ~WaylandSession();
+
+    // The tools and the Qt platform plugin that are not installed.
+    static QStringList missingTools();
+
+    // Starts the outer X server, the session bus and the compositor with
+    // `monitors` dummy monitors of this size side by side, and waits until the
+    // compositor accepts clients.
+    bool start(QString *why, const QSize &monitorSize = QSize(1024, 768), int monitors = 1);
+
+    // The environment of a Wayland client of this session: its display,
+    // runtime folder and bus, Qt on its Wayland platform, no DISPLAY.
+    QProcessEnvironment environment() const;
+
+    // Starts a client (in environment(), unless given another); it ends with
+    // the session, or earlier by stop().
+    LineProcess *startProgram(const QString &program, const QStringList &arguments = {},
+        const QString &workingDirectory = {}, const QProcessEnvironment &environment = {});
+    void stopPrograms();
+
+    // xdotool key names on the outer server ("F1", "ctrl+c"): the compositor
+    // passes them on to its focused client.
+    bool key(const QString &keys) const;
+    // A PNG picture of what the compositor shows (its window on the outer server).
+    bool screenshot(const QString &path) const;
+    // The same as an image; null when it cannot be taken.
+    QImage picture() const;
+
+    // Output of the compositor and of every client, for the failure message.
+    QString report() const;
+
+private:
+    bool startBus(QString *why);
+    bool startCompositor(QString *why, const QSize &monitorSize, int monitors);
+    bool focusCompositor() const;
+
+    // Destroyed in reverse: the clients first, the outer X server last.
+    E2eHarness m_x;
+    QTemporaryDir m_runtime;
+    std::unique_ptr<LineProcess> m_bus;
+    QString m_busAddress;
+    std::unique_ptr<LineProcess> m_compositor;
+    QString m_compositorWindow; // its window on the outer X server
+    std::vector<std::unique_ptr<LineProcess>> m_clients;
+};

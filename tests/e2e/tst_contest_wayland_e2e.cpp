@@ -1,0 +1,173 @@
+// The contest screen as a native Wayland client of a GNOME compositor (mutter,
+// nested), with no X display: it starts on the sample contest, shows its first
+// frame, draws a question at F1 and Ctrl+C typed into it, and ends by Esc or
+// by the session's SIGTERM with its database closed and its lock gone.
+
+#include "DbConnection.h"
+#include "Recordset.h"
+#include "WaylandSession.h"
+
+#include <QColor>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <csignal>
+
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr int firstFrameMs = 30000;
+constexpr int keyAnswerMs = 10000;
+
+// Rows of 题库 marked drawn; -1 when the bank cannot be read.
+int drawnCount(const QString &databasePath)
+{
+    DbConnection connection;
+    if (!QFile::exists(databasePath) || !connection.open(databasePath))
+        return -1;
+    Recordset drawn;
+    drawn.setConnection(&connection);
+    if (!drawn.open(u"select * from 题库 where 是否抽过='1'"_s))
+        return -1;
+    return drawn.recordCount();
+}
+
+// The middle of the monitor: the contest screen (fit=1) covers it once it has drawn its frame.
+QColor middleColour(const QImage &picture)
+{
+    return picture.isNull() ? QColor() : picture.pixelColor(picture.width() / 2, picture.height() / 2);
+}
+
+} // namespace
+
+class tst_ContestWaylandE2e : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void startsAnswersKeysAndEndsCleanly_data();
+    void startsAnswersKeysAndEndsCleanly();
+
+private:
+    // The sample contest and the program copied into a fresh folder.
+    bool makeContestFolder();
+    QString contestFile(const QString &name) const { return QDir(m_folder->path()).filePath(name); }
+
+    QString m_program;
+    std::unique_ptr<WaylandSession> m_session;
+    std::unique_ptr<QTemporaryDir> m_folder;
+};
+
+void tst_ContestWaylandE2e::initTestCase()
+{
+    if (!WaylandSession::missingTools().isEmpty())
+        QSKIP(qPrintable(u"not installed: "_s + WaylandSession::missingTools().join(u", "_s)));
+    m_program = qEnvironmentVariable("QUIZHOST_PROGRAM");
+    QVERIFY2(QFile::exists(m_program), "QUIZHOST_PROGRAM names no program");
+    QVERIFY2(QFile::exists(QStringLiteral(QUIZHOST_SAMPLE_DIR "/data.mdb")), "the sample contest is not built");
+}
+
+void tst_ContestWaylandE2e::init()
+{
+    m_session = std::make_unique<WaylandSession>();
+    QString why;
+    QVERIFY2(m_session->start(&why), qPrintable(why));
+    QVERIFY(makeContestFolder());
+}
+
+void tst_ContestWaylandE2e::cleanup()
+{
+    m_session.reset(); // the program first: it still has the database open
+    m_folder.reset();
+}
+
+bool tst_ContestWaylandE2e::makeContestFolder()
+{
+    m_folder = std::make_unique<QTemporaryDir>();
+    if (!m_folder->isValid())
+        return false;
+    const QDir sample(QStringLiteral(QUIZHOST_SAMPLE_DIR));
+    for (const QString &name : sample.entryList(QDir::Files)) {
+        if (!QFile::copy(sample.filePath(name), contestFile(name)))
+            return false;
+    }
+    return QFile::copy(m_program, contestFile(u"quizhost"_s));
+}
+
+void tst_ContestWaylandE2e::startsAnswersKeysAndEndsCleanly_data()
+{
+    QTest::addColumn<bool>("platformAsked");
+    QTest::addColumn<bool>("hostWindow");
+    QTest::addColumn<bool>("endedBySession");
+    // QT_QPA_PLATFORM=wayland, or a Wayland session without DISPLAY that leaves the choice to Qt.
+    QTest::newRow("wayland asked, Esc") << true << false << false;
+    QTest::newRow("wayland asked, SIGTERM") << true << false << true;
+    QTest::newRow("wayland session, Esc") << false << false << false;
+    // The host's own window (host_screen=window) opens beside the contest screen.
+    QTest::newRow("wayland asked, host window, SIGTERM") << true << true << true;
+}
+
+void tst_ContestWaylandE2e::startsAnswersKeysAndEndsCleanly()
+{
+    QFETCH(bool, platformAsked);
+    QFETCH(bool, hostWindow);
+    QFETCH(bool, endedBySession);
+
+    if (hostWindow) {
+        QFile settings(contestFile(u"font.ini"_s));
+        QVERIFY(settings.open(QIODevice::Append));
+        QVERIFY(settings.write("host_screen=window\n") > 0);
+    }
+
+    QProcessEnvironment environment = m_session->environment();
+    if (!platformAsked)
+        environment.remove(u"QT_QPA_PLATFORM"_s);
+    const QColor desktop = middleColour(m_session->picture());
+    QVERIFY(desktop.isValid());
+    LineProcess *app = m_session->startProgram(contestFile(u"quizhost"_s), {}, m_folder->path(), environment);
+    QVERIFY(app);
+    // Shown once the middle is no longer the desktop, and the same in two pictures in a row.
+    QColor previous;
+    const auto frameShown = [&] {
+        const QColor now = middleColour(m_session->picture());
+        const bool shown = now.isValid() && now != desktop && now == previous;
+        previous = now;
+        return shown;
+    };
+    QVERIFY2(
+        QTest::qWaitFor([&] { return !app->isRunning() || frameShown(); }, firstFrameMs), "no frame on the screen");
+    QVERIFY(app->isRunning());
+    QVERIFY(QFile::exists(contestFile(u"data.mdb.lock"_s)));
+
+    // The compositor focused a new window of the program: its keys (the
+    // hotkeys while the program has the focus) choose a type and draw a question.
+    const QString bank = contestFile(u"data.mdb"_s);
+    QCOMPARE(drawnCount(bank), 0);
+    QVERIFY(m_session->key(u"F1"_s));
+    QVERIFY(m_session->key(u"ctrl+c"_s));
+    QVERIFY2(QTest::qWaitFor([&] { return drawnCount(bank) == 1; }, keyAnswerMs), "F1 and Ctrl+C drew nothing");
+
+    if (endedBySession)
+        QCOMPARE(::kill(pid_t(app->processId()), SIGTERM), 0);
+    else
+        QVERIFY(m_session->key(u"Escape"_s));
+    QVERIFY(app->waitForExit());
+    QCOMPARE(app->exitStatus(), QProcess::NormalExit);
+    QCOMPARE(app->exitCode(), 0);
+    QVERIFY(!QFile::exists(contestFile(u"data.mdb.lock"_s)));
+    QCOMPARE(drawnCount(bank), 1);
+}
+
+QTEST_GUILESS_MAIN(tst_ContestWaylandE2e)
+#include "tst_contest_wayland_e2e.moc"
