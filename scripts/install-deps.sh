@@ -2,7 +2,8 @@
 # Installs the Debian 12 packages that quizhost needs to build, run and test.
 #   --package  also what making the .deb needs (cmake --build build --target deb)
 #   --tests    also what the tests need, the package's end-to-end test included,
-#              and a sound server with a null sink to hear the cues
+#              a sound server with a null sink to hear the cues, and a nested
+#              Wayland compositor (mutter) for the Wayland tests
 # Quiet and quick when everything is already there.
 set -euo pipefail
 
