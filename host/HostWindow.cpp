@@ -14,7 +14,6 @@
 #include "TextColour.h"
 
 #include <QGridLayout>
-#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
@@ -69,10 +68,9 @@ constexpr int smallestBaseFont = 16;
 // The small picture of the hall's screen, 4:3, at most this wide and a third of its column.
 constexpr int hallPictureWidth = 240;
 // The widest texts of the fixed columns, so that no text moves them.
-const QString widestType = u"题型：风险题（请选分值）"_s;
 const QString widestNextStep = u"下一步（PageDown）：抽下一题"_s;
 const QString widestCountdown = u"888"_s;
-const QString widestScore = u"−8888"_s;
+const QString widestScore = u"−88888"_s;
 const QString widestValue = u"−100"_s;
 // The name column holds this many characters before a name is cut short with "…".
 constexpr int nameCharacters = 6;
