@@ -2,6 +2,7 @@
 
 #include "QuestionKinds.h"
 #include "RecordLines.h"
+#include "TextNumber.h"
 #include "UndrawnQuestions.h"
 
 using namespace Qt::StringLiterals;
@@ -132,9 +133,52 @@ Outcome HostConsole::deductPoints(int slot)
     return changeScore(slot, -pointsPerClick);
 }
 
+std::optional<int> HostConsole::questionValue() const
+{
+    const ContestState &state = m_contest.state();
+    if (!questionText().isEmpty()) {
+        if (const int stored = textToInteger(state.drawnQuestion.value); stored > 0)
+            return stored;
+    }
+    // 风险题 chosen, no value yet: all three badges are up on the hall's screen.
+    if (m_contest.screen().badgeVisible == std::array<bool, 3> { true, true, true })
+        return std::nullopt;
+    if (state.currentType == QuestionKinds::risk)
+        return state.currentValue > 0 ? std::optional<int>(state.currentValue) : std::nullopt;
+    return pointsPerClick;
+}
+
+Outcome HostConsole::addQuestionValue(int slot)
+{
+    const std::optional<int> value = questionValue();
+    return value ? changeScore(slot, *value) : Outcome::failure(u"请先选择风险题的分值。"_s);
+}
+
+Outcome HostConsole::deductQuestionValue(int slot)
+{
+    const std::optional<int> value = questionValue();
+    return value ? changeScore(slot, -*value) : Outcome::failure(u"请先选择风险题的分值。"_s);
+}
+
+Outcome HostConsole::undo()
+{
+    const Outcome outcome = m_scoreboard.undo();
+    readRecentSteps();
+    Q_EMIT scoresChanged();
+    return outcome;
+}
+
+Outcome HostConsole::redo()
+{
+    const Outcome outcome = m_scoreboard.redo();
+    readRecentSteps();
+    Q_EMIT scoresChanged();
+    return outcome;
+}
+
 Outcome HostConsole::changeScore(int slot, int points)
 {
-    const Outcome outcome = points > 0 ? m_scoreboard.addPoints(slot) : m_scoreboard.deductPoints(slot);
+    const Outcome outcome = m_scoreboard.changeScore(slot, points);
     readRecentSteps();
     Q_EMIT scoresChanged();
     return outcome;

@@ -10,6 +10,8 @@
 #include <QObject>
 #include <QString>
 
+#include <optional>
+
 // What the host window shows, without its widgets: the contest screen's state
 // as the quiz master needs it (answer always, the next clicker step), the
 // undrawn questions left of every kind, the scores with their "+" and "−",
@@ -52,6 +54,17 @@ public:
     Outcome loadScores();
     Outcome addPoints(int slot);
     Outcome deductPoints(int slot);
+    // What the question on screen is worth: its row's 分值 where that is a
+    // positive number, else 10 for 必答题 and 抢答题 and the chosen value for
+    // 风险题; with no question up, the same for the type chosen. None while
+    // 风险题 waits for its value.
+    std::optional<int> questionValue() const;
+    // Adds or takes that value in one step of the record.
+    Outcome addQuestionValue(int slot);
+    Outcome deductQuestionValue(int slot);
+    // The scoreboard's Ctrl+Z and Ctrl+Y, a new roster included.
+    Outcome undo();
+    Outcome redo();
 
     // The latest rows of the contest record, newest first, each after its
     // time ("20:15:07 乙 +10，现为 60 分"); read again whenever a draw or a

@@ -13,12 +13,16 @@
 #include "TextColour.h"
 
 #include <QGridLayout>
-#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QShortcut>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -55,12 +59,38 @@ QString hotkeyOf(ContestCommand command)
 
 const QString noQuestion = u"（尚未出题）"_s;
 // Readable at arm's length: the window's height in text lines of the base font.
-constexpr int linesPerHeight = 36;
+constexpr int linesPerHeight = 40;
 // The widest row of buttons ("随机出题 Ctrl+C" and five more) fits this many base characters.
 constexpr int charactersPerWidth = 56;
 constexpr int commandsPerRow = 6;
 constexpr int smallestBaseFont = 16;
-constexpr QSize hallPictureSize(240, 180);
+// The small picture of the hall's screen, 4:3, at most this wide and a third of its column.
+constexpr int hallPictureWidth = 240;
+// The widest texts of the fixed columns, so that no text moves them.
+const QString widestNextStep = u"下一步（PageDown）：抽下一题"_s;
+const QString widestCountdown = u"888"_s;
+const QString widestScore = u"−88888"_s;
+const QString widestValue = u"−100"_s;
+// The name column holds this many characters before a name is cut short with "…".
+constexpr int nameCharacters = 6;
+
+// The height of these lines as drawn: the Chinese characters come from a
+// fallback face whose lines may be taller than the label's own face says.
+int linesHeight(const QFont &font, const QString &text)
+{
+    return QFontMetrics(font).boundingRect(QRect(0, 0, 100000, 100000), Qt::AlignLeft | Qt::AlignTop, text).height();
+}
+
+int lineHeight(const QFont &font)
+{
+    return linesHeight(font, u"国Ag"_s);
+}
+
+// A line cut to the width with "…" where it does not fit.
+QString elided(const QFontMetrics &metrics, const QString &line, int width)
+{
+    return metrics.elidedText(line, Qt::ElideRight, std::max(width, 0));
+}
 
 } // namespace
 
@@ -87,13 +117,19 @@ HostWindow::HostWindow(MainWindow &contest, const QString &hostSetting, const QS
     // The clicker's keys come to the window, never to a focused button.
     setFocusPolicy(Qt::StrongFocus);
 
-    auto *layout = new QVBoxLayout(this);
-    layout->addWidget(createQuestionPanel(), 3);
-    auto *middle = new QHBoxLayout;
-    middle->addWidget(createTeamsPanel(), 1);
-    middle->addWidget(createSidePanel(), 1);
-    layout->addLayout(middle, 3);
-    layout->addWidget(createCommandPanel());
+    // Placed by layOutPanels: their places follow the window's size only.
+    m_questionPanel = createQuestionPanel();
+    m_teamsPanel = createTeamsPanel();
+    createSideViews();
+    m_commandPanel = createCommandPanel();
+    const auto addKey = [this](const QKeySequence &keys, bool undoing) {
+        auto *shortcut = new QShortcut(keys, this);
+        shortcut->setContext(Qt::WindowShortcut);
+        connect(shortcut, &QShortcut::activated, this, [this, undoing] { undoOrRedo(undoing); });
+    };
+    addKey(QKeySequence(Qt::CTRL | Qt::Key_Z), true);
+    addKey(QKeySequence(Qt::CTRL | Qt::Key_Y), false);
+    addKey(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), false);
 
     m_placement = new HostPlacement(this, hostSetting, contestSetting);
     m_main.setDialogOwner(this);
@@ -125,93 +161,89 @@ QLabel *HostWindow::addLabel(const QString &objectName, QWidget *parent)
     return label;
 }
 
+// A text that wraps to the width of its strip and scrolls when it is longer:
+// the strip keeps its size whatever the text.
+QScrollArea *HostWindow::addScrollingText(QLabel *text, QWidget *parent)
+{
+    auto *area = new QScrollArea(parent);
+    area->setFrameShape(QFrame::NoFrame);
+    area->setWidgetResizable(true);
+    area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    area->viewport()->setAutoFillBackground(false);
+    area->setFocusPolicy(Qt::NoFocus);
+    text->setParent(area);
+    text->setWordWrap(true);
+    text->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    text->setAutoFillBackground(false);
+    area->setWidget(text);
+    return area;
+}
+
 QWidget *HostWindow::createQuestionPanel()
 {
     auto *panel = new QWidget(this);
-    auto *grid = new QGridLayout(panel);
     m_type = addLabel(u"题型"_s, panel);
     m_nextStep = addLabel(u"下一步"_s, panel);
+    m_answerState = addLabel(u"答案状态"_s, panel);
     m_countdown = addLabel(u"倒计时"_s, panel);
-    m_countdown->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    m_countdown->setAlignment(Qt::AlignRight | Qt::AlignTop);
     setTextColour(m_countdown, QColor(0xc0, 0x10, 0x10));
     m_question = addLabel(u"题目"_s, panel);
-    m_question->setWordWrap(true);
-    m_question->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     m_answer = addLabel(u"答案"_s, panel);
-    m_answer->setWordWrap(true);
-    m_answer->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     setTextColour(m_answer, QColor(0x8a, 0x20, 0x00));
-    m_answerState = addLabel(u"答案状态"_s, panel);
-    // A long question wraps inside its share of the window: nothing below it moves.
-    for (QLabel *text : { m_question, m_answer })
-        text->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
-    grid->addWidget(m_type, 0, 0);
-    grid->addWidget(m_nextStep, 0, 1);
-    grid->addWidget(m_countdown, 0, 2, 2, 1);
-    grid->addWidget(m_question, 1, 0, 1, 2);
-    grid->addWidget(m_answer, 2, 0, 1, 2);
-    grid->addWidget(m_answerState, 2, 2);
-    grid->setRowStretch(1, 3);
-    grid->setRowStretch(2, 2);
-    grid->setColumnStretch(0, 2);
-    grid->setColumnStretch(1, 2);
+    m_questionArea = addScrollingText(m_question, panel);
+    m_answerArea = addScrollingText(m_answer, panel);
     return panel;
 }
 
 QWidget *HostWindow::createTeamsPanel()
 {
     auto *panel = new QWidget(this);
-    auto *grid = new QGridLayout(panel);
     const int slotCount = int(m_console.scores().scores.size());
     for (int i = 0; i < slotCount; ++i) {
         const int slot = i + 1;
         TeamRow row;
         row.name = addLabel(u"选手%1"_s.arg(slot), panel);
+        row.name->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
         row.score = addLabel(u"分数%1"_s.arg(slot), panel);
         row.score->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        row.plus = new QPushButton(u"+"_s, panel);
-        row.plus->setObjectName(u"加分%1"_s.arg(slot));
-        row.minus = new QPushButton(u"−"_s, panel);
-        row.minus->setObjectName(u"减分%1"_s.arg(slot));
-        for (QPushButton *button : { row.plus, row.minus }) {
+        const auto addButton = [&](const QString &text, const QString &name) {
+            auto *button = new QPushButton(text, panel);
+            button->setObjectName(name.arg(slot));
             button->setFocusPolicy(Qt::NoFocus);
             button->setAutoDefault(false);
             m_buttons.push_back(button);
-        }
+            return button;
+        };
+        row.plus = addButton(u"+"_s, u"加分%1"_s);
+        row.minus = addButton(u"−"_s, u"减分%1"_s);
+        row.plusValue = addButton(QString(), u"加分值%1"_s);
+        row.minusValue = addButton(QString(), u"减分值%1"_s);
         connect(row.plus, &QPushButton::clicked, this, [this, slot] { changeScore(slot, true); });
         connect(row.minus, &QPushButton::clicked, this, [this, slot] { changeScore(slot, false); });
-        grid->addWidget(row.name, i, 0);
-        grid->addWidget(row.score, i, 1);
-        grid->addWidget(row.plus, i, 2);
-        grid->addWidget(row.minus, i, 3);
+        connect(row.plusValue, &QPushButton::clicked, this, [this, slot] { changeByValue(slot, true); });
+        connect(row.minusValue, &QPushButton::clicked, this, [this, slot] { changeByValue(slot, false); });
         m_teams.push_back(row);
     }
-    grid->setColumnStretch(0, 3);
-    grid->setColumnStretch(1, 1);
-    grid->setRowStretch(slotCount, 1);
     return panel;
 }
 
-QWidget *HostWindow::createSidePanel()
+// The buzzers' round and the hall's picture under the question; the counts
+// and the last steps under the teams.
+void HostWindow::createSideViews()
 {
-    auto *panel = new QWidget(this);
-    auto *column = new QVBoxLayout(panel);
-    column->addWidget(createBuzzerPanel(panel));
-    m_counts = addLabel(u"剩余题数"_s, panel);
-    m_counts->setWordWrap(true);
-    m_steps = addLabel(u"最近操作"_s, panel);
-    m_steps->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    // The list takes the room there is; a longer one is cut at the foot, never moves the rest.
-    m_steps->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
-    m_hallPicture = addLabel(u"观众屏幕"_s, panel);
-    m_hallPicture->setFixedSize(hallPictureSize);
+    m_buzzerArea = new QScrollArea(m_questionPanel);
+    m_buzzerArea->setFrameShape(QFrame::NoFrame);
+    m_buzzerArea->setWidgetResizable(true);
+    m_buzzerArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_buzzerArea->viewport()->setAutoFillBackground(false);
+    m_buzzerArea->setFocusPolicy(Qt::NoFocus);
+    m_buzzerArea->setWidget(createBuzzerPanel(m_buzzerArea));
+    m_hallPicture = addLabel(u"观众屏幕"_s, m_questionPanel);
     m_hallPicture->setFrameShape(QFrame::Box);
-    column->addWidget(m_counts);
-    auto *below = new QHBoxLayout;
-    below->addWidget(m_steps, 1);
-    below->addWidget(m_hallPicture, 0, Qt::AlignRight | Qt::AlignTop);
-    column->addLayout(below, 1);
-    return panel;
+    m_counts = addLabel(u"剩余题数"_s, m_teamsPanel);
+    m_steps = addLabel(u"最近操作"_s, m_teamsPanel);
+    m_steps->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 }
 
 // The round as the contest screen shows it, under the same names; each line
@@ -219,6 +251,7 @@ QWidget *HostWindow::createSidePanel()
 QWidget *HostWindow::createBuzzerPanel(QWidget *parent)
 {
     auto *panel = new QWidget(parent);
+    panel->setAutoFillBackground(false);
     auto *column = new QVBoxLayout(panel);
     column->setContentsMargins(0, 0, 0, 0);
     m_buzzerWinner = new PlateLabel(QColor(0xbe, 0x14, 0x14), Qt::white, 0, panel);
@@ -233,6 +266,7 @@ QWidget *HostWindow::createBuzzerPanel(QWidget *parent)
         label->setWordWrap(true);
         column->addWidget(label);
     }
+    column->addStretch(1);
     return panel;
 }
 
@@ -240,6 +274,7 @@ QWidget *HostWindow::createCommandPanel()
 {
     auto *panel = new QWidget(this);
     auto *grid = new QGridLayout(panel);
+    grid->setContentsMargins(0, 0, 0, 0);
     // The types and values on the first row, the question's own commands on
     // the second, the other windows on the third.
     int index = 0;
@@ -260,6 +295,10 @@ QWidget *HostWindow::createCommandPanel()
     connect(addCommandButton(grid, 2, 1, u"题库"_s, {}), &QPushButton::clicked, &m_main, &MainWindow::openBank);
     connect(addCommandButton(grid, 2, 2, u"设置"_s, {}), &QPushButton::clicked, &m_main, &MainWindow::openSettings);
     connect(addCommandButton(grid, 2, 3, u"抢答器"_s, {}), &QPushButton::clicked, &m_main, &MainWindow::openBuzzerKeys);
+    connect(addCommandButton(grid, 2, 4, u"撤销"_s, u"Ctrl+Z"_s), &QPushButton::clicked, this,
+        [this] { undoOrRedo(true); });
+    connect(addCommandButton(grid, 2, 5, u"重做"_s, u"Ctrl+Y"_s), &QPushButton::clicked, this,
+        [this] { undoOrRedo(false); });
     for (int column = 0; column < commandsPerRow; ++column)
         grid->setColumnStretch(column, 1);
     return panel;
@@ -287,19 +326,46 @@ void HostWindow::showContest()
     m_countdown->setAccessibleName(
         u"倒计时%1%2"_s.arg(m_console.countdownText(), m_console.countdownRunning() ? u"（进行中）"_s : QString()));
     const QString question = m_console.questionText();
+    const bool newQuestion = m_question->text() != (question.isEmpty() ? noQuestion : u"题目：%1"_s.arg(question));
     m_question->setText(question.isEmpty() ? noQuestion : u"题目：%1"_s.arg(question));
     m_answer->setText(question.isEmpty() ? QString() : u"答案：%1"_s.arg(m_console.answerText()));
+    // A new question is read from its start.
+    if (newQuestion) {
+        m_questionArea->verticalScrollBar()->setValue(0);
+        m_answerArea->verticalScrollBar()->setValue(0);
+    }
     m_answerState->setText(m_console.hallSeesAnswer() ? u"观众屏幕：答案已显示"_s : u"观众屏幕：答案未显示"_s);
-    QStringList counts;
+    // Two lines, broken between the kinds only: "风险题30分" stays whole.
+    QStringList kinds;
     for (const HostConsole::UndrawnCount &count : m_console.undrawnCounts())
-        counts << u"%1 %2"_s.arg(count.kind, count.n < 0 ? u"？"_s : QString::number(count.n));
-    m_counts->setText(u"未抽题：%1"_s.arg(counts.join(u"　"_s)));
+        kinds << u"%1 %2"_s.arg(count.kind, count.n < 0 ? u"？"_s : QString::number(count.n));
+    const QString counts = u"未抽题：%1\n%2"_s.arg(kinds.mid(0, 2).join(u"　"_s), kinds.mid(2).join(u"　"_s));
+    m_counts->setAccessibleName(counts);
+    const QFontMetrics metrics(m_counts->font());
+    QStringList lines = counts.split(u'\n');
+    for (QString &line : lines)
+        line = elided(metrics, line, m_counts->contentsRect().width());
+    m_counts->setText(lines.join(u'\n'));
+    showValueButtons();
     showSteps();
 }
 
 void HostWindow::showSteps()
 {
-    m_steps->setText(u"最近操作：\n%1"_s.arg(m_console.recentSteps().join(u'\n')));
+    // Whole lines only, each cut with "…" at the width: none is drawn under the picture or cut in half.
+    const QStringList steps = m_console.recentSteps();
+    m_steps->setAccessibleName(u"最近操作：\n%1"_s.arg(steps.join(u'\n')));
+    const QFontMetrics metrics(m_steps->font());
+    const int width = m_steps->contentsRect().width();
+    QStringList lines { u"最近操作："_s };
+    for (const QString &step : steps) {
+        lines << elided(metrics, step, width);
+        if (linesHeight(m_steps->font(), lines.join(u'\n')) > m_steps->contentsRect().height()) {
+            lines.removeLast();
+            break;
+        }
+    }
+    m_steps->setText(lines.join(u'\n'));
 }
 
 void HostWindow::showBuzzers()
@@ -321,24 +387,77 @@ void HostWindow::runCommand(const std::function<void()> &command)
 void HostWindow::showScores()
 {
     const ScoreboardState &scores = m_console.scores();
+    const QFontMetrics metrics(m_teams.empty() ? font() : m_teams.front().name->font());
     for (int i = 0; i < int(m_teams.size()); ++i) {
         TeamRow &row = m_teams[size_t(i)];
         const bool shown = i < scores.teamCount;
         const QString name = scores.contestantNames[size_t(i)];
-        row.name->setText(name);
+        row.name->setText(elided(metrics, name, row.name->contentsRect().width()));
+        row.name->setAccessibleName(name);
+        row.name->setToolTip(name);
         row.score->setText(QString::number(scores.scores[size_t(i)]));
         row.plus->setAccessibleDescription(u"给%1加10分"_s.arg(name));
         row.minus->setAccessibleDescription(u"给%1减10分"_s.arg(name));
         for (QWidget *widget : { static_cast<QWidget *>(row.name), static_cast<QWidget *>(row.score),
-                 static_cast<QWidget *>(row.plus), static_cast<QWidget *>(row.minus) })
+                 static_cast<QWidget *>(row.plus), static_cast<QWidget *>(row.minus),
+                 static_cast<QWidget *>(row.plusValue), static_cast<QWidget *>(row.minusValue) })
             widget->setVisible(shown);
     }
+    showValueButtons();
     showSteps();
+    // A roster of another size: the rows take their room again.
+    if (m_shownTeams != scores.teamCount) {
+        m_shownTeams = scores.teamCount;
+        layOutPanels();
+    }
+}
+
+// "+30" and "−30" for a 30-point question, in the text and for assistive
+// technology; without a value (风险题 before its value is chosen) they wait.
+void HostWindow::showValueButtons()
+{
+    const std::optional<int> value = m_console.questionValue();
+    const ScoreboardState &scores = m_console.scores();
+    for (int i = 0; i < int(m_teams.size()); ++i) {
+        const TeamRow &row = m_teams[size_t(i)];
+        const QString name = scores.contestantNames[size_t(i)];
+        for (const bool add : { true, false }) {
+            QPushButton *button = add ? row.plusValue : row.minusValue;
+            const QString sign = add ? u"+"_s : u"−"_s;
+            button->setEnabled(value.has_value());
+            if (!value) {
+                button->setText(sign + u"分值"_s);
+                button->setAccessibleName(sign + u"分值（请先选择风险题的分值）"_s);
+                button->setAccessibleDescription({});
+                continue;
+            }
+            button->setText(sign + QString::number(*value));
+            button->setAccessibleName(u"%1%2（本题分值）"_s.arg(sign).arg(*value));
+            button->setAccessibleDescription(u"给%1%2%3分"_s.arg(name, add ? u"加"_s : u"减"_s).arg(*value));
+        }
+    }
 }
 
 void HostWindow::changeScore(int slot, bool add)
 {
     const Outcome outcome = add ? m_console.addPoints(slot) : m_console.deductPoints(slot);
+    m_main.reloadScoreboard();
+    if (!outcome)
+        MessageBox::show(this, u"错误"_s, outcome.error);
+}
+
+void HostWindow::changeByValue(int slot, bool add)
+{
+    const Outcome outcome = add ? m_console.addQuestionValue(slot) : m_console.deductQuestionValue(slot);
+    m_main.reloadScoreboard();
+    if (!outcome)
+        MessageBox::show(this, u"错误"_s, outcome.error);
+}
+
+// The scoreboard's Ctrl+Z and Ctrl+Y, also for a roster applied.
+void HostWindow::undoOrRedo(bool undoing)
+{
+    const Outcome outcome = undoing ? m_console.undo() : m_console.redo();
     m_main.reloadScoreboard();
     if (!outcome)
         MessageBox::show(this, u"错误"_s, outcome.error);
@@ -376,13 +495,112 @@ void HostWindow::applyFontSizes()
     for (QLabel *label : findChildren<QLabel *>())
         label->setFont(pixelFont(family, base, true));
     m_type->setFont(pixelFont(family, base * 5 / 4, true));
-    m_question->setFont(pixelFont(family, base * 3 / 2, true));
-    m_answer->setFont(pixelFont(family, base * 3 / 2, true));
+    m_question->setFont(pixelFont(family, base * 5 / 4, true));
+    m_answer->setFont(pixelFont(family, base * 5 / 4, true));
     m_answerState->setFont(pixelFont(family, base, true));
     m_countdown->setFont(pixelFont(family, base * 3, true));
     m_buzzerWinner->setFont(pixelFont(family, base * 3 / 2, true));
     for (const TeamRow &row : m_teams)
         row.score->setFont(pixelFont(family, base, true));
+    m_base = base;
+    layOutPanels();
+}
+
+int HostWindow::teamRowHeight() const
+{
+    return lineHeight(m_teams.front().name->font()) + m_base / 4;
+}
+
+// Commands along the foot; above them the question with the buzzers' strip
+// and the hall's picture under it on the left, the teams with the counts and
+// the last steps under them on the right.
+void HostWindow::layOutPanels()
+{
+    if (m_base <= 0 || m_teams.empty())
+        return;
+    const int gap = std::max(6, m_base / 2);
+    const QRect area = rect().adjusted(gap, gap, -gap, -gap);
+    const int commandHeight = m_commandPanel->sizeHint().height();
+    const int columnHeight = std::max(0, area.height() - commandHeight - gap);
+
+    const int rowGap = std::max(3, m_base / 5);
+    const QFontMetrics buttonMetrics(m_teams.front().plus->font());
+    const int valueWidth = buttonMetrics.horizontalAdvance(widestValue) + m_base;
+    const int tenWidth = m_base * 2; // "+" and "−"
+    const int scoreWidth = QFontMetrics(m_teams.front().score->font()).horizontalAdvance(widestScore) + m_base / 2;
+    const int nameWidth = QFontMetrics(m_teams.front().name->font()).horizontalAdvance(u'国') * nameCharacters;
+    const int teamsWidth = std::clamp(nameWidth + scoreWidth + 2 * (tenWidth + valueWidth) + 5 * rowGap,
+        area.width() * 2 / 5, std::max(area.width() * 2 / 5, area.width() / 2));
+
+    m_questionPanel->setGeometry(area.left(), area.top(), area.width() - teamsWidth - gap, columnHeight);
+    m_teamsPanel->setGeometry(area.right() + 1 - teamsWidth, area.top(), teamsWidth, columnHeight);
+    m_commandPanel->setGeometry(area.left(), area.bottom() + 1 - commandHeight, area.width(), commandHeight);
+    layOutQuestionPanel(m_questionPanel->size());
+
+    // The rows from the top, the buttons at the right edge: +10, −10, +value, −value.
+    const int rowHeight = teamRowHeight();
+    for (int i = 0; i < int(m_teams.size()); ++i) {
+        const TeamRow &row = m_teams[size_t(i)];
+        const int top = i * (rowHeight + rowGap);
+        int right = teamsWidth;
+        for (QPushButton *button : { row.minusValue, row.plusValue, row.minus, row.plus }) {
+            const int width = button == row.minus || button == row.plus ? tenWidth : valueWidth;
+            right -= width;
+            button->setGeometry(right, top, width, rowHeight);
+            right -= rowGap;
+        }
+        right -= rowGap;
+        row.score->setGeometry(right - scoreWidth, top, scoreWidth, rowHeight);
+        row.name->setGeometry(0, top, std::max(0, right - scoreWidth - rowGap), rowHeight);
+    }
+    // Under the rows of the teams there are (a roster of another size lays them out again).
+    const int teams = std::clamp(m_console.scores().teamCount, 1, int(m_teams.size()));
+    const int countsHeight = linesHeight(m_counts->font(), u"国\n国"_s) + 2;
+    const int countsTop = teams * (rowHeight + rowGap) + gap;
+    m_counts->setGeometry(0, countsTop, teamsWidth, countsHeight);
+    const int stepsTop = countsTop + countsHeight + gap;
+    m_steps->setGeometry(0, stepsTop, teamsWidth, std::max(0, columnHeight - stepsTop));
+
+    // The texts cut to their widths again.
+    const ScoreboardState &scores = m_console.scores();
+    for (int i = 0; i < int(m_teams.size()); ++i) {
+        QLabel *name = m_teams[size_t(i)].name;
+        name->setText(elided(QFontMetrics(name->font()), scores.contestantNames[size_t(i)], name->width()));
+    }
+    showContest();
+}
+
+void HostWindow::layOutQuestionPanel(QSize size)
+{
+    const int gap = std::max(6, m_base / 2);
+    const int countdownWidth = QFontMetrics(m_countdown->font()).horizontalAdvance(widestCountdown) + gap;
+    const int typeLine = lineHeight(m_type->font()) + 2;
+    const int stepLine = lineHeight(m_nextStep->font()) + 2;
+    const int nextWidth = QFontMetrics(m_nextStep->font()).horizontalAdvance(widestNextStep) + gap;
+    const int textWidth = std::max(0, size.width() - countdownWidth - gap);
+    m_countdown->setGeometry(size.width() - countdownWidth, 0, countdownWidth, typeLine + stepLine);
+    m_type->setGeometry(0, 0, textWidth, typeLine);
+    m_nextStep->setGeometry(0, typeLine, std::min(nextWidth, textWidth), stepLine);
+
+    // At the foot the buzzers' strip and the hall's picture (4:3) beside it.
+    const int pictureWidth = std::min(hallPictureWidth, size.width() / 3);
+    const int pictureHeight = pictureWidth * 3 / 4;
+    const int footTop = size.height() - pictureHeight;
+    m_hallPicture->setGeometry(size.width() - pictureWidth, footTop, pictureWidth, pictureHeight);
+    m_buzzerArea->setGeometry(0, footTop, std::max(0, size.width() - pictureWidth - gap), pictureHeight);
+
+    // Between them the question has three fifths, the answer the rest, each
+    // in whole lines: a line is never shown cut in half.
+    const int top = typeLine + stepLine + gap / 2;
+    const int texts = std::max(0, footTop - gap - top);
+    const int line = std::max(1, lineHeight(m_question->font()));
+    const int questionHeight = std::max(line, texts * 3 / 5 / line * line);
+    const int answerHeight = std::max(0, (texts - questionHeight - gap / 2 - stepLine) / line * line);
+    m_questionArea->setGeometry(0, top, size.width(), questionHeight);
+    // Whether the hall sees the answer, just over it.
+    const int answerTop = top + questionHeight + gap / 2;
+    m_answerState->setGeometry(0, answerTop, size.width(), stepLine);
+    m_answerArea->setGeometry(0, answerTop + stepLine, size.width(), answerHeight);
 }
 
 void HostWindow::keyPressEvent(QKeyEvent *event)

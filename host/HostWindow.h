@@ -14,6 +14,7 @@ class MainWindow;
 class QLabel;
 class QGridLayout;
 class QPushButton;
+class QScrollArea;
 
 // The host's own screen ("主持人屏幕"): the contest as the quiz master needs
 // it, on the laptop while the hall sees the contest screen. The question with
@@ -22,6 +23,11 @@ class QPushButton;
 // buzzers' round, a small picture of the hall's screen, and every contest
 // command as a button with its hotkey. It is a second view of the contest
 // screen's state: every command runs there.
+//
+// Every part has a place that depends on the window's size (and the number
+// of teams) alone: a long question or answer scrolls, the buzzers' lines
+// scroll in a strip of their own and the last steps are cut to whole lines,
+// so a team's buttons never move under the quiz master's hand.
 class HostWindow final : public QWidget
 {
     Q_OBJECT
@@ -53,11 +59,14 @@ private:
         QLabel *score = nullptr;
         QPushButton *plus = nullptr;
         QPushButton *minus = nullptr;
+        QPushButton *plusValue = nullptr; // the question's value
+        QPushButton *minusValue = nullptr;
     };
 
+    QScrollArea *addScrollingText(QLabel *text, QWidget *parent);
     QWidget *createQuestionPanel();
     QWidget *createTeamsPanel();
-    QWidget *createSidePanel();
+    void createSideViews();
     QWidget *createBuzzerPanel(QWidget *parent);
     QWidget *createCommandPanel();
     QPushButton *addCommandButton(QGridLayout *grid, int row, int column, const QString &words, const QString &keys);
@@ -66,9 +75,17 @@ private:
     void showScores();
     void showSteps();
     void showBuzzers();
+    void showValueButtons();
+    // Places the four parts and everything in them for the window's size.
+    void layOutPanels();
+    void layOutQuestionPanel(QSize size);
+    void layOutTeamsPanel(QSize size);
+    int teamRowHeight() const;
     // A command of the contest screen, its messages over this window.
     void runCommand(const std::function<void()> &command);
     void changeScore(int slot, bool add);
+    void changeByValue(int slot, bool add);
+    void undoOrRedo(bool undoing);
     void applyFontSizes();
 
     MainWindow &m_main;
@@ -76,6 +93,14 @@ private:
     HostPlacement *m_placement = nullptr;
     QTimer m_hallTimer;
 
+    int m_base = 0; // the base font's pixel size
+    int m_shownTeams = -1; // the teams the rows were laid out for
+    QWidget *m_questionPanel = nullptr;
+    QWidget *m_teamsPanel = nullptr;
+    QWidget *m_commandPanel = nullptr;
+    QScrollArea *m_questionArea = nullptr;
+    QScrollArea *m_answerArea = nullptr;
+    QScrollArea *m_buzzerArea = nullptr;
     QLabel *m_type = nullptr;
     QLabel *m_countdown = nullptr;
     QLabel *m_nextStep = nullptr;

@@ -8,6 +8,8 @@
 
 #include <QScopeGuard>
 
+#include <utility>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -46,6 +48,28 @@ Outcome insertStep(SqlStatement &insert, ScoreStep &step)
     const bool done = insert.step() == SqlStatement::Step::Done;
     insert.reset();
     return done ? Outcome::success() : failureOf(insert);
+}
+
+// Every row of 分数 in the scoreboard's order as a record row of this
+// operation: its score in 之前 for 原名单, in 之后 for 名单.
+Outcome readTeams(DbConnection &connection, const QString &operation, QList<ScoreStep> &teams)
+{
+    Recordset rows;
+    rows.setConnection(&connection);
+    if (!rows.open(u"select rowid as 行号, 选手, 分数 from 分数 order by id, rowid"_s))
+        return rows.lastFailure();
+    for (rows.moveFirst(); !rows.atEnd(); rows.moveNext()) {
+        ScoreStep team;
+        team.rowId = rows.readInteger(u"行号"_s);
+        team.team = rows.readText(u"选手"_s);
+        std::optional<qint64> score;
+        if (!rows.readText(u"分数"_s).isEmpty())
+            score = rows.readInteger(u"分数"_s);
+        (operation == RecordTables::rosterBefore ? team.before : team.after) = score;
+        team.operation = operation;
+        teams.append(team);
+    }
+    return Outcome::success();
 }
 
 QString named(const QString &team)
@@ -92,18 +116,20 @@ ContestRecord::Change ContestRecord::replay(bool undoing)
 {
     Change change;
     QString team;
+    bool roster = false;
     const Outcome outcome = m_connection.inTransaction([&]() -> Outcome {
         if (const Outcome ready = prepareTables(); !ready)
             return ready;
         // Read inside the write lock: the history cannot move before the write.
         const History past = history();
-        const QList<ScoreStep> &candidates = undoing ? past.done : past.undone;
+        const QList<Step> &candidates = undoing ? past.done : past.undone;
         if (candidates.isEmpty()) {
             change.fault = Fault::Nothing;
             return Outcome::failure(u"没有可以撤销或重做的记分"_s);
         }
-        const ScoreStep &latest = candidates.last();
-        team = latest.team;
+        const Step &latest = candidates.last();
+        team = latest.step.team;
+        roster = latest.step.operation == RecordTables::rosterChanged;
         return replayStep(latest, undoing, change);
     });
     if (change.fault == Fault::Nothing) {
@@ -111,17 +137,48 @@ ContestRecord::Change ContestRecord::replay(bool undoing)
         change.error.clear();
         return change;
     }
-    return finish(outcome, change, team);
+    change = finish(outcome, change, team);
+    if (roster && change.fault == Fault::Database)
+        change.error
+            = Outcome::databaseFailure(u"选手名单没能%1，名单和分数保持原样"_s.arg(undoing ? u"恢复"_s : u"重新换上"_s),
+                m_connection.path(), outcome)
+                  .error;
+    return change;
 }
 
-Outcome ContestRecord::replayStep(const ScoreStep &latest, bool undoing, Change &change)
+Outcome ContestRecord::replayStep(const Step &latest, bool undoing, Change &change)
 {
-    const qint64 amount = latest.change.value_or(0);
-    const Outcome applied = applyChange({ latest.rowId, latest.team }, undoing ? -amount : amount,
+    if (latest.step.operation == RecordTables::rosterChanged)
+        return replayRoster(latest, undoing, change);
+    const qint64 amount = latest.step.change.value_or(0);
+    const Outcome applied = applyChange({ latest.step.rowId, latest.step.team }, undoing ? -amount : amount,
         undoing ? RecordTables::undone : RecordTables::redone, change);
     if (change.fault == Fault::Gone)
-        return passOver(latest, undoing, change);
+        return passOver(latest.step, undoing, change);
     return applied;
+}
+
+Outcome ContestRecord::replayRoster(const Step &roster, bool undoing, Change &change)
+{
+    // The whole table, as the roster itself replaced it: each team in its own
+    // row again, so the steps before (after) it find it by row and name.
+    if (const Outcome cleared = m_connection.execute(u"delete from 分数"_s); !cleared)
+        return cleared;
+    for (const ScoreStep &team : undoing ? roster.teamsBefore : roster.teamsAfter) {
+        const std::optional<qint64> score = undoing ? team.before : team.after;
+        const Outcome put = m_connection.execute(u"insert into 分数 (rowid, 选手, 分数) values (?, ?, ?)"_s,
+            { team.rowId, team.team, score ? QVariant(*score) : QVariant() });
+        if (!put)
+            return put;
+    }
+    ScoreStep step;
+    step.operation = undoing ? RecordTables::rosterUndone : RecordTables::rosterRedone;
+    if (!undoing)
+        step.after = roster.step.after;
+    if (const Outcome written = insertStep(prepared(m_insert, insertStepSql, insertValues(step)), step); !written)
+        return written;
+    change.step = step;
+    return Outcome::success();
 }
 
 Outcome ContestRecord::passOver(const ScoreStep &latest, bool undoing, Change &change)
@@ -255,18 +312,33 @@ ContestRecord::History ContestRecord::history() const
     History past;
     Recordset rows;
     rows.setConnection(&m_connection);
-    // Only what came after the latest roster: the teams before it are gone.
+    // Only what came after the latest roster that cannot be undone (written
+    // without its 换名单 row): the teams before it are gone for good. Its last
+    // 名单 row is followed by neither another 名单 row nor 换名单.
     rows.open(RecordTables::scoreStepsSql
-            + u"where 序号 > coalesce((select max(序号) from 记分记录 where 操作 = ?), 0) order by 序号"_s,
-        { QString(RecordTables::roster) });
+            + u"where 序号 > coalesce((select max(r.序号) from 记分记录 r where r.操作 = ?1 and "
+              u"coalesce((select n.操作 from 记分记录 n where n.序号 > r.序号 order by n.序号 limit 1), '') "
+              u"not in (?1, ?2)), 0) order by 序号"_s,
+        { QString(RecordTables::roster), QString(RecordTables::rosterChanged) });
+    Step roster; // the rows of a roster step until its 换名单 row
     for (rows.moveFirst(); !rows.atEnd(); rows.moveNext()) {
         const ScoreStep step = ScoreSteps::fromRow(rows);
-        if (step.operation == RecordTables::added || step.operation == RecordTables::deducted) {
-            past.done.append(step);
+        if (step.operation == RecordTables::rosterBefore) {
+            roster.teamsBefore.append(step);
+        } else if (step.operation == RecordTables::roster) {
+            roster.teamsAfter.append(step);
+        } else if (step.operation == RecordTables::rosterChanged) {
+            roster.step = step;
+            past.done.append(std::exchange(roster, {}));
             past.undone.clear();
-        } else if (step.operation == RecordTables::undone && !past.done.isEmpty()) {
+        } else if (step.operation == RecordTables::added || step.operation == RecordTables::deducted) {
+            past.done.append({ step, {}, {} });
+            past.undone.clear();
+        } else if ((step.operation == RecordTables::undone || step.operation == RecordTables::rosterUndone)
+            && !past.done.isEmpty()) {
             past.undone.append(past.done.takeLast());
-        } else if (step.operation == RecordTables::redone && !past.undone.isEmpty()) {
+        } else if ((step.operation == RecordTables::redone || step.operation == RecordTables::rosterRedone)
+            && !past.undone.isEmpty()) {
             past.done.append(past.undone.takeLast());
         } else if (step.operation == RecordTables::undoPassedOver && !past.done.isEmpty()) {
             past.done.removeLast(); // its team is gone: neither undone nor redone again
@@ -332,27 +404,35 @@ Outcome ContestRecordWrites::replaceRoster(DbConnection &connection, const QStri
     const Outcome outcome = connection.inTransaction([&]() -> Outcome {
         if (const Outcome ready = RecordTables::create(connection); !ready)
             return ready;
-        if (const Outcome replaced = ContestDatabase::replaceRoster(connection, names, startScore); !replaced)
-            return replaced;
-        Recordset rows;
-        rows.setConnection(&connection);
-        if (!rows.open(u"select rowid as 行号, 选手, 分数 from 分数 order by id, rowid"_s))
-            return rows.lastFailure();
         std::unique_ptr<SqlStatement> insert; // prepared with the first row's values
-        for (rows.moveFirst(); !rows.atEnd(); rows.moveNext()) {
-            ScoreStep step;
-            step.rowId = rows.readInteger(u"行号"_s);
-            step.team = rows.readText(u"选手"_s);
-            step.after = rows.readInteger(u"分数"_s);
-            step.operation = RecordTables::roster;
+        const auto record = [&](ScoreStep step) -> Outcome {
             if (!insert)
                 insert = std::make_unique<SqlStatement>(connection.handle(), insertStepSql, insertValues(step));
             else if (!insert->rebind(insertValues(step)))
                 return failureOf(*insert);
-            if (const Outcome inserted = insertStep(*insert, step); !inserted)
-                return inserted;
+            return insertStep(*insert, step);
+        };
+        // The teams as they were, so that the roster can be undone.
+        QList<ScoreStep> before;
+        if (const Outcome read = readTeams(connection, RecordTables::rosterBefore, before); !read)
+            return read;
+        for (const ScoreStep &team : before) {
+            if (const Outcome recorded = record(team); !recorded)
+                return recorded;
         }
-        return Outcome::success();
+        if (const Outcome replaced = ContestDatabase::replaceRoster(connection, names, startScore); !replaced)
+            return replaced;
+        QList<ScoreStep> after;
+        if (const Outcome read = readTeams(connection, RecordTables::roster, after); !read)
+            return read;
+        for (const ScoreStep &team : after) {
+            if (const Outcome recorded = record(team); !recorded)
+                return recorded;
+        }
+        ScoreStep closing;
+        closing.after = startScore;
+        closing.operation = RecordTables::rosterChanged;
+        return record(closing);
     });
     const QString prefix = u"保存选手名单失败，名单保持原样："_s;
     if (!outcome && !outcome.error.startsWith(prefix))

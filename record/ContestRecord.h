@@ -28,6 +28,11 @@ struct sqlite3;
 // undo or redo touches a row only while both still match. A step whose team
 // is gone is passed over: a 跳过撤销 (or 跳过重做) row says so, the step leaves
 // the history for good, and the next undo (redo) goes on to the one before it.
+//
+// A roster applied (ContestRecordWrites::replaceRoster) is one step too: its
+// undo puts the teams before it back in their own rows with their names and
+// scores, its redo the new teams in theirs with the starting score, so the
+// steps on either side of it find their teams again.
 class ContestRecord final
 {
     Q_DISABLE_COPY_MOVE(ContestRecord)
@@ -66,7 +71,7 @@ public:
     // Undoes the latest change not undone yet: the inverse amount is added
     // to the team's row by its key, so a change made meanwhile elsewhere is
     // kept; recorded as 撤销 with the amount applied. A team that is gone is
-    // passed over (see above).
+    // passed over (see above). A roster is undone whole, recorded as 撤销名单.
     Change undo();
     // Applies again the latest undone change, recorded as 重做; passes over
     // a team that is gone as undo does.
@@ -80,10 +85,17 @@ public:
     std::optional<ScoreStep> lastStep() const;
 
 private:
+    // One step of the history: a score change, or a roster applied.
+    struct Step
+    {
+        ScoreStep step; // the change, or the roster's 换名单 row
+        QList<ScoreStep> teamsBefore; // a roster's 原名单 rows, in their order
+        QList<ScoreStep> teamsAfter; // a roster's 名单 rows, in their order
+    };
     struct History
     {
-        QList<ScoreStep> done; // changes that can be undone, latest last
-        QList<ScoreStep> undone; // undone changes that can be redone, latest last
+        QList<Step> done; // changes that can be undone, latest last
+        QList<Step> undone; // undone changes that can be redone, latest last
     };
     // A team as a step names it: its row, and its name when the row must still hold it.
     struct TeamRow
@@ -98,7 +110,10 @@ private:
     Change replay(bool undoing);
     // Inside a transaction: undoes or redoes one step of the history, or
     // passes it over when its team is gone.
-    Outcome replayStep(const ScoreStep &latest, bool undoing, Change &change);
+    Outcome replayStep(const Step &latest, bool undoing, Change &change);
+    // Inside a transaction: puts the teams before a roster (undoing) or after
+    // it back as the only rows of 分数, and writes the 撤销名单 or 重做名单 row.
+    Outcome replayRoster(const Step &roster, bool undoing, Change &change);
     // Inside a transaction: adds delta to the row and writes its record row.
     Outcome applyChange(const TeamRow &team, qint64 delta, const QString &operation, Change &change);
     // Inside a transaction: the row saying a step was passed over.
@@ -138,8 +153,10 @@ DrawnQuestionRow drawnFromRow(const Recordset &rows);
 // transaction, so a draw is recorded exactly when its mark is stored.
 Outcome recordDraw(DbConnection &connection, const DrawnQuestionRow &drawn);
 
-// Replaces the whole roster (as ContestDatabase::replaceRoster) and writes one
-// 名单 row per new team with its starting score, all in one transaction.
+// Replaces the whole roster (as ContestDatabase::replaceRoster) and records it
+// as one step that can be undone: a 原名单 row per team replaced, a 名单 row
+// per new team with its starting score and the closing 换名单 row, all in one
+// transaction.
 Outcome replaceRoster(DbConnection &connection, const QStringList &names, int startScore);
 
 } // namespace ContestRecordWrites

@@ -24,7 +24,9 @@ Outcome readLatest(DbConnection &connection, int count, QList<RecordLine> &score
 {
     Recordset rows;
     rows.setConnection(&connection);
-    if (!rows.open(RecordTables::scoreStepsSql + u"order by 序号 desc limit ?"_s, { count }))
+    // A roster's 原名单 rows are there to undo it: the 名单 and 换名单 rows say what happened.
+    if (!rows.open(RecordTables::scoreStepsSql + u"where 操作 is not ? order by 序号 desc limit ?"_s,
+            { QString(RecordTables::rosterBefore), count }))
         return rows.lastFailure();
     for (rows.moveFirst(); !rows.atEnd(); rows.moveNext()) {
         const ScoreStep step = ScoreSteps::fromRow(rows);

@@ -19,6 +19,17 @@ inline const QString deducted = QStringLiteral("减分");
 inline const QString undone = QStringLiteral("撤销");
 inline const QString redone = QStringLiteral("重做");
 inline const QString roster = QStringLiteral("名单");
+// A roster applied is one step: a 原名单 row for each team it replaced (its
+// row, name and score in 之前), a 名单 row for each new team, and last a 换名单
+// row (选手行号 0, the starting score in 之后), all in one transaction. Rosters
+// written before the 换名单 row existed have only the 名单 rows: they cannot
+// be undone, and the history starts after the latest of them.
+inline const QString rosterBefore = QStringLiteral("原名单");
+inline const QString rosterChanged = QStringLiteral("换名单");
+// The undo and the redo of a roster: one row each (选手行号 0), which puts
+// back the 原名单 or the 名单 rows of that step, rows and scores as they were.
+inline const QString rosterUndone = QStringLiteral("撤销名单");
+inline const QString rosterRedone = QStringLiteral("重做名单");
 // An undo or redo whose team was no longer in 分数 (by row and name): the
 // step leaves the history, nothing else is written; 变化, 之前 and 之后 are empty.
 inline const QString undoPassedOver = QStringLiteral("跳过撤销");

@@ -45,10 +45,24 @@ bool ScoreSteps::isPassedOver(const ScoreStep &step)
     return step.operation == RecordTables::undoPassedOver || step.operation == RecordTables::redoPassedOver;
 }
 
+bool ScoreSteps::changesRoster(const ScoreStep &step)
+{
+    return step.operation == RecordTables::rosterChanged || step.operation == RecordTables::rosterUndone
+        || step.operation == RecordTables::rosterRedone;
+}
+
 QString ScoreSteps::summary(const ScoreStep &step)
 {
     if (step.operation == RecordTables::roster)
         return u"名单：%1，起始 %2 分"_s.arg(teamName(step)).arg(step.after.value_or(0));
+    if (step.operation == RecordTables::rosterBefore)
+        return u"原名单：%1，%2 分"_s.arg(teamName(step)).arg(step.before.value_or(0));
+    if (step.operation == RecordTables::rosterChanged)
+        return u"换了选手名单，各队从 %1 分开始"_s.arg(step.after.value_or(0));
+    if (step.operation == RecordTables::rosterUndone)
+        return u"撤销换名单，恢复了原名单和分数"_s;
+    if (step.operation == RecordTables::rosterRedone)
+        return u"重做换名单，各队从 %1 分开始"_s.arg(step.after.value_or(0));
     if (isPassedOver(step)) {
         const QString undoOrRedo = step.operation == RecordTables::undoPassedOver ? u"撤销"_s : u"重做"_s;
         return u"%1 已不在名单中，这一步无法%2，已跳过"_s.arg(teamName(step), undoOrRedo);
@@ -64,8 +78,13 @@ QString ScoreSteps::statusLine(const std::optional<ScoreStep> &step)
 {
     if (!step)
         return {};
+    // A roster written before rosters could be undone ends with its 名单 rows.
     if (step->operation == RecordTables::roster)
         return u"上一步：换了选手名单，各队从 %1 分开始"_s.arg(step->after.value_or(0));
+    if (step->operation == RecordTables::rosterChanged || step->operation == RecordTables::rosterRedone)
+        return u"上一步："_s + summary(*step) + u"（Ctrl+Z 可恢复原名单和分数）"_s;
+    if (step->operation == RecordTables::rosterUndone)
+        return u"上一步："_s + summary(*step) + u"（Ctrl+Y 重新换名单）"_s;
     // A step passed over says so alone: with a long team name a hint would
     // not fit the line, and the same key simply goes on to the step before it.
     if (isPassedOver(*step))

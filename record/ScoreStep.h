@@ -16,7 +16,9 @@ struct ScoreStep
     std::optional<qint64> change; // 变化 = 之后 - 之前; empty for a roster row
     std::optional<qint64> before; // 之前; empty for a roster row
     std::optional<qint64> after; // 之后; empty for a step passed over
-    QString operation; // 操作: 加分, 减分, 撤销, 重做, 名单, 跳过撤销 or 跳过重做
+    // 操作: 加分, 减分, 撤销, 重做, 跳过撤销, 跳过重做, or for a roster 原名单,
+    // 名单, 换名单, 撤销名单, 重做名单
+    QString operation;
 };
 
 namespace ScoreSteps {
@@ -32,5 +34,7 @@ QString summary(const ScoreStep &step);
 
 // A row saying that an undo or a redo found its team gone and wrote nothing else.
 bool isPassedOver(const ScoreStep &step);
+// A row that ends a change of the whole roster: applied, undone or redone.
+bool changesRoster(const ScoreStep &step);
 
 } // namespace ScoreSteps

@@ -165,6 +165,12 @@ Outcome Scoreboard::replay(const ContestRecord::Change &change)
     if (!change.written())
         return change.fault == ContestRecord::Fault::Nothing ? Outcome::success() : Outcome::failure(change.error);
     m_recordset.close();
+    // A roster undone or redone changed the teams themselves: read them again.
+    if (ScoreSteps::changesRoster(*change.step)) {
+        const Outcome loaded = loadScores();
+        layoutChart();
+        return loaded;
+    }
     // A step passed over changed no score; the status line says why.
     for (int i = 0; i < m_state.teamCount && change.step->after; ++i) {
         if (m_rowIds[i] == change.step->rowId && m_state.contestantNames[i] == change.step->team)

@@ -35,6 +35,9 @@ public:
     // stored, nothing is written, the old score stays and the result says why.
     Outcome addPoints(int slot);
     Outcome deductPoints(int slot);
+    // The same with any amount (negative: taken), one record step: the host
+    // window's buttons for the value of the question on screen.
+    Outcome changeScore(int slot, int points);
     // Every click goes into 记分记录 with its score. Undo takes back the
     // latest change not undone yet, redo applies the latest undone one again,
     // each by the team's row and name and with a record row of its own; with
@@ -52,7 +55,6 @@ public:
     const ScoreboardState &state() const { return m_state; }
 
 private:
-    Outcome changeScore(int slot, int points);
     // Adds points to the slot's row and reads back what the row now holds.
     Outcome storeScore(int slot, int points, qint64 &stored);
     Outcome replay(const ContestRecord::Change &change);

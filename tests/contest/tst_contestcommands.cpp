@@ -69,9 +69,10 @@ ContestState contestState(const QString &type, int value)
     return s;
 }
 
-Question drawnFromBank(const QString &text, const QString &answer, const QString &timeLimit)
+Question drawnFromBank(
+    const QString &type, const QString &text, const QString &answer, const QString &timeLimit, const QString &value)
 {
-    return Question { idFromBank, {}, text, answer, timeLimit, {}, {} };
+    return Question { idFromBank, type, text, answer, timeLimit, value, {} };
 }
 
 } // namespace
@@ -257,7 +258,7 @@ void TestContestCommands::commandLeavesScreen_data()
         after.countdownText = u"30"_s;
         after.countdownInterval = 0;
         ContestState state = compulsory;
-        state.drawnQuestion = drawnFromBank(u"必答一"_s, u"答案一"_s, u"30"_s);
+        state.drawnQuestion = drawnFromBank(u"必答题"_s, u"必答一"_s, u"答案一"_s, u"30"_s, u"10"_s);
         QTest::newRow("draw over a shown answer and a running countdown")
             << questionShown() << compulsory << u"draw"_s << after << state
             << QStringList { u"timer:0"_s, traceScreen(countLine(1)) };
@@ -273,7 +274,7 @@ void TestContestCommands::commandLeavesScreen_data()
         after.badgeVisible = { false, false, false };
         after.countdownText = u"60"_s;
         ContestState state = risk20;
-        state.drawnQuestion = drawnFromBank(u"风险二十甲"_s, u"答案甲"_s, u"60"_s);
+        state.drawnQuestion = drawnFromBank(u"风险题"_s, u"风险二十甲"_s, u"答案甲"_s, u"60"_s, u"20"_s);
         QTest::newRow("draw value 20 shows the hidden question")
             << before << risk20 << u"draw"_s << after << state
             << QStringList { u"timer:0"_s, traceScreen(countLine(2)) };
@@ -288,7 +289,7 @@ void TestContestCommands::commandLeavesScreen_data()
         after.badgeVisible = { false, false, false };
         after.countdownText = u"30"_s;
         ContestState state = compulsory;
-        state.drawnQuestion = drawnFromBank(u"必答一"_s, u"答案一"_s, u"30"_s);
+        state.drawnQuestion = drawnFromBank(u"必答题"_s, u"必答一"_s, u"答案一"_s, u"30"_s, u"10"_s);
         QTest::newRow("draw after 风险题 without a value draws 必答题")
             << badgesShown() << compulsory << u"draw"_s << after << state
             << QStringList { u"timer:0"_s, traceScreen(countLine(1)) };

@@ -27,20 +27,20 @@ const QRect fullScreen(0, 0, 1280, 1024);
 // second of the three rows of command buttons along the window's foot.
 QPoint drawButton(const QRect &host)
 {
-    return { host.width() / 12, host.height() - 80 };
+    return { host.width() / 12, host.height() - 62 };
 }
 
-// The "+" of the second team: the teams stand in the left half under the
-// question, one row each, the "+" right of the score.
+// The "+" of the second team: the teams stand at the top of the right-hand
+// column, one row each, "+" left of "−" and the question's value.
 QPoint secondTeamPlus(const QRect &host)
 {
-    return { host.width() * 38 / 100, host.height() / 2 };
+    return { host.width() - 216, 66 };
 }
 
 // "抢答器": the fourth column of the last row.
 QPoint buzzerKeysButton(const QRect &host)
 {
-    return { host.width() * 7 / 12, host.height() - 38 };
+    return { host.width() * 7 / 12, host.height() - 28 };
 }
 
 QList<int> storedScores(const TempContest &contest)

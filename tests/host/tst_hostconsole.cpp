@@ -23,6 +23,8 @@ private Q_SLOTS:
     void countsFollowTheDraws();
     void typeAndAnswerAsTheHostReadsThem();
     void scoreChangesAreStoredAndListed();
+    void questionValueFollowsTheQuestionOnScreen_data();
+    void questionValueFollowsTheQuestionOnScreen();
     void scoreThatCannotBeStoredSaysWhy();
     void lastStepsAreTheRecords();
     void unreadableRecordIsSaid();
@@ -126,6 +128,54 @@ void TestHostConsole::scoreChangesAreStoredAndListed()
     QVERIFY(m_console->loadScores());
     QCOMPARE(m_console->scores().scores[1], 80);
     QCOMPARE(stepTexts(*m_console), (QStringList { u"一队 -10，现为 90 分"_s, u"二队 +10，现为 60 分"_s }));
+}
+
+void TestHostConsole::questionValueFollowsTheQuestionOnScreen_data()
+{
+    QTest::addColumn<QString>("type"); // chosen; 风险题 with the value below
+    QTest::addColumn<int>("riskValue"); // 0: none chosen
+    QTest::addColumn<QString>("stored"); // 分值 of the one question of that kind; null: nothing drawn
+    QTest::addColumn<int>("value"); // -1: none
+
+    QTest::newRow("nothing chosen") << QString() << 0 << QString() << 10;
+    QTest::newRow("必答题 chosen, none drawn") << u"必答题"_s << 0 << QString() << 10;
+    QTest::newRow("必答题 without 分值") << u"必答题"_s << 0 << u""_s << 10;
+    QTest::newRow("抢答题 whose row says 20") << u"抢答题"_s << 0 << u"20"_s << 20;
+    QTest::newRow("必答题 whose 分值 is no number") << u"必答题"_s << 0 << u"十分"_s << 10;
+    QTest::newRow("风险题 before its value") << u"风险题"_s << 0 << QString() << -1;
+    QTest::newRow("风险题 30 chosen") << u"风险题"_s << 30 << QString() << 30;
+    QTest::newRow("风险题 30 drawn") << u"风险题"_s << 30 << u"30"_s << 30;
+}
+
+// The host's "+分值" gives the value of the question on screen, or of the
+// type chosen before a draw, as one step of the record.
+void TestHostConsole::questionValueFollowsTheQuestionOnScreen()
+{
+    QFETCH(QString, type);
+    QFETCH(int, riskValue);
+    QFETCH(QString, stored);
+    QFETCH(int, value);
+
+    QVERIFY(m_contest->execute(u"delete from 题库"_s));
+    if (!stored.isNull())
+        m_contest->addQuestion(type, u"那一题"_s, u"答"_s, u"30"_s, stored);
+    if (type == QuestionKinds::risk) {
+        m_screen->selectRiskType();
+        if (riskValue)
+            m_screen->selectRiskValue(riskValue);
+    } else if (!type.isEmpty()) {
+        m_screen->selectQuestionType(type);
+    }
+    if (!stored.isNull()) {
+        m_screen->drawQuestion();
+        QCOMPARE(m_console->questionText(), u"那一题"_s);
+    }
+    QCOMPARE(m_console->questionValue(), value < 0 ? std::nullopt : std::optional<int>(value));
+
+    const Outcome added = m_console->addQuestionValue(1);
+    QCOMPARE(added.ok, value > 0);
+    QCOMPARE(m_contest->scores().at(0).score, 100 + std::max(value, 0));
+    QCOMPARE(m_console->recentSteps().size() - (stored.isNull() ? 0 : 1), qsizetype(value > 0 ? 1 : 0));
 }
 
 void TestHostConsole::scoreThatCannotBeStoredSaysWhy()

@@ -1,10 +1,12 @@
 #include "BankWindow.h"
 #include "BuzzerBoard.h"
 #include "CoverWindow.h"
+#include "DbConnection.h"
 #include "HostWindow.h"
 #include "MainWindow.h"
 #include "MessageBox.h"
 #include "OffscreenScreens.h"
+#include "Recordset.h"
 #include "ScoreWindow.h"
 #include "ScoreboardState.h"
 #include "TempContest.h"
@@ -20,6 +22,9 @@
 #include <QScreen>
 #include <QTest>
 #include <QTimer>
+
+#include <QDir>
+#include <QScrollArea>
 
 #include <functional>
 #include <memory>
@@ -101,6 +106,10 @@ private Q_SLOTS:
     void messageOfAHostCommandOpensHere();
     void newRosterFromTheSettingsShowsHere();
     void buzzerRoundIsListedHere();
+    void teamRowsStayPutAndNothingIsCut_data();
+    void teamRowsStayPutAndNothingIsCut();
+    void valueButtonsGiveTheQuestionsValueInOneStep();
+    void undoHereTakesBackANewRoster();
 
 private:
     void writeSettings(const QString &contestScreen, const QString &hostScreen);
@@ -526,6 +535,189 @@ void TestHostWindow::buzzerRoundIsListedHere()
     button(*host, u"必答题"_s)->click();
     for (const QString &name : { u"抢答胜者"_s, u"抢答顺序"_s, u"抢答抢跑"_s })
         QCOMPARE(shownText(*host, name), QString());
+    QVERIFY(m_messages.isEmpty());
+}
+
+void TestHostWindow::teamRowsStayPutAndNothingIsCut_data()
+{
+    QTest::addColumn<QSize>("screen"); // the laptop's screen, which the host window fills
+    QTest::addColumn<int>("teams");
+    QTest::newRow("1024×768, 4 teams") << QSize(1024, 768) << 4;
+    QTest::newRow("1024×768, 10 teams") << QSize(1024, 768) << 10;
+    QTest::newRow("1366×768, 6 teams") << QSize(1366, 768) << 6;
+    QTest::newRow("1920×1080, 10 teams") << QSize(1920, 1080) << 10;
+}
+
+// The longest question and answer, a long 抢答 round and a long team name:
+// every team's row and buttons stay where they were before any of it, and
+// no text runs past its place or under another.
+void TestHostWindow::teamRowsStayPutAndNothingIsCut()
+{
+    QFETCH(QSize, screen);
+    QFETCH(int, teams);
+
+    QVERIFY(OffscreenScreens::set(
+        { { u"DP-1"_s, QRect(QPoint(0, 0), screen) }, { u"HDMI-1"_s, { screen.width(), 0, 1920, 1080 } } }));
+    writeSettings(u"HDMI-1"_s, u"DP-1"_s);
+    QStringList names { u"一队"_s, u"北京市第一百六十一中学代表队"_s };
+    for (int k = 3; k <= teams; ++k) {
+        names << u"第%1队"_s.arg(k);
+        m_contest->addScore(names.last(), -1230);
+    }
+    QVERIFY(m_contest->execute(u"update 分数 set 选手 = ? where 选手 = '二队'"_s, { names.at(1) }));
+    const QString longest
+        = u"《水浒传》中，梁山泊一百零八位好汉里绰号“及时雨”的宋江、“智多星”吴用、“豹子头”林冲"
+          u"和“花和尚”鲁智深各有故事，请问这部以北宋末年宋江起义为背景、写尽官逼民反的长篇章回小说，"
+          u"其作者是元末明初的哪一位作家？请说出他的姓名，并说出与他同时代、相传曾参与整理这部小说的另一位"
+          u"作家，以及这部小说通行本的回数。"_s;
+    m_contest->addQuestion(u"抢答题"_s, longest, longest, u"30"_s);
+    auto main = makeMainWindow();
+    const std::unique_ptr<HostWindow> host = HostWindow::openFor(*main);
+    QVERIFY(host);
+    QCOMPARE(host->geometry(), QRect(QPoint(0, 0), screen));
+    QCoreApplication::processEvents();
+
+    // Each team row's widgets, where they stand in the window.
+    const auto rows = [&host, teams] {
+        QList<QRect> places;
+        for (int slot = 1; slot <= teams; ++slot) {
+            for (const QString &name :
+                { u"选手%1"_s, u"分数%1"_s, u"加分%1"_s, u"减分%1"_s, u"加分值%1"_s, u"减分值%1"_s }) {
+                auto *widget = host->findChild<QWidget *>(name.arg(slot));
+                places << (widget && widget->isVisible()
+                        ? QRect(widget->mapTo(host.get(), QPoint(0, 0)), widget->size())
+                        : QRect());
+            }
+        }
+        return places;
+    };
+    const QList<QRect> idle = rows();
+    QVERIFY(!idle.contains(QRect()));
+
+    BuzzerBoard &board = main->buzzerBoard();
+    QList<BuzzerBinding> keys;
+    for (int k = 0; k < teams; ++k)
+        keys.append({ 5, quint32(24 + k) });
+    board.setTeams(names, keys);
+    const qint64 armed = XInputKeySource::instance()->serverNow() + 1000;
+    button(*host, u"抢答题"_s)->click();
+    button(*host, u"随机出题"_s)->click();
+    QVERIFY(labelText(*host, u"题目"_s).contains(longest));
+    board.press({ 5, quint32(24 + teams - 1), armed }); // a false start
+    button(*host, u"开始抢答"_s)->click();
+    for (int k = 0; k < teams - 1; ++k)
+        board.press({ 5, quint32(24 + k), armed + 20 + 37 * k });
+    button(*host, u"显隐答案"_s)->click();
+    for (int i = 0; i < 3; ++i)
+        button(*host, u"加分值2"_s)->click();
+    QCoreApplication::processEvents();
+    QVERIFY(!shownText(*host, u"抢答顺序"_s).isEmpty());
+    QCOMPARE(rows(), idle);
+
+    if (const QString shots = qEnvironmentVariable("QUIZHOST_SCREENSHOTS"); !shots.isEmpty())
+        host->grab().save(
+            QDir(shots).filePath(u"host-%1x%2-%3.png"_s.arg(screen.width()).arg(screen.height()).arg(teams)));
+
+    // Inside the window, and no two of them over each other.
+    const QRect window = host->rect();
+    QList<QPair<QString, QRect>> placed;
+    for (QWidget *widget : host->findChildren<QWidget *>()) {
+        if (!widget->isVisible()
+            || (!qobject_cast<QLabel *>(widget) && !qobject_cast<QPushButton *>(widget)
+                && !qobject_cast<QScrollArea *>(widget)))
+            continue;
+        bool scrolls = false; // inside a strip that scrolls: the strip is checked
+        for (QWidget *up = widget->parentWidget(); up && up != host.get(); up = up->parentWidget())
+            scrolls = scrolls || qobject_cast<QScrollArea *>(up);
+        if (scrolls)
+            continue;
+        const QRect place(widget->mapTo(host.get(), QPoint(0, 0)), widget->size());
+        QVERIFY2(window.contains(place), qPrintable(widget->objectName()));
+        for (const auto &[other, otherPlace] : std::as_const(placed))
+            QVERIFY2(!place.intersects(otherPlace), qPrintable(widget->objectName() + u" / "_s + other));
+        placed.append({ widget->objectName(), place });
+        // A button's words fit it.
+        if (auto *b = qobject_cast<QPushButton *>(widget))
+            QVERIFY2(b->fontMetrics().horizontalAdvance(b->text()) <= b->width(), qPrintable(b->text()));
+    }
+    // The last steps: whole lines inside their place; the counts keep "风险题30分" in one piece.
+    auto *steps = host->findChild<QLabel *>(u"最近操作"_s);
+    const QStringList lines = steps->text().split(u'\n');
+    QVERIFY(lines.size() >= 5);
+    QVERIFY(steps->fontMetrics()
+                .boundingRect(QRect(0, 0, 100000, 100000), Qt::AlignLeft | Qt::AlignTop, steps->text())
+                .height()
+        <= steps->height());
+    for (const QString &line : lines)
+        QVERIFY2(steps->fontMetrics().horizontalAdvance(line) <= steps->width(), qPrintable(line));
+    QVERIFY2(labelText(*host, u"剩余题数"_s).contains(u"风险题30分 0"_s), qPrintable(labelText(*host, u"剩余题数"_s)));
+    QVERIFY(holds(accessibleTexts(QAccessible::queryAccessibleInterface(host.get())), names.at(1)));
+    QVERIFY(m_messages.isEmpty());
+}
+
+// Beside ±10 each team has the question's own value: 10 for a 必答题, the
+// risk value for a 风险题, one click and one record step for all of it.
+void TestHostWindow::valueButtonsGiveTheQuestionsValueInOneStep()
+{
+    m_contest->addQuestion(u"风险题"_s, u"风险三十"_s, u"答案"_s, u"30"_s, u"30"_s);
+    auto main = makeMainWindow();
+    const std::unique_ptr<HostWindow> host = HostWindow::openFor(*main);
+    QVERIFY(host);
+    QCOMPARE(button(*host, u"加分值1"_s)->text(), u"+10"_s);
+
+    button(*host, u"风险题"_s)->click();
+    QVERIFY(!button(*host, u"加分值1"_s)->isEnabled()); // no value chosen yet
+    button(*host, u"30分"_s)->click();
+    button(*host, u"随机出题"_s)->click();
+    QCOMPARE(labelText(*host, u"题目"_s), u"题目：风险三十"_s);
+    QCOMPARE(button(*host, u"加分值2"_s)->text(), u"+30"_s);
+    QCOMPARE(button(*host, u"减分值2"_s)->text(), u"−30"_s);
+    QVERIFY(holds(accessibleTexts(QAccessible::queryAccessibleInterface(button(*host, u"加分值2"_s))), u"30"_s));
+
+    button(*host, u"加分值2"_s)->click();
+    button(*host, u"减分值1"_s)->click();
+    QCOMPARE(m_contest->scores().at(1).score, 130);
+    QCOMPARE(m_contest->scores().at(0).score, 70);
+    DbConnection reader;
+    QVERIFY(reader.open(m_contest->databasePath()));
+    Recordset rows;
+    rows.setConnection(&reader);
+    QVERIFY(rows.open(u"select 选手, 变化 from 记分记录 order by 序号"_s));
+    QCOMPARE(rows.recordCount(), 2);
+    QCOMPARE(rows.readText(u"选手"_s), u"二队"_s);
+    QCOMPARE(rows.readInteger(u"变化"_s), 30);
+    // The host's own undo takes each back whole.
+    button(*host, u"撤销"_s)->click();
+    button(*host, u"撤销"_s)->click();
+    QCOMPARE(m_contest->scores().at(1).score, 100);
+    QCOMPARE(m_contest->scores().at(0).score, 100);
+    QVERIFY(m_messages.isEmpty());
+}
+
+// The host's 撤销 after a new roster from the settings brings back the
+// teams and scores from before it; 重做 applies it again.
+void TestHostWindow::undoHereTakesBackANewRoster()
+{
+    auto main = makeMainWindow();
+    const std::unique_ptr<HostWindow> host = HostWindow::openFor(*main);
+    QVERIFY(host);
+    button(*host, u"加分2"_s)->click();
+    whenOpen<QDialog>([](QDialog *settings) {
+        settings->findChild<QPlainTextEdit *>(u"编辑框3"_s)->setPlainText(u"甲队\n乙队\n丙队"_s);
+        settings->findChild<QPushButton *>(u"按钮7"_s)->click();
+    });
+    button(*host, u"设置"_s)->click();
+    QCOMPARE(shownText(*host, u"选手3"_s), u"丙队"_s);
+
+    button(*host, u"撤销"_s)->click();
+    QCOMPARE(m_contest->scores().size(), qsizetype(2));
+    QCOMPARE(shownText(*host, u"选手2"_s), u"二队"_s);
+    QCOMPARE(shownText(*host, u"分数2"_s), u"110"_s);
+    QCOMPARE(shownText(*host, u"选手3"_s), QString());
+    QVERIFY(labelText(*host, u"最近操作"_s).contains(u"撤销换名单"_s));
+    button(*host, u"重做"_s)->click();
+    QCOMPARE(shownText(*host, u"选手3"_s), u"丙队"_s);
+    QCOMPARE(shownText(*host, u"分数2"_s), u"100"_s);
     QVERIFY(m_messages.isEmpty());
 }
 

@@ -1,3 +1,4 @@
+#include "ContestDatabase.h"
 #include "ContestRecord.h"
 #include "ContestScreen.h"
 #include "DbConnection.h"
@@ -34,7 +35,9 @@ struct RecordRow
 
 // A contest of three teams at 50, with the main connection and its record.
 // A bank made elsewhere may have 分数 without AUTOINCREMENT: a row deleted
-// last is then given to the next team added.
+// last is then given to the next team added. The roster is written as before
+// a roster could be undone (its 名单 rows only), as an older file holds it:
+// the history starts after it.
 struct RecordFixture
 {
     explicit RecordFixture(bool autoincrement = true)
@@ -44,7 +47,11 @@ struct RecordFixture
             QVERIFY(contest.execute(u"create table 分数 (id INTEGER PRIMARY KEY, 选手 TEXT, 分数 INTEGER)"_s));
         }
         reopen();
-        QVERIFY(ContestRecordWrites::replaceRoster(*connection, teams, startScore).ok);
+        QVERIFY(ContestDatabase::replaceRoster(*connection, teams, startScore).ok);
+        QVERIFY(RecordTables::ensure(*connection).ok);
+        QVERIFY(connection->execute(u"insert into 记分记录 (时间, 选手行号, 选手, 之后, 操作) select "_s
+                + RecordTables::nowSql + u", rowid, 选手, 分数, ? from 分数 order by id"_s,
+            { RecordTables::roster }));
     }
 
     void reopen()
@@ -113,6 +120,8 @@ private Q_SLOTS:
     void killedMidChangeLeavesBothAsBefore();
     void drawIsRecordedWithItsMark();
     void rosterFromTheSettingsIsRecorded();
+    void rosterIsUndoneAndRedone_data();
+    void rosterIsUndoneAndRedone();
     void tablesAreAddedToAnOlderFile();
     void statusLineSaysTheLastStep_data();
     void statusLineSaysTheLastStep();
@@ -121,8 +130,7 @@ private Q_SLOTS:
 void tst_ContestRecord::recordAndScoresAgree_data()
 {
     // Steps: "+k"/"-k" a click for team k, "u" undo, "r" redo, "restart" a new
-    // connection, "out k n" another window adds n to team k unrecorded,
-    // "roster" the same roster applied again.
+    // connection, "out k n" another window adds n to team k unrecorded.
     QTest::addColumn<QStringList>("steps");
     QTest::addColumn<QList<int>>("expected");
     QTest::addColumn<int>("recordRows"); // after the three 名单 rows
@@ -148,8 +156,6 @@ void tst_ContestRecord::recordAndScoresAgree_data()
                                         << QList<int> { 60, 50, 50 } << 3 << u"重做"_s;
     QTest::newRow("undo keeps another window's change")
         << QStringList { u"+1"_s, u"out 1 5"_s, u"u"_s } << QList<int> { 55, 50, 50 } << 2 << u"撤销"_s;
-    QTest::newRow("a roster ends the history")
-        << QStringList { u"+1"_s, u"roster"_s, u"u"_s } << QList<int> { 50, 50, 50 } << 0 << u"名单"_s;
 }
 
 void tst_ContestRecord::recordAndScoresAgree()
@@ -169,9 +175,6 @@ void tst_ContestRecord::recordAndScoresAgree()
             QCOMPARE(change.error.isEmpty(), true);
         } else if (step == u"restart"_s) {
             f.reopen();
-        } else if (step == u"roster"_s) {
-            QVERIFY(ContestRecordWrites::replaceRoster(*f.connection, teams, startScore).ok);
-            outside.clear();
         } else if (step.startsWith(u"out"_s)) {
             const qint64 row = f.rowIdOf(step.section(u' ', 1, 1).toInt());
             const int amount = step.section(u' ', 2, 2).toInt();
@@ -403,7 +406,7 @@ void tst_ContestRecord::drawIsRecordedWithItsMark()
 void tst_ContestRecord::rosterFromTheSettingsIsRecorded()
 {
     TempContest contest;
-    contest.addScore(u"旧队"_s, 300);
+    const qint64 oldRow = contest.addScore(u"旧队"_s, 300);
     SettingsEditor editor([](const QString &) { return true; });
     editor.open(contest.folder());
     QCOMPARE(editor.applyRoster(u"一队\r\n二队"_s, u"100"_s).next, SettingsResult::Next::CloseWindow);
@@ -412,9 +415,15 @@ void tst_ContestRecord::rosterFromTheSettingsIsRecorded()
     QVERIFY(reader.open(contest.databasePath()));
     Recordset rows;
     rows.setConnection(&reader);
-    QVERIFY(rows.open(u"select r.选手行号 = s.rowid as keyed, r.* from 记分记录 r left join 分数 s "
+    QVERIFY(rows.open(u"select coalesce(r.选手行号 = s.rowid, 0) as keyed, r.* from 记分记录 r left join 分数 s "
                       u"on s.选手 = r.选手 order by r.序号"_s));
-    QCOMPARE(rows.recordCount(), 2);
+    QCOMPARE(rows.recordCount(), 4);
+    // The team replaced, with its row and score, so that the roster can be undone.
+    QCOMPARE(rows.readText(u"操作"_s), u"原名单"_s);
+    QCOMPARE(rows.readText(u"选手"_s), u"旧队"_s);
+    QCOMPARE(rows.readInteger(u"选手行号"_s), oldRow);
+    QCOMPARE(rows.readInteger(u"之前"_s), 300);
+    rows.moveNext();
     for (const QString &team : { u"一队"_s, u"二队"_s }) {
         QCOMPARE(rows.readText(u"选手"_s), team);
         QCOMPARE(rows.readText(u"操作"_s), u"名单"_s);
@@ -423,6 +432,98 @@ void tst_ContestRecord::rosterFromTheSettingsIsRecorded()
         QCOMPARE(rows.readInteger(u"keyed"_s), 1);
         rows.moveNext();
     }
+    QCOMPARE(rows.readText(u"操作"_s), u"换名单"_s);
+    QCOMPARE(rows.readInteger(u"之后"_s), 100);
+}
+
+void tst_ContestRecord::rosterIsUndoneAndRedone_data()
+{
+    // Clicks as "+k"/"-k" for the k-th team of the table as it is then.
+    QTest::addColumn<bool>("autoincrement");
+    QTest::addColumn<QStringList>("names"); // the new roster, each from 100
+    QTest::addColumn<QStringList>("before"); // clicks before the roster
+    QTest::addColumn<QStringList>("after"); // clicks after it
+
+    QTest::newRow("same names") << true << teams << QStringList { u"+1"_s, u"+2"_s, u"+2"_s }
+                                << QStringList { u"+3"_s };
+    QTest::newRow("fewer teams") << true << QStringList { u"乙"_s, u"甲"_s } << QStringList { u"+3"_s, u"-1"_s }
+                                 << QStringList { u"+2"_s, u"+2"_s };
+    QTest::newRow("more teams") << true << QStringList { u"甲"_s, u"乙"_s, u"丙"_s, u"丁"_s, u"戊"_s }
+                                << QStringList { u"+1"_s } << QStringList { u"+5"_s, u"-4"_s };
+    QTest::newRow("no clicks either side") << true << QStringList { u"丁"_s } << QStringList {} << QStringList {};
+    // The new teams are given the rows of the teams they replace.
+    QTest::newRow("rows reused, no AUTOINCREMENT") << false << QStringList { u"丙"_s, u"甲"_s, u"乙"_s, u"丁"_s }
+                                                   << QStringList { u"+2"_s } << QStringList { u"+4"_s, u"-2"_s };
+}
+
+// Undo takes the table back to each state it passed through, every team in
+// its own row with its name and score, across the roster and a restart; redo
+// brings them all back in turn.
+void tst_ContestRecord::rosterIsUndoneAndRedone()
+{
+    QFETCH(bool, autoincrement);
+    QFETCH(QStringList, names);
+    QFETCH(QStringList, before);
+    QFETCH(QStringList, after);
+
+    RecordFixture f(autoincrement);
+    // "rowid name score" of every row, in the scoreboard's order.
+    const auto table = [&f] {
+        DbConnection reader;
+        reader.open(f.contest.databasePath());
+        Recordset rows;
+        rows.setConnection(&reader);
+        rows.open(u"select rowid as r, 选手, 分数 from 分数 order by id, rowid"_s);
+        QStringList result;
+        for (rows.moveFirst(); !rows.atEnd(); rows.moveNext())
+            result << u"%1 %2 %3"_s.arg(rows.readInteger(u"r"_s))
+                          .arg(rows.readText(u"选手"_s))
+                          .arg(rows.readInteger(u"分数"_s));
+        return result;
+    };
+    const auto click = [&](const QString &step) {
+        const QStringList row = table().at(step.mid(1).toInt() - 1).split(u' ');
+        QVERIFY(f.record->changeScore(row.at(0).toLongLong(), step.startsWith(u'+') ? 10 : -10, row.at(1)).written());
+    };
+    const auto replay = [&f](bool undoing, qsizetype times) {
+        for (qsizetype i = 0; i < times; ++i) {
+            const ContestRecord::Change change = undoing ? f.record->undo() : f.record->redo();
+            QVERIFY2(change.written(), qPrintable(change.error));
+        }
+    };
+    const QString rosterLine = u"上一步：换了选手名单，各队从 100 分开始（Ctrl+Z 可恢复原名单和分数）"_s;
+
+    const QStringList start = table();
+    for (const QString &step : before)
+        click(step);
+    const QStringList beforeRoster = table();
+    QVERIFY(ContestRecordWrites::replaceRoster(*f.connection, names, 100).ok);
+    QCOMPARE(ScoreSteps::statusLine(f.record->lastStep()), rosterLine);
+    const QStringList afterRoster = table();
+    for (const QString &step : after)
+        click(step);
+    const QStringList end = table();
+
+    replay(true, after.size());
+    QCOMPARE(table(), afterRoster);
+    replay(true, 1);
+    QCOMPARE(table(), beforeRoster);
+    QCOMPARE(
+        ScoreSteps::statusLine(f.record->lastStep()), u"上一步：撤销换名单，恢复了原名单和分数（Ctrl+Y 重新换名单）"_s);
+    replay(true, before.size());
+    QCOMPARE(table(), start);
+    QCOMPARE(f.record->undo().fault, ContestRecord::Fault::Nothing);
+
+    f.reopen();
+    replay(false, before.size());
+    QCOMPARE(table(), beforeRoster);
+    replay(false, 1);
+    QCOMPARE(table(), afterRoster);
+    QCOMPARE(ScoreSteps::statusLine(f.record->lastStep()),
+        u"上一步：重做换名单，各队从 100 分开始（Ctrl+Z 可恢复原名单和分数）"_s);
+    replay(false, after.size());
+    QCOMPARE(table(), end);
+    QCOMPARE(f.record->redo().fault, ContestRecord::Fault::Nothing);
 }
 
 // A bank made elsewhere gets the two tables, empty, at the first start; its
@@ -455,7 +556,8 @@ void tst_ContestRecord::statusLineSaysTheLastStep_data()
     QTest::newRow("an undo") << QStringList { u"-2"_s, u"u"_s } << u"上一步：撤销 乙 +10，现为 50 分（Ctrl+Y 重做）"_s;
     QTest::newRow("a redo") << QStringList { u"-2"_s, u"u"_s, u"r"_s }
                             << u"上一步：重做 乙 -10，现为 40 分（Ctrl+Z 撤销）"_s;
-    QTest::newRow("the roster") << QStringList {} << u"上一步：换了选手名单，各队从 50 分开始"_s;
+    QTest::newRow("a roster written before rosters could be undone")
+        << QStringList {} << u"上一步：换了选手名单，各队从 50 分开始"_s;
 }
 
 void tst_ContestRecord::statusLineSaysTheLastStep()

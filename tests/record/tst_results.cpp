@@ -155,10 +155,10 @@ print('\n'.join(out))
     QVERIFY2(output.contains(u", 4, '丁,\"队\"', 10, 90, 100, '撤销')"_s), qPrintable(output));
     QVERIFY2(output.contains(u", 7, 7, '风险题', 20, '长江有多长？', '约6300公里')"_s), qPrintable(output));
     QCOMPARE(output.count(u"narrow=[]"_s), 3);
-    // Four roster rows, six changes and an undo; one draw.
+    // Four roster rows and its 换名单 row, six changes and an undo; one draw.
     QCOMPARE(
         lines.filter(QRegularExpression(u"^\\(\\d+, '\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d\\.\\d{3}'"_s)).size(),
-        12);
+        13);
 }
 
 void tst_Results::pdfIsOnePrintablePage()

@@ -31,6 +31,7 @@ private Q_SLOTS:
     void vanishedRowIsReported();
     void clickWritesTheRowItShows();
     void undoPassesOverAVanishedTeam();
+    void undoOfARosterShowsTheTeamsBeforeIt();
     void scoreAtTheLimitIsRefused_data();
     void scoreAtTheLimitIsRefused();
     void failedLoadSaysWhy_data();
@@ -340,6 +341,35 @@ void TestScoreboard::undoPassesOverAVanishedTeam()
     QVERIFY(board.undo().ok);
     QCOMPARE(f.storedScores(), (QList<int> { 10, 20, 0 }));
     QCOMPARE(f.state.scores[0], 10);
+}
+
+// Ctrl+Z after a shorter roster brings the third team's bar back with every
+// name and score; Ctrl+Y takes it away again.
+void TestScoreboard::undoOfARosterShowsTheTeamsBeforeIt()
+{
+    ScoreboardFixture f({ 10, 20, 30 });
+    QVERIFY(ContestRecordWrites::replaceRoster(f.connection, { u"甲"_s, u"乙"_s }, 100).ok);
+    Scoreboard board(f.state, f.connection);
+    board.readMaxScore();
+    board.loadScores();
+    board.layoutChart();
+    QCOMPARE(f.state.teamCount, 2);
+
+    QVERIFY(board.undo().ok);
+    QCOMPARE(f.state.teamCount, 3);
+    QCOMPARE(f.storedScores(), (QList<int> { 10, 20, 30 }));
+    QCOMPARE(board.layout().bySlot[2].shown, true);
+    QCOMPARE(board.layout().bySlot[2].name, u"选手3"_s);
+    QCOMPARE(board.layout().bySlot[2].score, u"30"_s);
+    QCOMPARE(board.statusLine(), u"上一步：撤销换名单，恢复了原名单和分数（Ctrl+Y 重新换名单）"_s);
+
+    QVERIFY(board.redo().ok);
+    QCOMPARE(f.state.teamCount, 2);
+    QCOMPARE(board.layout().bySlot[2].shown, false);
+    QCOMPARE(board.layout().bySlot[0].name, u"甲"_s);
+    QCOMPARE(board.layout().bySlot[1].score, u"100"_s);
+    QVERIFY(board.addPoints(2).ok);
+    QCOMPARE(f.storedScores(), (QList<int> { 100, 110 }));
 }
 
 // Another window deleted the first team and changed the third while the
