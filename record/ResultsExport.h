@@ -17,6 +17,8 @@ namespace ResultsExport {
 QString suggestedName(const QDateTime &when);
 // The kinds the save dialog offers.
 QString dialogFilter();
+// What the quiz master is told once target is saved: its full path.
+QString savedMessage(const QString &target);
 
 // Reads the results through the connection and writes them to target. An
 // existing file is replaced in one step, only once the new one is complete;
