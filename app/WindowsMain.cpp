@@ -188,6 +188,8 @@ extern "C" Q_DECL_EXPORT int quizhost_windows_main(int argc, char *argv[])
         window.show();
         // The host's own screen, where font.ini's host_screen asks for one.
         const std::unique_ptr<HostWindow> host = HostWindow::openFor(window);
+        if (host && request.rehearsal)
+            host->showRehearsalMark();
         exitCode = QApplication::exec();
     }
     return exitCode;
