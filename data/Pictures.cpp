@@ -1,6 +1,7 @@
 #include "Pictures.h"
 
 #include "ProgramPaths.h"
+#include "SystemErrorText.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -25,7 +26,7 @@ Outcome checkPictureSource(const QString &sourcePath)
         return Outcome::failure(u"“%1”不是文件，而是一个文件夹。"_s.arg(sourcePath));
     QFile source(sourcePath);
     if (!source.open(QIODevice::ReadOnly))
-        return Outcome::failure(u"无法读取图片文件“%1”：%2。"_s.arg(sourcePath, source.errorString()));
+        return Outcome::failure(u"无法读取图片文件“%1”：%2。"_s.arg(sourcePath, SystemErrorText::fromFile(source)));
     return Outcome::success();
 }
 
@@ -37,7 +38,8 @@ Outcome replacePicture(const QString &sourcePath, const QString &targetFileName)
         return Outcome::failure(source.error + keptOld);
     QFile source(sourcePath);
     if (!source.open(QIODevice::ReadOnly))
-        return Outcome::failure(u"无法读取图片文件“%1”：%2。"_s.arg(sourcePath, source.errorString()) + keptOld);
+        return Outcome::failure(
+            u"无法读取图片文件“%1”：%2。"_s.arg(sourcePath, SystemErrorText::fromFile(source)) + keptOld);
 
     // The old picture is replaced only by a complete copy: the bytes go to a
     // temporary file that is renamed over it at the end.
@@ -45,19 +47,19 @@ Outcome replacePicture(const QString &sourcePath, const QString &targetFileName)
     const QString cannotWrite = u"无法在程序文件夹中保存“%1”：%2。"_s;
     QSaveFile target(targetPath);
     if (!target.open(QIODevice::WriteOnly))
-        return Outcome::failure(cannotWrite.arg(targetPath, target.errorString()) + keptOld);
+        return Outcome::failure(cannotWrite.arg(targetPath, SystemErrorText::fromFile(target)) + keptOld);
     // Read until the source says there is no more, rather than trusting its
     // size: some files report none and still have bytes, or fail on reading.
     QByteArray chunk(1 << 16, Qt::Uninitialized);
     for (;;) {
         const qint64 count = source.read(chunk.data(), chunk.size());
         if (count < 0) {
-            const QString why = source.errorString();
+            const QString why = SystemErrorText::fromFile(source);
             target.cancelWriting(); // the temporary file goes, the old picture stays
             return Outcome::failure(u"读取图片文件“%1”时出错：%2。"_s.arg(sourcePath, why) + keptOld);
         }
         if (count > 0 && target.write(chunk.constData(), count) != count) {
-            const QString why = target.errorString();
+            const QString why = SystemErrorText::fromFile(target);
             target.cancelWriting();
             return Outcome::failure(cannotWrite.arg(targetPath, why) + keptOld);
         }
@@ -65,7 +67,7 @@ Outcome replacePicture(const QString &sourcePath, const QString &targetFileName)
             break;
     }
     if (!target.commit())
-        return Outcome::failure(cannotWrite.arg(targetPath, target.errorString()) + keptOld);
+        return Outcome::failure(cannotWrite.arg(targetPath, SystemErrorText::fromFile(target)) + keptOld);
     return Outcome::success();
 }
 

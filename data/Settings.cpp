@@ -1,6 +1,7 @@
 #include "Settings.h"
 
 #include "ProgramPaths.h"
+#include "SystemErrorText.h"
 
 #include <QByteArray>
 #include <QFile>
@@ -237,7 +238,8 @@ Outcome writeSectionSettingsTo(const QString &iniPath, const QString &sectionNam
     QFile existing(iniPath);
     if (existing.exists()) {
         if (!existing.open(QIODevice::ReadOnly))
-            return Outcome::failure(u"无法读取设置文件“%1”：%2。"_s.arg(iniPath, existing.errorString()) + unchanged);
+            return Outcome::failure(
+                u"无法读取设置文件“%1”：%2。"_s.arg(iniPath, SystemErrorText::fromFile(existing)) + unchanged);
         bytes = existing.readAll();
         existing.close();
     }
@@ -252,13 +254,13 @@ Outcome writeSectionSettingsTo(const QString &iniPath, const QString &sectionNam
     QSaveFile file(iniPath);
     const QString cannotWrite = u"无法写入设置文件“%1”：%2。"_s;
     if (!file.open(QIODevice::WriteOnly))
-        return Outcome::failure(cannotWrite.arg(iniPath, file.errorString()) + unchanged);
+        return Outcome::failure(cannotWrite.arg(iniPath, SystemErrorText::fromFile(file)) + unchanged);
     if (file.write(out) != out.size()) {
-        const QString why = file.errorString();
+        const QString why = SystemErrorText::fromFile(file);
         file.cancelWriting();
         return Outcome::failure(cannotWrite.arg(iniPath, why) + unchanged);
     }
     if (!file.commit())
-        return Outcome::failure(cannotWrite.arg(iniPath, file.errorString()) + unchanged);
+        return Outcome::failure(cannotWrite.arg(iniPath, SystemErrorText::fromFile(file)) + unchanged);
     return Outcome::success();
 }

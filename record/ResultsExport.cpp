@@ -7,6 +7,7 @@
 #include "ResultsData.h"
 #include "ResultsPdf.h"
 #include "ResultsWorkbook.h"
+#include "SystemErrorText.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -58,9 +59,10 @@ Outcome save(const QString &target, const QByteArray &bytes)
         return Outcome::failure(u"无法保存成绩：“%1”是一个文件夹。"_s.arg(shown));
     QSaveFile file(target);
     if (!file.open(QIODevice::WriteOnly))
-        return Outcome::failure(u"无法保存成绩到“%1”：%2"_s.arg(shown, file.errorString()));
+        return Outcome::failure(u"无法保存成绩到“%1”：%2"_s.arg(shown, SystemErrorText::fromFile(file)));
     if (file.write(bytes) != bytes.size() || !file.commit())
-        return Outcome::failure(u"无法保存成绩到“%1”：%2。原有的文件保持原样。"_s.arg(shown, file.errorString()));
+        return Outcome::failure(
+            u"无法保存成绩到“%1”：%2。原有的文件保持原样。"_s.arg(shown, SystemErrorText::fromFile(file)));
     return Outcome::success();
 }
 

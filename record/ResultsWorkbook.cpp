@@ -1,6 +1,7 @@
 #include "ResultsWorkbook.h"
 
 #include "ResultsData.h"
+#include "SystemErrorText.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -186,7 +187,7 @@ Outcome ResultsWorkbook::build(const ResultsData &data, QByteArray &bytes)
     // The writer wants a file name; the bytes are then saved where asked in one piece.
     QTemporaryDir scratch;
     if (!scratch.isValid())
-        return Outcome::failure(u"无法建立临时文件夹：%1"_s.arg(scratch.errorString()));
+        return Outcome::failure(u"无法建立临时文件夹：%1"_s.arg(SystemErrorText::fromText(scratch.errorString())));
     const QString path = scratch.filePath(u"results.xlsx"_s);
     const QByteArray tmpdir = scratch.path().toUtf8();
     lxw_workbook_options options {};
@@ -198,10 +199,11 @@ Outcome ResultsWorkbook::build(const ResultsData &data, QByteArray &bytes)
     fillSheets(book, data, sheetsMade);
     const lxw_error closed = workbook_close(book);
     if (!sheetsMade || closed != LXW_NO_ERROR)
-        return Outcome::failure(u"无法生成工作簿：%1"_s.arg(QString::fromUtf8(lxw_strerror(closed))));
+        return Outcome::failure(
+            u"无法生成工作簿：%1"_s.arg(SystemErrorText::fromText(QString::fromUtf8(lxw_strerror(closed)))));
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        return Outcome::failure(u"无法读取生成的工作簿：%1"_s.arg(file.errorString()));
+        return Outcome::failure(u"无法读取生成的工作簿：%1"_s.arg(SystemErrorText::fromFile(file)));
     bytes = file.readAll();
     return Outcome::success();
 }

@@ -262,7 +262,7 @@ void tst_Results::unwritableTargetSaysWhy_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("why");
     QTest::newRow("a folder") << u"folder.xlsx"_s << u"是一个文件夹"_s;
-    QTest::newRow("no such folder") << u"没有/成绩.pdf"_s << u"无法保存成绩到"_s;
+    QTest::newRow("no such folder") << u"没有/成绩.pdf"_s << u"”：找不到文件或文件夹"_s;
     QTest::newRow("unknown kind") << u"成绩.txt"_s << u".xlsx、.csv 或 .pdf"_s;
 }
 
