@@ -74,10 +74,10 @@ void drawText(PangoContext *context, cairo_t *cr, const Rect &box, const QString
     pango_font_description_set_absolute_size(font.get(), size * PANGO_SCALE);
     pango_font_description_set_weight(font.get(), bold ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
     pango_layout_set_font_description(layout.get(), font.get());
-    pango_layout_set_width(layout.get(), int(box.width * PANGO_SCALE));
-    pango_layout_set_wrap(layout.get(), PANGO_WRAP_WORD_CHAR);
-    if (!wrap)
-        pango_layout_set_width(layout.get(), -1);
+    if (wrap) {
+        pango_layout_set_width(layout.get(), int(box.width * PANGO_SCALE));
+        pango_layout_set_wrap(layout.get(), PANGO_WRAP_WORD_CHAR);
+    }
     pango_layout_set_alignment(layout.get(), across == Across::Centre ? PANGO_ALIGN_CENTER : PANGO_ALIGN_LEFT);
     const QByteArray utf8 = text.toUtf8();
     pango_layout_set_text(layout.get(), utf8.constData(), int(utf8.size()));
