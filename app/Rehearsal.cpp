@@ -2,6 +2,7 @@
 
 #include "ContestDatabase.h"
 #include "ProgramPaths.h"
+#include "SystemErrorText.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -148,7 +149,7 @@ Outcome Rehearsal::Copy::make(const Source &source, const QString &tempRoot)
     QTemporaryDir made(ProgramPaths::join(tempRoot, QString::fromUtf8(folderPrefix) + u"XXXXXX"_s));
     if (!made.isValid()) {
         return Outcome::failure(u"无法在临时文件夹“%1”中建立彩排用的副本：%2"_s.arg(
-            QDir::toNativeSeparators(tempRoot), made.errorString()));
+            QDir::toNativeSeparators(tempRoot), SystemErrorText::fromText(made.errorString())));
     }
     const QString folder = made.path();
     if (!writeMarker(folder))

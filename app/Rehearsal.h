@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Outcome.h"
+#include "RehearsalFolder.h"
 
 #include <QString>
 
@@ -11,7 +12,7 @@
 // whose process is gone (killed, crashed) is removed at the next start.
 namespace Rehearsal {
 
-inline constexpr auto markerName = ".quizhost-rehearsal";
+inline constexpr auto markerName = RehearsalFolder::markerName;
 inline constexpr auto folderPrefix = "quizhost-rehearsal-";
 
 // Where the contest's files come from: data.mdb and 题库.xls from the data

@@ -7,6 +7,7 @@
 #include "MainWindow.h"
 #include "MessageBox.h"
 #include "ProgramPaths.h"
+#include "QtTranslations.h"
 #include "QuitOnSignal.h"
 #include "Rehearsal.h"
 #include "ResultsPart.h"
@@ -156,6 +157,7 @@ extern "C" Q_DECL_EXPORT int quizhost_windows_main(int argc, char *argv[])
     int toolkitArgc = 1;
     QApplication app(toolkitArgc, argv);
     QApplication::setApplicationName(QStringLiteral("quizhost"));
+    QtTranslations::installChinese();
     connectAssistiveTechnology();
     FontSetup::install();
     // A rehearsal that was killed left its copy behind: gone at the next start.
@@ -188,6 +190,8 @@ extern "C" Q_DECL_EXPORT int quizhost_windows_main(int argc, char *argv[])
         window.show();
         // The host's own screen, where font.ini's host_screen asks for one.
         const std::unique_ptr<HostWindow> host = HostWindow::openFor(window);
+        if (host && request.rehearsal)
+            host->showRehearsalMark();
         exitCode = QApplication::exec();
     }
     return exitCode;

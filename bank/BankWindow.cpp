@@ -5,6 +5,7 @@
 #include "BankTableModel.h"
 #include "MessageBox.h"
 #include "PixelFont.h"
+#include "RehearsalFolder.h"
 #include "SpreadsheetButtons.h"
 
 #include <QApplication>
@@ -26,6 +27,7 @@ constexpr int extraColumnWidth = 80;
 
 BankWindow::BankWindow(const QString &folder, QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint)
+    , m_folder(folder)
 {
     setObjectName(u"BankWindow"_s);
     setWindowTitle(u"题库维护"_s);
@@ -152,6 +154,6 @@ void BankWindow::saveAndClose()
         MessageBox::show(this, u"错误"_s, saved.error);
         return;
     }
-    MessageBox::inform(this, QString(), u"保存成功，请重新启动软件"_s);
+    MessageBox::inform(this, QString(), RehearsalFolder::noteSave(u"保存成功，请重新启动软件"_s, m_folder));
     accept();
 }

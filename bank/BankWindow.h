@@ -46,6 +46,7 @@ private:
 
     BankEditor m_editor;
     Outcome m_opened; // what opening the bank found wrong, told once the window shows
+    QString m_folder; // where the bank is saved
     bool m_openReported = false;
     BankTableModel *m_model = nullptr;
     BankShadingModel *m_shading = nullptr;

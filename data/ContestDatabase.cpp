@@ -3,6 +3,7 @@
 #include "DbConnection.h"
 #include "ProgramPaths.h"
 #include "SqlStatement.h"
+#include "SystemErrorText.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -130,7 +131,7 @@ Outcome ContestDatabase::createFile(const QString &path)
     // which never creates files, can open it and lay out the tables.
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
-        return Outcome::failure(u"无法创建数据库文件“%1”：%2"_s.arg(path, file.errorString()));
+        return Outcome::failure(u"无法创建数据库文件“%1”：%2"_s.arg(path, SystemErrorText::fromFile(file)));
     file.close();
     DbConnection connection;
     if (!connection.open(path))

@@ -1,6 +1,7 @@
 #include "DbConnection.h"
 
 #include "SqlStatement.h"
+#include "SystemErrorText.h"
 
 #include <QFileInfo>
 
@@ -28,9 +29,11 @@ bool DbConnection::open(const QString &path, const QString &password)
     const int rc = sqlite3_open_v2(file.constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
     if (rc != SQLITE_OK) {
         m_lastErrorCode = rc;
-        m_lastError = QFileInfo::exists(path)
-            ? u"无法打开数据库文件“%1”：%2"_s.arg(path, QString::fromUtf8(sqlite3_errmsg(db)))
-            : u"找不到数据库文件“%1”"_s.arg(path);
+        m_lastError = QFileInfo::exists(path) ? u"无法打开数据库文件“%1”：%2"_s.arg(path,
+                          db ? SystemErrorText::fromSqlite(sqlite3_extended_errcode(db), sqlite3_system_errno(db),
+                              QString::fromUtf8(sqlite3_errmsg(db)))
+                             : SystemErrorText::fromSqlite(rc, 0, QString::fromUtf8(sqlite3_errstr(rc))))
+                                              : u"找不到数据库文件“%1”"_s.arg(path);
         sqlite3_close(db);
         return false;
     }

@@ -2,6 +2,7 @@
 
 #include "ProgramPaths.h"
 #include "ReplacingFile.h"
+#include "SystemErrorText.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -25,7 +26,7 @@ Outcome checkPictureSource(const QString &sourcePath)
         return Outcome::failure(u"“%1”不是文件，而是一个文件夹。"_s.arg(sourcePath));
     QFile source(sourcePath);
     if (!source.open(QIODevice::ReadOnly))
-        return Outcome::failure(u"无法读取图片文件“%1”：%2。"_s.arg(sourcePath, source.errorString()));
+        return Outcome::failure(u"无法读取图片文件“%1”：%2。"_s.arg(sourcePath, SystemErrorText::fromFile(source)));
     return Outcome::success();
 }
 
@@ -37,7 +38,8 @@ Outcome replacePicture(const QString &sourcePath, const QString &targetFileName)
         return Outcome::failure(source.error + keptOld);
     QFile source(sourcePath);
     if (!source.open(QIODevice::ReadOnly))
-        return Outcome::failure(u"无法读取图片文件“%1”：%2。"_s.arg(sourcePath, source.errorString()) + keptOld);
+        return Outcome::failure(
+            u"无法读取图片文件“%1”：%2。"_s.arg(sourcePath, SystemErrorText::fromFile(source)) + keptOld);
 
     // The old picture is replaced only by a complete copy: the bytes go to a
     // temporary file that is renamed over it at the end. A link in its place
@@ -53,7 +55,7 @@ Outcome replacePicture(const QString &sourcePath, const QString &targetFileName)
     for (;;) {
         const qint64 count = source.read(chunk.data(), chunk.size());
         if (count < 0) {
-            const QString why = source.errorString();
+            const QString why = SystemErrorText::fromFile(source);
             target.cancelWriting(); // the temporary file goes, the old picture stays
             return Outcome::failure(u"读取图片文件“%1”时出错：%2。"_s.arg(sourcePath, why) + keptOld);
         }
@@ -66,7 +68,7 @@ Outcome replacePicture(const QString &sourcePath, const QString &targetFileName)
             break;
     }
     if (!target.commit())
-        return Outcome::failure(cannotWrite.arg(targetPath, target.errorString()) + keptOld);
+        return Outcome::failure(cannotWrite.arg(targetPath, SystemErrorText::fromFile(target)) + keptOld);
     return Outcome::success();
 }
 

@@ -1,5 +1,7 @@
 #include "ReplacingFile.h"
 
+#include "SystemErrorText.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
@@ -39,7 +41,7 @@ ReplacingFile::~ReplacingFile()
 
 bool ReplacingFile::fail(int error)
 {
-    m_error = QString::fromLocal8Bit(std::strerror(error));
+    m_error = SystemErrorText::fromErrno(error);
     return false;
 }
 

@@ -33,7 +33,7 @@ public:
     // Drops the new file; the name stays as it was.
     void cancelWriting();
 
-    // Why the last step failed, as the system says it.
+    // Why the last step failed, in words a quiz master can act on.
     QString errorString() const { return m_error; }
 
 private:

@@ -2,6 +2,7 @@
 
 #include "ProgramPaths.h"
 #include "ReplacingFile.h"
+#include "SystemErrorText.h"
 
 #include <QByteArray>
 #include <QFile>
@@ -237,7 +238,8 @@ Outcome writeSectionSettingsTo(const QString &iniPath, const QString &sectionNam
     QFile existing(iniPath);
     if (existing.exists()) {
         if (!existing.open(QIODevice::ReadOnly))
-            return Outcome::failure(u"无法读取设置文件“%1”：%2。"_s.arg(iniPath, existing.errorString()) + unchanged);
+            return Outcome::failure(
+                u"无法读取设置文件“%1”：%2。"_s.arg(iniPath, SystemErrorText::fromFile(existing)) + unchanged);
         bytes = existing.readAll();
         existing.close();
     }
@@ -260,6 +262,6 @@ Outcome writeSectionSettingsTo(const QString &iniPath, const QString &sectionNam
         return Outcome::failure(cannotWrite.arg(iniPath, why) + unchanged);
     }
     if (!file.commit())
-        return Outcome::failure(cannotWrite.arg(iniPath, file.errorString()) + unchanged);
+        return Outcome::failure(cannotWrite.arg(iniPath, SystemErrorText::fromFile(file)) + unchanged);
     return Outcome::success();
 }

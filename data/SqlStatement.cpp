@@ -1,5 +1,7 @@
 #include "SqlStatement.h"
 
+#include "SystemErrorText.h"
+
 #include <QByteArray>
 
 #include <limits>
@@ -108,7 +110,8 @@ bool SqlStatement::bind(int index, const QVariant &value)
 void SqlStatement::fail(const QString &what)
 {
     m_errorCode = sqlite3_extended_errcode(m_db);
-    m_error = what + u"："_s + fromUtf8(sqlite3_errmsg(m_db));
+    m_error = what + u"："_s
+        + SystemErrorText::fromSqlite(m_errorCode, sqlite3_system_errno(m_db), fromUtf8(sqlite3_errmsg(m_db)));
 }
 
 SqlStatement::Step SqlStatement::step()

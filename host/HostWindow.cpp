@@ -8,6 +8,7 @@
 #include "MessageBox.h"
 #include "PixelFont.h"
 #include "PlateLabel.h"
+#include "RehearsalMark.h"
 #include "ScreenSettings.h"
 #include "Settings.h"
 #include "TextColour.h"
@@ -152,6 +153,13 @@ HostWindow::HostWindow(MainWindow &contest, const QString &hostSetting, const QS
 HostWindow::~HostWindow()
 {
     m_main.setDialogOwner(nullptr);
+}
+
+void HostWindow::showRehearsalMark()
+{
+    setWindowTitle(u"主持人屏幕（彩排）"_s);
+    new RehearsalMark(this);
+    applyFontSizes();
 }
 
 QLabel *HostWindow::addLabel(const QString &objectName, QWidget *parent)

@@ -43,6 +43,10 @@ public:
     HostConsole &console() { return m_console; }
     HostPlacement *placement() const { return m_placement; }
 
+    // The red "彩排" mark in the top right corner, as on the contest screen,
+    // and in the title: this run works on a copy.
+    void showRehearsalMark();
+
     // How often the picture of the hall's screen is taken.
     static constexpr int hallPictureIntervalMs = 400;
     // Draws what the hall sees now into the small picture.

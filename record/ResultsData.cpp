@@ -86,10 +86,10 @@ QStringList Results::standingsHeader()
 
 QStringList Results::scoreStepsHeader()
 {
-    return { u"序号"_s, u"时间"_s, u"选手行号"_s, u"选手"_s, u"变化"_s, u"之前"_s, u"之后"_s, u"操作"_s };
+    return { u"序号"_s, u"时间"_s, u"选手"_s, u"变化"_s, u"之前"_s, u"之后"_s, u"操作"_s, u"选手行号"_s };
 }
 
 QStringList Results::drawStepsHeader()
 {
-    return { u"序号"_s, u"时间"_s, u"题目行号"_s, u"编号"_s, u"类型"_s, u"分值"_s, u"题目"_s, u"答案"_s };
+    return { u"序号"_s, u"时间"_s, u"编号"_s, u"类型"_s, u"分值"_s, u"题目"_s, u"答案"_s, u"题目行号"_s };
 }

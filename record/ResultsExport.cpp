@@ -8,6 +8,7 @@
 #include "ResultsData.h"
 #include "ResultsPdf.h"
 #include "ResultsWorkbook.h"
+#include "SystemErrorText.h"
 
 #include <QBuffer>
 #include <QDir>

@@ -21,6 +21,8 @@ QString dialogFilter();
 // is there. A symbolic link is asked about as a file is, also one that leads
 // nowhere, and the question says that only the link is replaced.
 QString replaceQuestion(const QString &target);
+// What the quiz master is told once target is saved: its full path.
+QString savedMessage(const QString &target);
 
 // Reads the results through the connection and writes them to target. An
 // existing file is replaced in one step, only once the new one is complete;

@@ -28,3 +28,8 @@ QString ResultsExport::dialogFilter()
 {
     return u"Excel 工作簿 (*.xlsx);;CSV 表格 (*.csv);;PDF 文件 (*.pdf)"_s;
 }
+
+QString ResultsExport::savedMessage(const QString &target)
+{
+    return u"成绩已保存到“%1”。"_s.arg(QDir::toNativeSeparators(QFileInfo(target).absoluteFilePath()));
+}

@@ -200,6 +200,8 @@ void ScoreWindow::exportResults()
         return;
     const Outcome written = ResultsPart::write(m_connection, target, loadPicture(u"banner.jpg"_s));
     showOutcome(written);
+    if (written)
+        MessageBox::inform(this, u"提示"_s, ResultsExport::savedMessage(target));
 }
 
 QString ScoreWindow::chooseExportFile(const QString &proposed)

@@ -12,9 +12,9 @@ packages=(
     qt6-base-dev qt6-base-dev-tools qt6-svg-dev libqt6svg6 qt6-qpa-plugins qt6-multimedia-dev
     libgl-dev libvulkan-dev
     libsqlite3-dev sqlite3
-    libzip-dev libxlsxwriter-dev
+    libzip-dev libxlsxwriter-dev libcairo2-dev libpango1.0-dev
     libxcb1-dev libxcb-keysyms1-dev libxcb-xinput-dev libxcb-xkb-dev libxcb-xtest0-dev
-    fonts-noto-cjk fonts-dejavu-core
+    fonts-noto-cjk fonts-dejavu-core qt6-translations-l10n
 )
 case "${1:-}" in
 --tests)

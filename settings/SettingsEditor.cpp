@@ -4,6 +4,8 @@
 #include "ContestRecord.h"
 #include "ContestantNames.h"
 #include "Pictures.h"
+#include "ProgramPaths.h"
+#include "RehearsalFolder.h"
 #include "RosterText.h"
 #include "Settings.h"
 #include "TextNumber.h"
@@ -23,9 +25,12 @@ SettingsResult refused(const QString &title, const QString &why)
     return { SettingsResult::Next::StayOpen, title, why };
 }
 
+// In a rehearsal a stored setting's message says that the copy alone changed.
 SettingsResult done(SettingsResult::Next next, const QString &message = {})
 {
-    return { next, message.isEmpty() ? QString() : noticeTitle, message };
+    if (message.isEmpty())
+        return { next, QString(), message };
+    return { next, noticeTitle, RehearsalFolder::noteSave(message, ProgramPaths::programFolder()) };
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "BankTableModel.h"
 #include "BankWindow.h"
 #include "MessageBox.h"
+#include "RehearsalFolder.h"
 #include "SpreadsheetButtons.h"
 
 #include <QApplication>
@@ -244,6 +245,14 @@ void TestBankWindow::saveStoresAndAccepts()
     QStringList undrawn = question1;
     undrawn[5] = u"0"_s;
     QCOMPARE(stored(*m_contest), (Rows { undrawn, question2 }));
+
+    // In a rehearsal's copy the message says the real bank is untouched.
+    m_contest->writePicture(QString::fromLatin1(RehearsalFolder::markerName), "12345\n");
+    m_messages.clear();
+    openWindow();
+    QTest::mouseClick(button(u"按钮2"_s), Qt::LeftButton);
+    QCOMPARE(m_messages.size(), 1);
+    QCOMPARE(m_messages.first().text, u"保存成功，请重新启动软件（彩排：只改了彩排副本，正式题库未改）"_s);
 }
 
 void TestBankWindow::failedSaveKeepsTheWindowOpen()

@@ -20,6 +20,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QStyle>
 #include <QTest>
 #include <QTimer>
 
@@ -110,6 +111,8 @@ private Q_SLOTS:
     void teamRowsStayPutAndNothingIsCut();
     void valueButtonsGiveTheQuestionsValueInOneStep();
     void undoHereTakesBackANewRoster();
+    void rehearsalIsMarked_data();
+    void rehearsalIsMarked();
 
 private:
     void writeSettings(const QString &contestScreen, const QString &hostScreen);
@@ -719,6 +722,47 @@ void TestHostWindow::undoHereTakesBackANewRoster()
     QCOMPARE(shownText(*host, u"选手3"_s), u"丙队"_s);
     QCOMPARE(shownText(*host, u"分数2"_s), u"100"_s);
     QVERIFY(m_messages.isEmpty());
+void TestHostWindow::rehearsalIsMarked_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::newRow("1024x768") << QSize(1024, 768);
+    QTest::newRow("1366x768") << QSize(1366, 768);
+    QTest::newRow("1920x1080") << QSize(1920, 1080);
+}
+
+// The red mark stands in the top right corner at every size, over none of
+// the countdown's digits, and the title says it too.
+void TestHostWindow::rehearsalIsMarked()
+{
+    QFETCH(QSize, size);
+    auto main = makeMainWindow();
+    const std::unique_ptr<HostWindow> host = HostWindow::openFor(*main);
+    QVERIFY(host);
+    QVERIFY(!host->findChild<QLabel *>(u"彩排标记"_s));
+    host->showRehearsalMark();
+    host->resize(size);
+    host->show();
+    QVERIFY(QTest::qWaitForWindowExposed(host.get()));
+    button(*host, u"随机出题"_s)->click();
+
+    auto *mark = host->findChild<QLabel *>(u"彩排标记"_s);
+    QVERIFY(mark);
+    QVERIFY(mark->isVisible());
+    QCOMPARE(mark->text(), u"彩排"_s);
+    QVERIFY(host->windowTitle().contains(u"彩排"_s));
+    const QRect corner = mark->geometry();
+    QVERIFY2(host->rect().contains(corner),
+        qPrintable(u"%1,%2 %3x%4"_s.arg(corner.x()).arg(corner.y()).arg(corner.width()).arg(corner.height())));
+    QVERIFY(corner.right() > host->width() - 20);
+    QVERIFY(corner.top() < 20);
+    QVERIFY(corner.height() >= mark->fontMetrics().height());
+
+    auto *countdown = host->findChild<QLabel *>(u"倒计时"_s);
+    QVERIFY(!countdown->text().isEmpty());
+    const QRect digits = QStyle::alignedRect(Qt::LeftToRight, countdown->alignment(),
+        countdown->fontMetrics().boundingRect(countdown->text()).size(), countdown->contentsRect());
+    const QRect digitsInWindow(countdown->mapTo(host.get(), digits.topLeft()), digits.size());
+    QVERIFY2(!digitsInWindow.intersects(corner), qPrintable(countdown->text()));
 }
 
 QTEST_MAIN(TestHostWindow)

@@ -1,6 +1,8 @@
 #include "ContestRecord.h"
 #include "DbConnection.h"
+#include "ResultsData.h"
 #include "ResultsExport.h"
+#include "ResultsPdf.h"
 #include "Standings.h"
 #include "TempContest.h"
 
@@ -67,6 +69,7 @@ private Q_SLOTS:
     void csvHoldsTheStandings();
     void workbookReadsBack();
     void pdfIsOnePrintablePage();
+    void pdfTextCopiesAsWritten();
     void existingFileIsReplacedWhole();
     void linkIsReplacedNotWrittenThrough_data();
     void linkIsReplacedNotWrittenThrough();
@@ -130,12 +133,19 @@ import sys, openpyxl
 book = openpyxl.load_workbook(sys.argv[1])
 out = []
 out.append('|'.join(book.sheetnames))
+out.append('merged=%s' % ' '.join(str(r) for r in book['名次'].merged_cells.ranges))
 for sheet in book.worksheets:
-    out.append('%s freeze=%s bold=%s' % (sheet.title, sheet.freeze_panes, all(c.font.b for c in sheet[1])))
+    header = sheet[sheet.freeze_panes[1:]][0].row - 1
+    setup = sheet.page_setup
+    # An absent fitToWidth is the default, one page.
+    out.append('%s freeze=%s bold=%s paper=%s fit=%s %sx%s titles=%s area=%s' % (sheet.title, sheet.freeze_panes,
+        all(c.font.b for c in sheet[header]), setup.paperSize, sheet.sheet_properties.pageSetUpPr.fitToPage,
+        1 if setup.fitToWidth is None else setup.fitToWidth, setup.fitToHeight, sheet.print_title_rows,
+        ','.join(sheet.print_area)))
     for row in sheet.iter_rows(values_only=True):
         out.append(repr(row))
     short = [k for k, d in sheet.column_dimensions.items()
-             if d.width is None or d.width < max(len(str(c.value or '')) for c in sheet[k])]
+             if d.width is None or d.width < max(len(str(c.value or '')) for c in sheet[k][header - 1:])]
     out.append('narrow=%s' % short)
 print('\n'.join(out))
 )"_s;
@@ -144,21 +154,33 @@ print('\n'.join(out))
     QCOMPARE(status, 0);
     const QStringList lines = output.split(u'\n');
     QCOMPARE(lines.value(0), u"名次|记分记录|抽题记录"_s);
-    QVERIFY2(lines.contains(u"名次 freeze=A2 bold=True"_s), qPrintable(output));
-    QVERIFY2(lines.contains(u"记分记录 freeze=A2 bold=True"_s), qPrintable(output));
-    QVERIFY2(lines.contains(u"('名次', '选手', '分数')"_s), qPrintable(output));
+    QCOMPARE(lines.value(1), u"merged=A1:C1 A2:C2"_s);
+    // 名次 prints on A4 as wide as the page with its header on every page:
+    // the title and the date over the table.
+    QVERIFY2(lines.contains(u"名次 freeze=A5 bold=True paper=9 fit=True 1x0 titles=$4:$4 area=$A$1:$C$8"_s),
+        qPrintable(output));
+    QCOMPARE(lines.value(3), u"('比赛成绩', None, None)"_s);
+    QVERIFY2(QRegularExpression(u"^\\('\\d{4}年\\d{1,2}月\\d{1,2}日 \\d\\d:\\d\\d', None, None\\)$"_s)
+                 .match(lines.value(4))
+                 .hasMatch(),
+        qPrintable(output));
+    QCOMPARE(lines.value(6), u"('名次', '选手', '分数')"_s);
     QVERIFY2(lines.contains(u"(2, '丙', 90)"_s), qPrintable(output));
     QVERIFY2(lines.contains(u"(4, '丁,\"队\"', 80)"_s), qPrintable(output));
+    QVERIFY2(lines.contains(u"记分记录 freeze=A2 bold=True paper=9 fit=True 1x0 titles=$1:$1 area=$A$1:$H$13"_s),
+        qPrintable(output));
+    // The record sheets: the database's row numbers last, times to the second.
     QVERIFY2(
-        lines.contains(u"('序号', '时间', '选手行号', '选手', '变化', '之前', '之后', '操作')"_s), qPrintable(output));
-    QVERIFY2(output.contains(u", 1, '甲', None, None, 100, '名单')"_s), qPrintable(output));
-    QVERIFY2(output.contains(u", 4, '丁,\"队\"', 10, 90, 100, '撤销')"_s), qPrintable(output));
-    QVERIFY2(output.contains(u", 7, 7, '风险题', 20, '长江有多长？', '约6300公里')"_s), qPrintable(output));
+        lines.contains(u"('序号', '时间', '选手', '变化', '之前', '之后', '操作', '选手行号')"_s), qPrintable(output));
+    QVERIFY2(
+        lines.contains(u"('序号', '时间', '编号', '类型', '分值', '题目', '答案', '题目行号')"_s), qPrintable(output));
+    QVERIFY2(output.contains(u", '甲', None, None, 100, '名单', 1)"_s), qPrintable(output));
+    QVERIFY2(output.contains(u", '丁,\"队\"', 10, 90, 100, '撤销', 4)"_s), qPrintable(output));
+    QVERIFY2(output.contains(u", 7, '风险题', 20, '长江有多长？', '约6300公里', 7)"_s), qPrintable(output));
     QCOMPARE(output.count(u"narrow=[]"_s), 3);
     // Four roster rows and its 换名单 row, six changes and an undo; one draw.
-    QCOMPARE(
-        lines.filter(QRegularExpression(u"^\\(\\d+, '\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d\\.\\d{3}'"_s)).size(),
-        13);
+    QCOMPARE(lines.filter(QRegularExpression(u"^\\(\\d+, '\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d',"_s)).size(), 13);
+    QVERIFY2(!output.contains(QRegularExpression(u":\\d\\d\\.\\d{3}'"_s)), qPrintable(output));
 }
 
 void tst_Results::pdfIsOnePrintablePage()
@@ -181,13 +203,52 @@ void tst_Results::pdfIsOnePrintablePage()
     // The chart and the table are drawn, not pictures: the title is the only image.
     const QString images = run(u"pdfimages"_s, { u"-list"_s, path });
     QCOMPARE(images.trimmed().split(u'\n').size(), 3);
-    // pdftotext may give CJK characters as radicals that look the same.
-    const QString text = run(u"pdftotext"_s, { u"-layout"_s, path, u"-"_s }).normalized(QString::NormalizationForm_KC);
+    const QString text = run(u"pdftotext"_s, { u"-layout"_s, path, u"-"_s });
     for (const QString &expected : { u"比赛成绩"_s, u"名次"_s, u"甲"_s, u"乙"_s, u"丙"_s, u"110"_s, u"90"_s, u"80"_s })
         QVERIFY2(text.contains(expected), qPrintable(expected + u" in\n"_s + text));
     QVERIFY2(text.contains(QDate::currentDate().toString(u"yyyy年M月d日"_s)), qPrintable(text));
     const QStringList rows = text.split(u'\n').filter(QRegularExpression(u"^\\s*2\\s+(乙|丙)\\s+90\\s*$"_s));
     QCOMPARE(rows.size(), 2);
+}
+
+// pdftotext gives back the very characters drawn: 比 一 二 人 大 十 share their
+// glyphs with Kangxi radicals, and a search for 比赛 must find the title.
+void tst_Results::pdfTextCopiesAsWritten()
+{
+    ResultsData data;
+    data.teams = { { u"比一中"_s, 30 }, { u"二人组"_s, 50 }, { u"大十队"_s, 30 } };
+    data.standings = Standings::rank(data.teams);
+    data.madeAt = QDateTime(QDate(2026, 5, 1), QTime(14, 30));
+    QByteArray pdf;
+    QBuffer buffer(&pdf);
+    buffer.open(QIODevice::WriteOnly);
+    QVERIFY(ResultsPdf::write(data, {}, buffer).ok);
+    buffer.close();
+    TempContest contest;
+    contest.writePicture(u"成绩.pdf"_s, pdf);
+    const QString expected = u"                 比赛成绩\n"
+                             u"                 2026年5月1日 14:30\n"
+                             u"\n"
+                             u"\n"
+                             u"名次         选手                           分数\n"
+                             u"1          二人组                          50\n"
+                             u"2          比一中                          30\n"
+                             u"2          大十队                          30\n"
+                             u"\n"
+                             u"\n"
+                             u"                       50\n"
+                             u"\n"
+                             u"\n"
+                             u"\n"
+                             u"\n"
+                             u"     30                            30\n"
+                             u"\n"
+                             u"\n"
+                             u"\n"
+                             u"\n"
+                             u"     比一中              二人组          大十队\n"
+                             u"\f"_s;
+    QCOMPARE(run(u"pdftotext"_s, { u"-layout"_s, contest.filePath(u"成绩.pdf"_s), u"-"_s }), expected);
 }
 
 void tst_Results::existingFileIsReplacedWhole()
@@ -238,7 +299,7 @@ void tst_Results::unwritableTargetSaysWhy_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("why");
     QTest::newRow("a folder") << u"folder.xlsx"_s << u"是一个文件夹"_s;
-    QTest::newRow("no such folder") << u"没有/成绩.pdf"_s << u"无法保存成绩到"_s;
+    QTest::newRow("no such folder") << u"没有/成绩.pdf"_s << u"”：找不到文件或文件夹"_s;
     QTest::newRow("unknown kind") << u"成绩.txt"_s << u".xlsx、.csv 或 .pdf"_s;
 }
 

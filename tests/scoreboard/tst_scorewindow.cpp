@@ -250,7 +250,12 @@ void TestScoreWindow::ctrlSExportsTheResults()
     });
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QStringList messages;
+    MessageBox::setHandlerForTesting([&](const QString &, const QString &text) { messages.append(text); });
     QTest::keyClick(&window, Qt::Key_S, Qt::ControlModifier);
+    // Says where the file went, with its whole path.
+    QCOMPARE(messages,
+        QStringList { u"成绩已保存到“%1”。"_s.arg(QDir::toNativeSeparators(QFileInfo(target).absoluteFilePath())) });
     QCOMPARE(QFileInfo(proposed).absolutePath(), QFileInfo(f.contest.folder()).absoluteFilePath());
     QVERIFY2(
         QRegularExpression(u"^成绩 \\d{4}-\\d\\d-\\d\\d \\d{4}$"_s).match(QFileInfo(proposed).fileName()).hasMatch(),
@@ -258,8 +263,7 @@ void TestScoreWindow::ctrlSExportsTheResults()
     QCOMPARE(f.contest.fileBytes(u"决赛.csv"_s).mid(3), QByteArray("名次,选手,分数\r\n1,选手1,50\r\n1,选手2,50\r\n"));
 
     // A cancelled dialog writes nothing; a failed write is said.
-    QStringList messages;
-    MessageBox::setHandlerForTesting([&](const QString &, const QString &text) { messages.append(text); });
+    messages.clear();
     target.clear();
     QTest::keyClick(&window, Qt::Key_S, Qt::ControlModifier);
     QVERIFY(messages.isEmpty());

@@ -2,6 +2,7 @@
 // applied with its result, its message and what it leaves on the disk.
 
 #include "ImmutableFile.h"
+#include "RehearsalFolder.h"
 #include "SettingsEditor.h"
 #include "TempContest.h"
 
@@ -69,6 +70,7 @@ private Q_SLOTS:
     void failedRosterWriteKeepsTheTable();
     void readOnlyDatabaseShowsRosterButRefusesIt();
     void appliedRosterShowsAtNextOpening();
+    void rehearsalSaysOnlyTheCopyChanged();
 };
 
 void TestSettingsEditor::opening_data()
@@ -379,6 +381,32 @@ void TestSettingsEditor::appliedRosterShowsAtNextOpening()
     SettingsEditor reopened(looksLikePicture);
     reopened.open(contest.folder());
     QCOMPARE(reopened.rosterText(), u"一队\n 二队 \n三队"_s);
+}
+
+// In a rehearsal's copy (it holds the marker) every message of a stored
+// setting says so after its own words; the roster keeps closing in silence.
+void TestSettingsEditor::rehearsalSaysOnlyTheCopyChanged()
+{
+    TempContest contest;
+    contest.writePicture(QString::fromLatin1(RehearsalFolder::markerName), "12345\n");
+    QTemporaryDir elsewhere;
+    const QString picture = elsewhere.filePath(u"图片.jpg"_s);
+    QFile file(picture);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(jpegBytes);
+    file.close();
+
+    SettingsEditor editor(looksLikePicture);
+    editor.open(contest.folder());
+    const QString note = u"（彩排：只改了彩排副本，正式题库未改）"_s;
+    QCOMPARE(editor.applyTitlePicture(picture).message, u"设置成功，请重新启动软件"_s + note);
+    QCOMPARE(editor.applyCoverPicture(picture).message,
+        u"设置成功，按F5键播放全屏封面，播放过程中按ESC键返回软件主界面"_s + note);
+    const SettingsResult fonts = editor.applyFontSizes(u"30"_s, u"28"_s);
+    QCOMPARE(fonts.title, u"提示"_s);
+    QCOMPARE(fonts.message, u"设置成功，请重新启动软件"_s + note);
+    QCOMPARE(int(fonts.next), int(Next::EndProgram));
+    QCOMPARE(editor.applyRoster(u"甲\n乙"_s, u"100"_s).message, QString());
 }
 
 QTEST_GUILESS_MAIN(TestSettingsEditor)
