@@ -68,7 +68,7 @@ Outcome replacePicture(const QString &sourcePath, const QString &targetFileName)
             break;
     }
     if (!target.commit())
-        return Outcome::failure(cannotWrite.arg(targetPath, SystemErrorText::fromFile(target)) + keptOld);
+        return Outcome::failure(cannotWrite.arg(targetPath, target.errorString()) + keptOld);
     return Outcome::success();
 }
 

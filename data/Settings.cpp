@@ -262,6 +262,6 @@ Outcome writeSectionSettingsTo(const QString &iniPath, const QString &sectionNam
         return Outcome::failure(cannotWrite.arg(iniPath, why) + unchanged);
     }
     if (!file.commit())
-        return Outcome::failure(cannotWrite.arg(iniPath, SystemErrorText::fromFile(file)) + unchanged);
+        return Outcome::failure(cannotWrite.arg(iniPath, file.errorString()) + unchanged);
     return Outcome::success();
 }

@@ -722,6 +722,8 @@ void TestHostWindow::undoHereTakesBackANewRoster()
     QCOMPARE(shownText(*host, u"选手3"_s), u"丙队"_s);
     QCOMPARE(shownText(*host, u"分数2"_s), u"100"_s);
     QVERIFY(m_messages.isEmpty());
+}
+
 void TestHostWindow::rehearsalIsMarked_data()
 {
     QTest::addColumn<QSize>("size");
