@@ -2,8 +2,8 @@
 #include "HugePageHeap.h"
 #include "ImportChild.h"
 #include "ImportPreview.h"
-#include "WindowsPart.h"
-#include "WorkbookPart.h"
+#include "SheetImport.h"
+#include "WindowsMain.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -19,8 +19,7 @@ int importPreview(char *argv[], const QString &file)
     HugePageHeap::reserve(std::size_t(64) << 20);
     int coreArgc = 1;
     QCoreApplication app(coreArgc, argv);
-    // The readers are a part of their own: the contest's start does not load them.
-    return ImportPreview::print(WorkbookPart::importWorkbook(file));
+    return ImportPreview::print(SheetImport::importWorkbook(file));
 }
 
 // quizhost --import-child FILE: the bank editor's reading of FILE, in a
@@ -29,13 +28,13 @@ int importChild(char *argv[], const QString &file)
 {
     int coreArgc = 1;
     QCoreApplication app(coreArgc, argv);
-    return ImportChild::run(file, &WorkbookPart::importWorkbook);
+    return ImportChild::run(file, &SheetImport::importWorkbook);
 }
 
 } // namespace
 
-// The commands that only print are answered here, without the windows' part
-// and the libraries it needs; the others go on in that part.
+// The command line is read once, here; the commands that only print start
+// no toolkit, the others start the one they need.
 int main(int argc, char *argv[])
 {
     const CommandLineRequest request = CommandLine::parse(CommandLine::fromArgv(argc, argv), QDir::homePath());
@@ -54,8 +53,9 @@ int main(int argc, char *argv[])
     case CommandLineRequest::Action::ImportChild:
         return importChild(argv, request.importFile);
     case CommandLineRequest::Action::ExportResults:
+        return WindowsMain::exportResults(argv, request);
     case CommandLineRequest::Action::RunContest:
-        break;
+        return WindowsMain::runContest(argv, request);
     }
-    return WindowsPart::run(argc, argv);
+    return CommandLine::usageErrorStatus;
 }

@@ -10,7 +10,6 @@
 #include "PixelFont.h"
 #include "ProgramPaths.h"
 #include "ResultsExport.h"
-#include "ResultsPart.h"
 #include "ScreenPlacement.h"
 #include "ScreenSettings.h"
 #include "TextColour.h"
@@ -191,7 +190,7 @@ void ScoreWindow::exportResults()
     const QString target = m_chooseExportFile ? m_chooseExportFile(proposed) : chooseExportFile(proposed);
     if (target.isEmpty())
         return;
-    const Outcome written = ResultsPart::write(m_connection, target, loadPicture(u"banner.jpg"_s));
+    const Outcome written = ResultsExport::write(m_connection, target, loadPicture(u"banner.jpg"_s));
     showOutcome(written);
 }
 
