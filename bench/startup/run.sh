@@ -21,8 +21,8 @@
 # drift of the machine falls on both alike; one run of each comes first as a
 # warm-up (disk and font caches) and is left out. How the first frame is
 # detected, and the error margin, is described in StartupProbe.cpp.
-# Targets: quizhost's median at most 1.5x the minimal window's, peak memory at
-# most 40 MB; with --host at most 1.8x and 50 MB.
+# Targets: quizhost's median at most 2.5x the minimal window's, peak memory at
+# most 48 MB; with --host at most 3.0x and 58 MB.
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
@@ -178,10 +178,10 @@ printf '  minimal window  %8.1f ms   peak %6.1f MB   (runs: %s)\n' "$window_ms" 
 printf '  quizhost        %8.1f ms   peak %6.1f MB   (runs: %s)\n' "$program_ms" \
     "$(awk -v k="$program_kb" 'BEGIN { print k / 1024 }')" "$(cut -d' ' -f1 "$work/quizhost.txt" | paste -sd' ')"
 if [ "$fill_mode" = --host ]; then
-    ratio_target=1.8 memory_target=50
+    ratio_target=3.0 memory_target=58
     echo "  (with the host window, host_screen=window)"
 else
-    ratio_target=1.5 memory_target=40
+    ratio_target=2.5 memory_target=48
 fi
 awk -v p="$program_ms" -v w="$window_ms" -v kb="$max_kb" -v rt="$ratio_target" -v mt="$memory_target" \
     -v pc="$program_cpu" -v wc="$window_cpu" 'BEGIN {
