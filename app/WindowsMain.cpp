@@ -1,3 +1,5 @@
+#include "WindowsMain.h"
+
 #include "CommandLine.h"
 #include "ContestFolder.h"
 #include "ContestFolderLock.h"
@@ -10,7 +12,7 @@
 #include "QtTranslations.h"
 #include "QuitOnSignal.h"
 #include "Rehearsal.h"
-#include "ResultsPart.h"
+#include "ResultsExport.h"
 #include "ScoreboardState.h"
 
 #include <QAccessible>
@@ -77,9 +79,9 @@ bool enterContestFolder(const QString &folder)
     return true;
 }
 
-// quizhost --export-results FILE [CONTEST_FOLDER]: the results as a file,
-// without any window; the printed page needs fonts, not a display.
-int exportResults(char *argv[], const CommandLineRequest &request)
+} // namespace
+
+int WindowsMain::exportResults(char *argv[], const CommandLineRequest &request)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     // The toolkit's own notes (a missing runtime folder, say) are no concern
@@ -101,13 +103,15 @@ int exportResults(char *argv[], const CommandLineRequest &request)
         }
         dataFolder = pictureFolder = folder.absoluteFilePath();
     }
-    const Outcome written = ResultsPart::exportFile(dataFolder, pictureFolder, request.exportFile);
+    const Outcome written = ResultsExport::exportFile(dataFolder, pictureFolder, request.exportFile);
     if (!written) {
         CommandLine::print(stderr, u"quizhost："_s + written.error.simplified() + u'\n');
         return 1;
     }
     return 0;
 }
+
+namespace {
 
 // Where a rehearsal copies the contest from: the folder asked for (the
 // sample contest when it does not exist yet, which stays uncreated), or the
@@ -136,16 +140,8 @@ bool enterRehearsalCopy(Rehearsal::Copy &copy, const QString &folder)
 
 } // namespace
 
-// The windows' part of the program, loaded by the program for the commands
-// that open a window or print the results.
-extern "C" Q_DECL_EXPORT int quizhost_windows_main(int argc, char *argv[])
+int WindowsMain::runContest(char *argv[], const CommandLineRequest &request)
 {
-    const CommandLineRequest request = CommandLine::parse(CommandLine::fromArgv(argc, argv), QDir::homePath());
-    if (request.action == CommandLineRequest::Action::ExportResults)
-        return exportResults(argv, request);
-    if (request.action != CommandLineRequest::Action::RunContest)
-        return CommandLine::usageErrorStatus; // the program answers the others itself
-
     if (!hasDisplay()) {
         std::fputs("没有可用的图形显示（DISPLAY 未设置），无法打开比赛屏幕。请在桌面会话中启动本程序。\n", stderr);
         return 1;

@@ -1,8 +1,8 @@
 #include "CommandLine.h"
 #include "ImportChild.h"
 #include "ImportPreview.h"
-#include "WindowsPart.h"
-#include "WorkbookPart.h"
+#include "SheetImport.h"
+#include "WindowsMain.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -17,8 +17,7 @@ int importPreview(char *argv[], const QString &file)
 {
     int coreArgc = 1;
     QCoreApplication app(coreArgc, argv);
-    // The readers are a part of their own: the contest's start does not load them.
-    return ImportPreview::print(WorkbookPart::importWorkbook(file));
+    return ImportPreview::print(SheetImport::importWorkbook(file));
 }
 
 // quizhost --import-child FILE: the bank editor's reading of FILE, in a
@@ -27,13 +26,13 @@ int importChild(char *argv[], const QString &file)
 {
     int coreArgc = 1;
     QCoreApplication app(coreArgc, argv);
-    return ImportChild::run(file, &WorkbookPart::importWorkbook);
+    return ImportChild::run(file, &SheetImport::importWorkbook);
 }
 
 } // namespace
 
-// The commands that only print are answered here, without the windows' part
-// and the libraries it needs; the others go on in that part.
+// The command line is read once, here; the commands that only print start
+// no toolkit, the others start the one they need.
 int main(int argc, char *argv[])
 {
     const CommandLineRequest request = CommandLine::parse(CommandLine::fromArgv(argc, argv), QDir::homePath());
@@ -52,8 +51,9 @@ int main(int argc, char *argv[])
     case CommandLineRequest::Action::ImportChild:
         return importChild(argv, request.importFile);
     case CommandLineRequest::Action::ExportResults:
+        return WindowsMain::exportResults(argv, request);
     case CommandLineRequest::Action::RunContest:
-        break;
+        return WindowsMain::runContest(argv, request);
     }
-    return WindowsPart::run(argc, argv);
+    return CommandLine::usageErrorStatus;
 }

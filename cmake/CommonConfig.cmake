@@ -18,27 +18,3 @@ if(QUIZHOST_SANITIZE)
         -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
     target_link_options(quizhost_common INTERFACE -fsanitize=address,undefined)
 endif()
-
-# The parts of the program it loads when it needs them (the windows, the
-# sounds), built into one folder of the build tree.
-set(QUIZHOST_PARTS_DIR "${CMAKE_BINARY_DIR}/lib/quizhost")
-# ... and installed: the package's private library folder.
-if(CMAKE_LIBRARY_ARCHITECTURE)
-    set(QUIZHOST_PARTS_INSTALL_DIR "lib/${CMAKE_LIBRARY_ARCHITECTURE}/quizhost")
-else()
-    set(QUIZHOST_PARTS_INSTALL_DIR "lib/quizhost")
-endif()
-
-# quizhost_program_part(target file-name): target becomes the loadable part
-# lib<file-name>.so; it binds its own symbols to itself, finds the other parts
-# beside it, and must leave nothing unresolved. Its other symbols are bound
-# lazily (see ProgramParts): read-only relocations, without binding at load.
-function(quizhost_program_part target file_name)
-    set_target_properties(${target} PROPERTIES
-        OUTPUT_NAME ${file_name}
-        LIBRARY_OUTPUT_DIRECTORY ${QUIZHOST_PARTS_DIR}
-        BUILD_RPATH "$ORIGIN"
-        INSTALL_RPATH "$ORIGIN")
-    target_link_options(${target} PRIVATE
-        LINKER:-z,relro LINKER:-Bsymbolic LINKER:--no-undefined)
-endfunction()

@@ -11,7 +11,6 @@
 #include "PixelFont.h"
 #include "ProgramPaths.h"
 #include "ResultsExport.h"
-#include "ResultsPart.h"
 #include "ScreenPlacement.h"
 #include "ScreenSettings.h"
 #include "TextColour.h"
@@ -198,7 +197,7 @@ void ScoreWindow::exportResults()
     const QString target = m_chooseExportFile ? m_chooseExportFile(proposed) : chooseExportFile(proposed);
     if (target.isEmpty())
         return;
-    const Outcome written = ResultsPart::write(m_connection, target, loadPicture(u"banner.jpg"_s));
+    const Outcome written = ResultsExport::write(m_connection, target, loadPicture(u"banner.jpg"_s));
     showOutcome(written);
     if (written)
         MessageBox::inform(this, u"提示"_s, ResultsExport::savedMessage(target));

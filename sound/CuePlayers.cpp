@@ -1,6 +1,6 @@
 #include "CuePlayers.h"
 
-#include "PartCuePlayer.h"
+#include "EffectCuePlayer.h"
 #include "Settings.h"
 
 using namespace Qt::StringLiterals;
@@ -9,5 +9,5 @@ std::unique_ptr<CuePlayer> makeCuePlayer()
 {
     if (readSetting(u"sound"_s).trimmed() == u"0"_s)
         return std::make_unique<SilentCuePlayer>();
-    return std::make_unique<PartCuePlayer>();
+    return std::make_unique<EffectCuePlayer>();
 }

@@ -34,6 +34,13 @@ std::optional<WavSound> loadSound(const QString &path)
 EffectCuePlayer::EffectCuePlayer(QObject *parent)
     : QObject(parent)
 {
+}
+
+void EffectCuePlayer::prepare()
+{
+    if (m_prepared)
+        return;
+    m_prepared = true;
     // Read now, so the first press sounds without a delay.
     for (std::size_t i = 0; i < m_sounds.size(); ++i)
         m_sounds[i] = loadSound(QString::fromUtf16(cueFiles[i]));
@@ -43,6 +50,7 @@ EffectCuePlayer::EffectCuePlayer(QObject *parent)
 
 void EffectCuePlayer::play(SoundCue cue)
 {
+    prepare();
     const std::optional<WavSound> &sound = m_sounds[std::size_t(cue)];
     // Asked at every cue: a headset plugged in during the contest is heard.
     const QAudioDevice device = QMediaDevices::defaultAudioOutput();

@@ -1,11 +1,9 @@
 // The hall's cues: which cue each countdown step calls for, the WAV files
 // they are read from, and the real player with no audio device, which must
-// play nowhere and change nothing, loaded from the program's sound part as
-// the contest screen does.
+// play nowhere and change nothing.
 
 #include "CountdownCues.h"
 #include "EffectCuePlayer.h"
-#include "PartCuePlayer.h"
 #include "WavSound.h"
 
 #include <QAudioDevice>
@@ -63,8 +61,6 @@ private Q_SLOTS:
     void readsWavSounds_data();
     void readsWavSounds();
     void playsNowhereWithoutAnAudioDevice();
-    void loadsTheSoundPartOnce();
-    void staysSilentWithoutTheSoundPart();
 };
 
 void tst_ContestSounds::countdownCues_data()
@@ -150,26 +146,6 @@ void tst_ContestSounds::playsNowhereWithoutAnAudioDevice()
         player.play(cue);
     QCOMPARE(player.openOutputs(), 0);
     QTest::qWait(300);
-}
-
-void tst_ContestSounds::loadsTheSoundPartOnce()
-{
-    PartCuePlayer player(QByteArrayLiteral(QUIZHOST_SOUND_PART));
-    QVERIFY(!player.loaded());
-    player.prepare();
-    QVERIFY(player.loaded());
-    player.prepare();
-    for (SoundCue cue : { SoundCue::FirstPress, SoundCue::TimeUp })
-        player.play(cue);
-    QTest::qWait(300);
-    QVERIFY(player.loaded());
-}
-
-void tst_ContestSounds::staysSilentWithoutTheSoundPart()
-{
-    PartCuePlayer player("/nonexistent/libquizhost-sound.so");
-    player.play(SoundCue::FirstPress);
-    QVERIFY(!player.loaded());
 }
 
 QTEST_MAIN(tst_ContestSounds)
