@@ -65,13 +65,13 @@ QString screenListText(const ScreenUse &use)
 {
     const int contest = contestIndex(use);
     const HostScreenChoice host = chooseHostScreen(use.hostSetting, use.screens, contest);
+    // Short lines: the message box wraps long ones in odd places.
     QStringList lines;
     lines.append(u"本机的屏幕（按桌面的顺序）："_s);
     if (use.screens.isEmpty())
         lines.append(u"没有屏幕"_s);
     for (int i = 0; i < use.screens.size(); ++i) {
-        const ScreenDescription &screen = use.screens.at(i);
-        QString line = u"%1  %2  %3  %4"_s.arg(i + 1).arg(screen.name, sizeText(screen.geometry), monitorText(screen));
+        QString line = shortName(use.screens, i);
         if (i == use.primary)
             line += u"  主屏幕"_s;
         if (i == contest)
@@ -79,13 +79,16 @@ QString screenListText(const ScreenUse &use)
         if (host.kind == HostScreenChoice::Kind::Screen && i == host.index)
             line += u"  ← 主持人屏幕"_s;
         lines.append(line);
+        lines.append(u"    "_s + monitorText(use.screens.at(i)));
     }
     lines.append(QString());
     const bool contestFound
         = use.contestSetting.trimmed().isEmpty() || chooseScreen(use.contestSetting, use.screens, -1) >= 0;
-    lines.append(u"比赛屏幕（%1）：%2%3"_s.arg(settingText(u"screen"_s, use.contestSetting),
-        shortName(use.screens, contest), contestFound ? QString() : u"（没有这个屏幕，用主屏幕）"_s));
-    lines.append(u"主持人屏幕（%1）：%2"_s.arg(settingText(u"host_screen"_s, use.hostSetting), hostText(use, host)));
+    lines.append(u"比赛屏幕："_s + shortName(use.screens, contest));
+    lines.append(u"    （%1%2）"_s.arg(
+        settingText(u"screen"_s, use.contestSetting), contestFound ? QString() : u"：没有这个屏幕，用主屏幕"_s));
+    lines.append(u"主持人屏幕："_s + hostText(use, host));
+    lines.append(u"    （%1）"_s.arg(settingText(u"host_screen"_s, use.hostSetting)));
     lines.append(QString());
     lines.append(u"font.ini 的 screen 和 host_screen 可写屏幕的编号（2）、名称（HDMI-1）、"
                  u"序列号、型号，或 型号:序列号。"_s);

@@ -111,12 +111,17 @@ void TestScreenChoice::hostScreen()
 void TestScreenChoice::listsWhatItSees()
 {
     const QString expected = u"本机的屏幕（按桌面的顺序）：\n"
-                             u"1  eDP-1  1366×768  BOE  0x0747  主屏幕  ← 主持人屏幕\n"
-                             u"2  HDMI-1  1920×1200  Dell Inc.  DELL U2415  序列号 7MT0184S1234\n"
-                             u"3  DP-2  1920×1200  DELL U2415  序列号 7MT0184S9876  ← 比赛屏幕\n"
+                             u"1 eDP-1 1366×768  主屏幕  ← 主持人屏幕\n"
+                             u"    BOE  0x0747\n"
+                             u"2 HDMI-1 1920×1200\n"
+                             u"    Dell Inc.  DELL U2415  序列号 7MT0184S1234\n"
+                             u"3 DP-2 1920×1200  ← 比赛屏幕\n"
+                             u"    DELL U2415  序列号 7MT0184S9876\n"
                              u"\n"
-                             u"比赛屏幕（screen=DELL U2415:7MT0184S9876）：3 DP-2 1920×1200\n"
-                             u"主持人屏幕（host_screen=1）：1 eDP-1 1366×768\n"
+                             u"比赛屏幕：3 DP-2 1920×1200\n"
+                             u"    （screen=DELL U2415:7MT0184S9876）\n"
+                             u"主持人屏幕：1 eDP-1 1366×768\n"
+                             u"    （host_screen=1）\n"
                              u"\n"
                              u"font.ini 的 screen 和 host_screen 可写屏幕的编号（2）、名称（HDMI-1）、"
                              u"序列号、型号，或 型号:序列号。"_s;
@@ -124,10 +129,12 @@ void TestScreenChoice::listsWhatItSees()
     screens[2].manufacturer = u"DELL"_s; // repeated in the model name: said once
     QCOMPARE(screenListText({ screens, 0, u"DELL U2415:7MT0184S9876"_s, u"1"_s }), expected);
 
-    // A setting that names no screen says so.
-    QCOMPARE(screenListText({ hall, 0, u"VGA-1"_s, u""_s }).section(u'\n', 5, 6),
-        u"比赛屏幕（screen=VGA-1）：1 eDP-1 1366×768（没有这个屏幕，用主屏幕）\n"
-        u"主持人屏幕（host_screen 未设置）：无"_s);
+    // A setting that names no screen says so; a monitor that tells nothing too.
+    const QString fallback = screenListText({ xwayland, 0, u"HDMI-1"_s, u""_s });
+    QVERIFY2(fallback.contains(u"1 XWAYLAND0 0×0  主屏幕  ← 比赛屏幕\n    （未报告型号）\n"_s), qPrintable(fallback));
+    QVERIFY2(fallback.contains(u"比赛屏幕：1 XWAYLAND0 0×0\n    （screen=HDMI-1：没有这个屏幕，用主屏幕）\n"
+                               u"主持人屏幕：无\n    （host_screen 未设置）"_s),
+        qPrintable(fallback));
 }
 
 void TestScreenChoice::choiceLine_data()
