@@ -1,23 +1,16 @@
 #include "HostPlacement.h"
 
+#include "DesktopScreens.h"
+
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWidget>
 
 namespace {
 
-QStringList screenNames()
-{
-    QStringList names;
-    for (const QScreen *screen : QGuiApplication::screens())
-        names.append(screen->name());
-    return names;
-}
-
 int contestScreenIndex(const QString &contestSetting)
 {
-    const QList<QScreen *> screens = QGuiApplication::screens();
-    return chooseScreen(contestSetting, screenNames(), int(screens.indexOf(QGuiApplication::primaryScreen())));
+    return chooseScreen(contestSetting, desktopScreens(), primaryScreenIndex());
 }
 
 } // namespace
@@ -46,7 +39,7 @@ HostPlacement::HostPlacement(QWidget *host, const QString &hostSetting, const QS
 
 HostScreenChoice HostPlacement::choiceFor(const QString &hostSetting, const QString &contestSetting)
 {
-    return chooseHostScreen(hostSetting, screenNames(), contestScreenIndex(contestSetting));
+    return chooseHostScreen(hostSetting, desktopScreens(), contestScreenIndex(contestSetting));
 }
 
 void HostPlacement::place()
@@ -62,8 +55,12 @@ void HostPlacement::place()
             m_host->setWindowFlag(Qt::FramelessWindowHint, true);
             m_host->setMinimumSize(0, 0);
         }
+        // Full screen as the contest screen is: leaving that state to change screens.
+        if (m_host->screen() != screen && m_host->isFullScreen())
+            m_host->setWindowState(m_host->windowState() & ~Qt::WindowFullScreen);
         m_host->setScreen(screen);
         m_host->setGeometry(screen->geometry());
+        m_host->setWindowState(m_host->windowState() | Qt::WindowFullScreen);
         m_host->show();
         break;
     }
@@ -88,6 +85,7 @@ void HostPlacement::placeAsWindow(int contestIndex)
             break;
         }
     }
+    m_host->setWindowState(m_host->windowState() & ~Qt::WindowFullScreen);
     m_host->setWindowFlag(Qt::FramelessWindowHint, false);
     if (!screen)
         return;

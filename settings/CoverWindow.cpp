@@ -41,8 +41,12 @@ CoverWindow::CoverWindow(QWidget *contestScreen)
     m_reminder->setText(u"ESC返回"_s);
     setTextColour(m_reminder, hasPicture() ? QColor(Qt::black) : reminderOnEmpty);
 
-    // No window manager may be there to maximise it: the window takes the screen's place itself.
+    // Full screen on the contest screen's screen by the desktop's rules; the
+    // geometry too, as no window manager may be there to size it.
+    if (contestScreen && contestScreen->screen())
+        setScreen(contestScreen->screen());
     setGeometry(screenArea(contestScreen));
+    setWindowState(windowState() | Qt::WindowFullScreen);
     // A projector plugged in or out while the cover shows: it follows the
     // contest screen to the screen the settings name, or the primary one.
     new ScreenPlacement(this, m_design, true, where.screen);

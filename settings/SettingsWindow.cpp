@@ -2,11 +2,15 @@
 
 #include "BuzzerLearningWindow.h"
 #include "ContestantNames.h"
+#include "DesktopScreens.h"
 #include "GroupHeading.h"
 #include "MessageBox.h"
 #include "PictureFile.h"
 #include "PixelFont.h"
 #include "ProgramPaths.h"
+#include "ScreenListText.h"
+#include "ScreenSettings.h"
+#include "Settings.h"
 #include "TextColour.h"
 
 #include <QFileDialog>
@@ -86,6 +90,12 @@ QPushButton *addButton(QWidget *parent, const QString &name, const QRect &geomet
     return button;
 }
 
+// The screens there are now and what font.ini chooses among them.
+ScreenUse currentScreenUse()
+{
+    return { desktopScreens(), primaryScreenIndex(), readScreenSettings().screen, readSetting(u"host_screen"_s) };
+}
+
 } // namespace
 
 SettingsWindow::SettingsWindow(QWidget *parent)
@@ -145,6 +155,9 @@ void SettingsWindow::createControls()
 
     // The teams' buzzer keys are kept as each is learned, apart from the four groups.
     addButton(this, u"按钮8"_s, { 16, 322, 80, 28 }, u"抢答器"_s);
+    // Which screens font.ini's screen and host_screen choose; the button lists them all.
+    addButton(this, u"按钮9"_s, { 106, 322, 80, 28 }, u"屏幕…"_s);
+    m_screenChoice = addLabel(this, u"标签10"_s, { 196, 322, 378, 28 }, screenChoiceLine(currentScreenUse()));
 
     // Laid over the group boxes' top edges, so made after them.
     addHeading(this, u"标签1"_s, { 24, 1, 136, 40 }, u"设置标题图片"_s);
@@ -165,6 +178,7 @@ void SettingsWindow::connectButtons()
     onClick(u"按钮7"_s, [this] { finish(m_editor.applyRoster(m_roster->toPlainText(), m_startScore->text())); });
     onClick(u"按钮5"_s, [this] { m_roster->clear(); });
     onClick(u"按钮8"_s, [this] { openBuzzerLearning(); });
+    onClick(u"按钮9"_s, [this] { showScreens(); });
 }
 
 void SettingsWindow::openBuzzerLearning()
@@ -172,6 +186,14 @@ void SettingsWindow::openBuzzerLearning()
     // The roster as stored: the keys belong to the teams the contest plays with.
     BuzzerLearningWindow window(contestantNames(m_editor.connection()), this);
     window.exec();
+}
+
+void SettingsWindow::showScreens()
+{
+    // The desktop may have changed since the window opened: a projector plugged in.
+    const ScreenUse use = currentScreenUse();
+    m_screenChoice->setText(screenChoiceLine(use));
+    MessageBox::inform(this, u"屏幕"_s, screenListText(use));
 }
 
 void SettingsWindow::browseForPicture(QLineEdit *pathBox, QPushButton *confirm)

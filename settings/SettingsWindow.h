@@ -6,13 +6,15 @@
 
 #include <functional>
 
+class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 class QScreen;
 
 // "参数设置": the title picture, the cover picture, the font sizes and the
-// contestants, each group applied by its own "确  定". Fixed 590 x 359 dialog;
+// contestants, each group applied by its own "确  定"; below them, the
+// screens the contest and the host window use. Fixed 590 x 359 dialog;
 // Esc closes it and applies nothing.
 class SettingsWindow final : public QDialog
 {
@@ -40,6 +42,7 @@ private:
     void connectButtons();
     void browseForPicture(QLineEdit *pathBox, QPushButton *confirm);
     void openBuzzerLearning();
+    void showScreens();
     void finish(const SettingsResult &result);
 
     SettingsEditor m_editor;
@@ -51,4 +54,5 @@ private:
     QLineEdit *m_answerSize = nullptr; // 编辑框2
     QPlainTextEdit *m_roster = nullptr; // 编辑框3
     QLineEdit *m_startScore = nullptr; // 编辑框4
+    QLabel *m_screenChoice = nullptr; // 标签10
 };

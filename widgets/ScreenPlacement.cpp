@@ -1,7 +1,7 @@
 #include "ScreenPlacement.h"
 
 #include "DesignLayout.h"
-#include "ScreenChoice.h"
+#include "DesktopScreens.h"
 #include "ScreenFit.h"
 
 #include <QGuiApplication>
@@ -31,12 +31,7 @@ ScreenPlacement::ScreenPlacement(QWidget *window, DesignLayout &layout, bool fil
 
 QScreen *ScreenPlacement::chosenScreen() const
 {
-    const QList<QScreen *> screens = QGuiApplication::screens();
-    QStringList names;
-    for (const QScreen *screen : screens)
-        names.append(screen->name());
-    const int index = chooseScreen(m_screenSetting, names, int(screens.indexOf(QGuiApplication::primaryScreen())));
-    return index >= 0 && index < screens.size() ? screens.at(index) : QGuiApplication::primaryScreen();
+    return screenChosenBy(m_screenSetting);
 }
 
 void ScreenPlacement::place()
@@ -44,11 +39,24 @@ void ScreenPlacement::place()
     QScreen *screen = chosenScreen();
     const QRect screenRect = screen ? screen->geometry() : QRect(0, 0, 1024, 768);
     const ScreenFit fit(screenRect, m_fill);
-    if (screen && m_window->screen() != screen)
+    const bool changesScreen = screen && m_window->screen() != screen;
+    // A window manager keeps a full-screen window on its monitor: it leaves
+    // that state to move, and takes it again on its new screen.
+    if (changesScreen && m_window->isFullScreen())
+        m_window->setWindowState(m_window->windowState() & ~Qt::WindowFullScreen);
+    if (changesScreen)
         m_window->setScreen(screen);
     m_layout.apply(fit);
+    // The geometry even when full screen: without a window manager (Xvfb, a
+    // kiosk) nobody else sizes the window; and on Wayland the position tells
+    // the compositor which screen it goes to.
     m_window->setFixedSize(fit.windowRect().size());
     m_window->move(fit.windowRect().topLeft());
+    // Full screen by the desktop's rules: the window manager's state on X11,
+    // panels and docks behind it; the compositor's on Wayland. A hidden
+    // window takes the state when it is shown.
+    if (m_fill)
+        m_window->setWindowState(m_window->windowState() | Qt::WindowFullScreen);
 }
 
 void ScreenPlacement::watchScreen(QScreen *screen)

@@ -17,8 +17,9 @@ class ScreenPlacement final : public QObject
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(ScreenPlacement)
 public:
-    // `screenSetting`: a screen number counted from 1 or an output name; empty
-    // or unknown means the primary screen. The window owns the placement.
+    // `screenSetting`: a screen as chooseScreen reads it (number, output name,
+    // model, serial); empty or unknown means the primary screen. Filling it,
+    // the window is full screen there. The window owns the placement.
     ScreenPlacement(QWidget *window, DesignLayout &layout, bool fill, const QString &screenSetting);
 
     // The screen the setting names now, or the primary screen.

@@ -1,7 +1,8 @@
 // The contest screen as a native Wayland client of a GNOME compositor (mutter,
 // nested), with no X display: it starts on the sample contest, shows its first
 // frame, draws a question at F1 and Ctrl+C typed into it, and ends by Esc or
-// by the session's SIGTERM with its database closed and its lock gone.
+// by the session's SIGTERM with its database closed and its lock gone. On two
+// monitors it fills the one font.ini names, the host window the other.
 
 #include "DbConnection.h"
 #include "Recordset.h"
@@ -58,6 +59,8 @@ private Q_SLOTS:
 
     void startsAnswersKeysAndEndsCleanly_data();
     void startsAnswersKeysAndEndsCleanly();
+    void contestScreenFillsTheMonitorItNames_data();
+    void contestScreenFillsTheMonitorItNames();
 
 private:
     // The sample contest and the program copied into a fresh folder.
@@ -82,7 +85,9 @@ void tst_ContestWaylandE2e::init()
 {
     m_session = std::make_unique<WaylandSession>();
     QString why;
-    QVERIFY2(m_session->start(&why), qPrintable(why));
+    // Two monitors side by side where a test places windows on them.
+    const int monitors = QByteArray(QTest::currentTestFunction()).startsWith("contestScreenFills") ? 2 : 1;
+    QVERIFY2(m_session->start(&why, QSize(1024, 768), monitors), qPrintable(why));
     QVERIFY(makeContestFolder());
 }
 
@@ -167,6 +172,58 @@ void tst_ContestWaylandE2e::startsAnswersKeysAndEndsCleanly()
     QCOMPARE(app->exitCode(), 0);
     QVERIFY(!QFile::exists(contestFile(u"data.mdb.lock"_s)));
     QCOMPARE(drawnCount(bank), 1);
+}
+
+void tst_ContestWaylandE2e::contestScreenFillsTheMonitorItNames_data()
+{
+    QTest::addColumn<QByteArray>("settings");
+    QTest::addColumn<bool>("hostOnFirst");
+    QTest::newRow("screen=2") << QByteArray("screen=2\n") << false;
+    QTest::newRow("screen=2, host_screen=1") << QByteArray("screen=2\nhost_screen=1\n") << true;
+}
+
+// Natively on Wayland a window cannot place itself: the contest screen (fit=1)
+// still goes full screen on the second monitor, and the host's own window on
+// the first when it is asked for, else the first monitor keeps the desktop.
+void tst_ContestWaylandE2e::contestScreenFillsTheMonitorItNames()
+{
+    QFETCH(QByteArray, settings);
+    QFETCH(bool, hostOnFirst);
+    {
+        QFile ini(contestFile(u"font.ini"_s));
+        QVERIFY(ini.open(QIODevice::Append));
+        QVERIFY(ini.write(settings) > 0);
+    }
+    const auto first = [](const QImage &picture) {
+        return picture.isNull() ? QColor() : picture.pixelColor(picture.width() / 4, picture.height() / 2);
+    };
+    const auto second = [](const QImage &picture) {
+        return picture.isNull() ? QColor() : picture.pixelColor(picture.width() * 3 / 4, picture.height() / 2);
+    };
+    const QImage desktop = m_session->picture();
+    QVERIFY(!desktop.isNull());
+    LineProcess *app = m_session->startProgram(contestFile(u"quizhost"_s), {}, m_folder->path());
+    QVERIFY(app);
+    QImage previous;
+    const auto shownOnBoth = [&] {
+        const QImage now = m_session->picture();
+        const bool still
+            = !now.isNull() && !previous.isNull() && first(now) == first(previous) && second(now) == second(previous);
+        previous = now;
+        return still && second(now) != second(desktop) && (first(now) != first(desktop)) == hostOnFirst;
+    };
+    QVERIFY2(QTest::qWaitFor([&] { return !app->isRunning() || shownOnBoth(); }, firstFrameMs),
+        qPrintable(m_session->report()));
+    QVERIFY(app->isRunning());
+    // The contest screen's corners too: it covers its whole monitor.
+    const QImage shown = m_session->picture();
+    QVERIFY(shown.pixelColor(shown.width() / 2 + 4, 4) != desktop.pixelColor(desktop.width() / 2 + 4, 4));
+    QVERIFY(shown.pixelColor(shown.width() - 5, shown.height() - 5)
+        != desktop.pixelColor(desktop.width() - 5, desktop.height() - 5));
+    // The focus may be on the host window, where Esc closes only that one.
+    QCOMPARE(::kill(pid_t(app->processId()), SIGTERM), 0);
+    QVERIFY(app->waitForExit());
+    QCOMPARE(app->exitCode(), 0);
 }
 
 QTEST_GUILESS_MAIN(tst_ContestWaylandE2e)

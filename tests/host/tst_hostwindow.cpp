@@ -256,6 +256,8 @@ void TestHostWindow::placement()
     QCOMPARE(host->screen()->name(), onScreen);
     QVERIFY(host->screen() != main->screen());
     QCOMPARE(bool(host->windowFlags() & Qt::FramelessWindowHint), frameless);
+    // On a screen of its own: full screen by the desktop's rules; a window otherwise.
+    QCOMPARE(host->isFullScreen(), frameless);
     if (!geometry.isEmpty())
         QCOMPARE(host->geometry(), geometry);
     else

@@ -57,6 +57,7 @@ private Q_SLOTS:
     void applyingGroups();
     void escapeAndEnterApplyNothing();
     void clearEmptiesTheRosterBoxOnly();
+    void showsTheScreensItUses();
     void pictureCheckDecodes_data();
     void pictureCheckDecodes();
 
@@ -146,6 +147,7 @@ void TestSettingsWindow::layout_data()
     row(u"编辑框4"_s, u"分组框4"_s, { 56, 216, 53, 23 }, u"100"_s);
     row(u"按钮7"_s, u"分组框4"_s, { 29, 257, 64, 28 }, u"确  定"_s);
     row(u"按钮5"_s, u"分组框4"_s, { 108, 256, 64, 28 }, u"清  空"_s);
+    row(u"按钮9"_s, window, { 106, 322, 80, 28 }, u"屏幕…"_s);
 }
 
 void TestSettingsWindow::layout()
@@ -382,6 +384,28 @@ void TestSettingsWindow::clearEmptiesTheRosterBoxOnly()
     QCOMPARE(m_contest->scores().size(), 1);
 }
 
+// The line under the groups says which screens font.ini chooses; 屏幕… lists
+// them all, read afresh.
+void TestSettingsWindow::showsTheScreensItUses()
+{
+    m_contest->writeSettings("[myset]\nscreen=VGA-1\nhost_screen=window\n");
+    const QScreen *primary = QGuiApplication::primaryScreen();
+    const QString primaryText
+        = u"1 %1 %2×%3"_s.arg(primary->name()).arg(primary->geometry().width()).arg(primary->geometry().height());
+    SettingsWindow window;
+    const QLabel *line = control<QLabel>(window, u"标签10"_s);
+    QVERIFY(line);
+    QCOMPARE(line->geometry(), QRect(196, 322, 378, 28));
+    QCOMPARE(line->text(), u"比赛屏幕：%1；主持人屏幕：普通窗口"_s.arg(primaryText));
+
+    m_contest->writeSettings("[myset]\nscreen=1\n");
+    control<QPushButton>(window, u"按钮9"_s)->click();
+    QCOMPARE(line->text(), u"比赛屏幕：%1；主持人屏幕：无"_s.arg(primaryText));
+    QCOMPARE(m_messages.size(), 1);
+    QVERIFY2(m_messages.first().startsWith(u"屏幕|本机的屏幕"_s), qPrintable(m_messages.first()));
+    QVERIFY(m_messages.first().contains(u"比赛屏幕："_s + primaryText + u"\n    （screen=1）"_s));
+}
+
 void TestSettingsWindow::pictureCheckDecodes_data()
 {
     QTest::addColumn<QByteArray>("bytes");
@@ -412,6 +436,7 @@ void TestSettingsWindow::coverCoversTheScreen()
     QCOMPARE(cover.parentWidget(), &contestScreen);
     QVERIFY(cover.windowFlags().testFlag(Qt::FramelessWindowHint));
     QCOMPARE(cover.geometry(), contestScreen.screen()->geometry());
+    QVERIFY(cover.isFullScreen());
     QCOMPARE(CoverWindow::screenArea(&contestScreen), contestScreen.screen()->geometry());
 
     const auto *reminder = control<QLabel>(cover, u"透明标签1"_s);

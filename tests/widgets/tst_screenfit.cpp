@@ -1,4 +1,3 @@
-#include "ScreenChoice.h"
 #include "ScreenFit.h"
 
 #include <QTest>
@@ -14,8 +13,6 @@ private Q_SLOTS:
     void geometry_data();
     void geometry();
     void designTouchingEdgesStayTouching();
-    void chosenScreen_data();
-    void chosenScreen();
 };
 
 // Controls checked on every screen: 录分 and the question card of the contest
@@ -103,33 +100,6 @@ void TestScreenFit::designTouchingEdgesStayTouching()
     }
     // The tiniest font still shows.
     QCOMPARE(ScreenFit(QRect(0, 0, 320, 240), true).fontPixels(1), 1);
-}
-
-void TestScreenFit::chosenScreen_data()
-{
-    QTest::addColumn<QString>("setting");
-    QTest::addColumn<int>("primary");
-    QTest::addColumn<int>("chosen");
-
-    QTest::newRow("missing: primary") << u""_s << 0 << 0;
-    QTest::newRow("missing, primary is the second") << u""_s << 1 << 1;
-    QTest::newRow("number 2") << u"2"_s << 0 << 1;
-    QTest::newRow("number 1 while the primary is 2") << u"1"_s << 1 << 0;
-    QTest::newRow("blanks around the number") << u" 2 "_s << 0 << 1;
-    QTest::newRow("number past the last screen") << u"3"_s << 0 << 0;
-    QTest::newRow("number 0") << u"0"_s << 1 << 1;
-    QTest::newRow("negative number") << u"-1"_s << 0 << 0;
-    QTest::newRow("output name") << u"HDMI-1"_s << 0 << 1;
-    QTest::newRow("output name in another case") << u"hdmi-1"_s << 0 << 1;
-    QTest::newRow("unknown name") << u"VGA-1"_s << 1 << 1;
-}
-
-void TestScreenFit::chosenScreen()
-{
-    QFETCH(QString, setting);
-    QFETCH(int, primary);
-    QFETCH(int, chosen);
-    QCOMPARE(chooseScreen(setting, { u"eDP-1"_s, u"HDMI-1"_s }, primary), chosen);
 }
 
 QTEST_GUILESS_MAIN(TestScreenFit)

@@ -106,6 +106,8 @@ void TestScreenPlacement::landsOnTheChosenScreen()
 
     auto w = makeWindow(fill, setting);
     QCOMPARE(w->window->geometry(), window);
+    // Filled: full screen by the desktop's rules too; else an ordinary window.
+    QCOMPARE(w->window->isFullScreen(), fill);
     QCOMPARE(w->window->screen()->name(), screen);
     QCOMPARE(w->button->geometry(), button);
     QCOMPARE(w->text->geometry(), text);
@@ -127,12 +129,14 @@ void TestScreenPlacement::followsScreensThatChange()
     QVERIFY(OffscreenScreens::set({ { u"DP-1"_s, { 0, 0, 1366, 768 } } }));
     QTRY_COMPARE(w->window->geometry(), QRect(0, 0, 1366, 768));
     QCOMPARE(w->window->screen()->name(), u"DP-1"_s);
+    QVERIFY(w->window->isFullScreen());
     QCOMPARE(w->button->geometry(), QRect(127 + 171, 630, 90, 40));
 
     // Plugged in again: back on the projector.
     QVERIFY(OffscreenScreens::set({ { u"DP-1"_s, { 0, 0, 1366, 768 } }, { u"HDMI-1"_s, { 1366, 0, 1920, 1080 } } }));
     QTRY_COMPARE(w->window->geometry(), QRect(1366, 0, 1920, 1080));
     QCOMPARE(w->window->screen()->name(), u"HDMI-1"_s);
+    QVERIFY(w->window->isFullScreen());
     QCOMPARE(w->button->geometry(), QRect(419, 886, 126, 56));
     QCOMPARE(w->text->geometry(), QRect(66, 69, 955, 540));
 }
