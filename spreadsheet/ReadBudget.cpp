@@ -29,7 +29,6 @@ bool ReadBudget::take(qint64 bytes)
     if (spent())
         return false;
     m_used += bytes;
-    m_peak = std::max(m_peak, m_used);
     m_over = m_used > m_limit;
     return !m_over;
 }

@@ -22,9 +22,6 @@ public:
     // Counts bytes kept; false once past the limit or cancelled, and from
     // then on for every call.
     bool take(qint64 bytes);
-    void give(qint64 bytes) { m_used -= bytes; }
-    // Whether a buffer of that size, held beside what is kept, still fits.
-    bool fits(qint64 bytes) const { return !spent() && m_used + bytes <= m_limit; }
     // Bytes a buffer may still grow by.
     qint64 room() const { return spent() ? 0 : m_limit - m_used; }
     // Bytes a UTF-8 text being read may grow to: a third of the room, as it
@@ -37,7 +34,6 @@ public:
     bool spent() const { return m_over || cancelled(); }
     qint64 limit() const { return m_limit; }
     qint64 used() const { return m_used; }
-    qint64 peak() const { return m_peak; }
     // Why the read stopped, fit to show the quiz master; empty while it goes on.
     QString reason() const;
 
@@ -48,7 +44,6 @@ public:
 private:
     qint64 m_limit;
     qint64 m_used = 0;
-    qint64 m_peak = 0;
     bool m_over = false;
     std::stop_token m_stop;
 };

@@ -172,8 +172,7 @@ void TestHostileWorkbooks::budgetOfAFile()
     ReadBudget read(fileBytes);
     QVERIFY(read.take(budget));
     QVERIFY(!read.take(1));
-    read.give(budget);
-    QVERIFY(!read.take(1));
+    QVERIFY(!read.take(0));
     QVERIFY(read.reason().contains(QString::number(budget / megabyte) + u" MB"_s));
 }
 
