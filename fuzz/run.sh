@@ -32,9 +32,10 @@ xls | xlsx | ods | csv)
     case $format in xlsx | ods) python3 "$top/fuzz/unzip_seeds.py" "$seeds" "$seeds"/*."$format" ;; esac
     cd "$build/findings/$format"
     # Fork mode goes on after a crash: each one is kept in findings/ and
-    # counted in the final stats. Every input must be answered within 2 s.
+    # counted in the final stats. Every input must be answered within 2 s and
+    # 600 MB, what the import may take on a 4 GB laptop.
     nice -n 19 "$build/fuzz_$format" -fork=1 -ignore_crashes=1 -ignore_ooms=1 -ignore_timeouts=1 -detect_leaks=0 \
-        -max_total_time="$seconds" -rss_limit_mb=2048 -timeout=2 \
+        -max_total_time="$seconds" -rss_limit_mb=600 -malloc_limit_mb=600 -timeout=2 \
         -max_len=65536 -print_final_stats=1 "$build/corpus/$format" "$seeds" "$top/tests/spreadsheet/corpus/$format"
     ;;
 *)

@@ -101,6 +101,8 @@ std::optional<QByteArray> CompoundFile::chain(quint32 start, quint64 size) const
     const qsizetype sectorBytes = qsizetype(1) << m_sectorShift;
     const qsizetype sectors = (m_bytes.size() >> m_sectorShift) - 1;
     QByteArray data;
+    if (size <= quint64(m_bytes.size()))
+        data.reserve(qsizetype(size)); // no doubling of a stream as big as the file
     quint32 sector = start;
     for (qsizetype steps = 0; sector != endOfChain && quint64(data.size()) < size; ++steps) {
         if (steps >= sectors || qsizetype(sector) >= sectors || sector >= quint32(m_fat.size()))

@@ -1,5 +1,6 @@
 #include "CsvReader.h"
 
+#include "ReadBudget.h"
 #include "ReadLimits.h"
 
 #include <QStringDecoder>
@@ -81,9 +82,10 @@ QChar separatorOf(const QString &text)
 class CsvParser final
 {
 public:
-    explicit CsvParser(const QString &text)
+    CsvParser(const QString &text, ReadBudget &budget)
         : m_text(text)
         , m_separator(separatorOf(text))
+        , m_budget(budget)
     {
     }
 
@@ -91,10 +93,12 @@ public:
     {
         SheetRead result;
         while (m_pos < m_text.size()) {
+            if (m_budget.cancelled())
+                return SheetRead::failure(m_budget.reason());
             const bool endOfRecord = readField();
-            const auto stored = result.cells.setCell(m_row, m_column, m_field);
+            const auto stored = result.cells.setCell(m_row, m_column, m_field, m_budget);
             if (stored != SheetCells::Store::Stored)
-                return SheetRead::failure(SheetCells::reason(stored));
+                return SheetRead::failure(SheetCells::reason(stored, m_budget));
             if (endOfRecord) {
                 ++m_row;
                 m_column = 0;
@@ -133,8 +137,7 @@ private:
                     m_pos += (m_pos + 1 < m_text.size() && m_text.at(m_pos + 1) == u'\n') ? 2 : 1;
                     continue;
                 }
-                m_field += c;
-                ++m_pos;
+                m_pos = appendRun(quoted);
                 continue;
             }
             if (c == m_separator) {
@@ -145,14 +148,28 @@ private:
                 m_pos += (c == u'\r' && m_pos + 1 < m_text.size() && m_text.at(m_pos + 1) == u'\n') ? 2 : 1;
                 return true;
             }
-            m_field += c;
-            ++m_pos;
+            m_pos = appendRun(quoted);
         }
         return true;
     }
 
+    // Appends the plain characters from the current one up to the next one
+    // that means something where it stands, in one piece; where they end.
+    qsizetype appendRun(bool quoted)
+    {
+        qsizetype end = m_pos + 1;
+        for (; end < m_text.size(); ++end) {
+            const QChar c = m_text.at(end);
+            if (c == u'\r' || (quoted ? c == u'"' : (c == m_separator || c == u'\n')))
+                break;
+        }
+        m_field += QStringView(m_text).sliced(m_pos, end - m_pos);
+        return end;
+    }
+
     const QString &m_text;
     const QChar m_separator;
+    ReadBudget &m_budget;
     qsizetype m_pos = 0;
     int m_row = 0;
     int m_column = 0;
@@ -161,17 +178,21 @@ private:
 
 } // namespace
 
-SheetRead CsvReader::read(const QString &path)
+SheetRead CsvReader::read(const QString &path, std::stop_token stop)
 {
-    return readFileWith(path, &parse);
+    return readFileWith(path, std::move(stop), &parse);
 }
 
-SheetRead CsvReader::parse(const QByteArray &bytes)
+SheetRead CsvReader::parse(const QByteArray &bytes, std::stop_token stop)
 {
     if (bytes.size() > ReadLimits::maxFileBytes)
         return SheetRead::failure(ReadLimits::fileTooLarge());
+    ReadBudget budget(bytes.size(), std::move(stop));
+    // The decoded text is held for the whole read.
+    if (!budget.take(ReadBudget::stringCost(bytes.size())))
+        return SheetRead::failure(budget.reason());
     const Decoded decoded = decode(bytes);
     if (!decoded.text)
         return SheetRead::failure(decoded.failure);
-    return CsvParser(*decoded.text).run();
+    return CsvParser(*decoded.text, budget).run();
 }

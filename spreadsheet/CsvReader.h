@@ -12,6 +12,6 @@
 class CsvReader final : public SheetReader
 {
 public:
-    SheetRead read(const QString &path) override;
-    static SheetRead parse(const QByteArray &bytes);
+    SheetRead read(const QString &path, std::stop_token stop = {}) override;
+    static SheetRead parse(const QByteArray &bytes, std::stop_token stop = {});
 };

@@ -2,6 +2,7 @@
 
 #include "CellText.h"
 #include "NumberFormat.h"
+#include "ReadBudget.h"
 #include "ReadLimits.h"
 #include "XmlPart.h"
 #include "ZipPackage.h"
@@ -96,9 +97,10 @@ int shownDecimals(const QString &shown)
 class ContentReader final
 {
 public:
-    explicit ContentReader(ZipPackage &package)
+    ContentReader(ZipPackage &package, ReadBudget &budget)
         : m_part(package, u"content.xml"_s)
         , m_xml(m_part.xml())
+        , m_budget(budget)
     {
     }
 
@@ -127,7 +129,7 @@ private:
             if (m_xml.name() == "table-row") {
                 const auto stored = readRow(repeatCount(m_xml, "number-rows-repeated"));
                 if (stored != SheetCells::Store::Stored)
-                    return SheetRead::failure(SheetCells::reason(stored));
+                    return SheetRead::failure(SheetCells::reason(stored, m_budget));
             } else if (m_xml.name() == "table" || m_xml.name() == "shapes" || isDrawing(m_xml)
                 || m_xml.name() == "named-expressions") {
                 m_xml.skipCurrentElement(); // a table inside a cell, pictures, names
@@ -139,7 +141,8 @@ private:
     }
 
     // One <table:table-row>, stored as many times as it repeats: a row
-    // without text is only counted, however often it repeats.
+    // without text is only counted, however often it repeats. Each text is
+    // counted once as it is read; the cells it repeats over share it.
     SheetCells::Store readRow(int repeat)
     {
         QList<RepeatedCell> cells;
@@ -157,9 +160,13 @@ private:
             }
             const int count = repeatCount(m_xml, "number-columns-repeated");
             QString text = cellText();
+            if (m_budget.spent())
+                return SheetCells::Store::OverBudget;
             // Columns past the read width are never stored: no need to count them out.
             if (columns < ReadLimits::maxColumns) {
                 const int kept = std::min(count, ReadLimits::maxColumns - columns);
+                if (!m_budget.take(ReadBudget::stringCost(text.size()) + qint64(sizeof(RepeatedCell))))
+                    return SheetCells::Store::OverBudget;
                 hasText = hasText || !text.isEmpty();
                 cells.append({ std::move(text), kept });
                 columns += kept;
@@ -175,7 +182,8 @@ private:
             int column = 0;
             for (const RepeatedCell &cell : std::as_const(cells)) {
                 for (int i = 0; i < cell.columns; ++i, ++column) {
-                    const auto stored = m_result.cells.setCell(at, column, cell.text);
+                    const auto stored
+                        = m_result.cells.setCell(at, column, cell.text, m_budget, SheetCells::Text::Shared);
                     if (stored != SheetCells::Store::Stored)
                         return stored;
                 }
@@ -247,6 +255,8 @@ private:
             if (token == XmlScanner::Token::Characters) {
                 if (depth > 1 || (depth == 1 && m_inParagraph))
                     text += m_xml.text();
+                if (!fitsBudget(text))
+                    return {};
                 continue;
             }
             if (token != XmlScanner::Token::StartElement)
@@ -270,12 +280,24 @@ private:
             } else if (name == "line-break") {
                 text += '\n';
             }
+            if (!fitsBudget(text))
+                return {};
         }
         return utf8Text(text);
     }
 
+    // A cell's text as it grows (its blanks spelled out) counts too.
+    bool fitsBudget(const std::string &text)
+    {
+        if (qint64(text.capacity()) <= m_budget.textRoom())
+            return true;
+        m_budget.overrun();
+        return false;
+    }
+
     XmlPart m_part;
     XmlScanner &m_xml;
+    ReadBudget &m_budget;
     std::string m_text; // reused for every cell
     SheetRead m_result;
     qint64 m_row = 0;
@@ -284,17 +306,18 @@ private:
 
 } // namespace
 
-SheetRead OdsReader::read(const QString &path)
+SheetRead OdsReader::read(const QString &path, std::stop_token stop)
 {
-    return readFileWith(path, &readBytes);
+    return readFileWith(path, std::move(stop), &readBytes);
 }
 
-SheetRead OdsReader::readBytes(const QByteArray &bytes)
+SheetRead OdsReader::readBytes(const QByteArray &bytes, std::stop_token stop)
 {
     if (bytes.size() > ReadLimits::maxFileBytes)
         return SheetRead::failure(ReadLimits::fileTooLarge());
-    ZipPackage package(bytes);
+    ReadBudget budget(bytes.size(), std::move(stop));
+    ZipPackage package(bytes, &budget);
     if (!package.isOpen())
         return SheetRead::failure(ZipPackage::corruptReason());
-    return ContentReader(package).read();
+    return ContentReader(package, budget).read();
 }

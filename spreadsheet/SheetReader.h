@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include <stop_token>
+
 // What a reader made of a file: the cells of worksheet 1, or why it could not.
 struct SheetRead
 {
@@ -16,12 +18,14 @@ struct SheetRead
 
 // The file's bytes (up to one byte past the size limit, for the reader to
 // refuse) given to parse; the reason when the file cannot be opened.
-SheetRead readFileWith(const QString &path, SheetRead (*parse)(const QByteArray &bytes));
+SheetRead readFileWith(
+    const QString &path, std::stop_token stop, SheetRead (*parse)(const QByteArray &bytes, std::stop_token stop));
 
 // Reads worksheet 1 of one workbook format.
 class SheetReader
 {
 public:
     virtual ~SheetReader() = default;
-    virtual SheetRead read(const QString &path) = 0;
+    // A stop requested through stop ends the read promptly, as a failure.
+    virtual SheetRead read(const QString &path, std::stop_token stop = {}) = 0;
 };

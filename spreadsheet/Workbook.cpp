@@ -34,28 +34,28 @@ bool isEncryptedOoxml(const QString &path)
     return bytes.contains(utf16);
 }
 
-SheetRead readAs(Format format, const QString &path)
+SheetRead readAs(Format format, const QString &path, std::stop_token stop)
 {
     switch (format) {
     case Format::Xls: {
-        SheetRead read = XlsReader().read(path);
+        SheetRead read = XlsReader().read(path, stop);
         if (!read.ok() && isEncryptedOoxml(path))
             return SheetRead::failure(u"工作簿设有密码，请在表格程序中取消密码后再导入"_s);
         return read;
     }
     case Format::Xlsx:
-        return XlsxReader().read(path);
+        return XlsxReader().read(path, std::move(stop));
     case Format::Ods:
-        return OdsReader().read(path);
+        return OdsReader().read(path, std::move(stop));
     case Format::Csv:
-        return CsvReader().read(path);
+        return CsvReader().read(path, std::move(stop));
     case Format::Unknown:
         break;
     }
     return SheetRead::failure(u"不是可以导入的表格文件（可导入 .xls、.xlsx、.ods 和 .csv）"_s);
 }
 
-SheetRead checkAndRead(const QString &path)
+SheetRead checkAndRead(const QString &path, std::stop_token stop)
 {
     const QFileInfo info(path);
     if (!info.exists())
@@ -71,7 +71,7 @@ SheetRead checkAndRead(const QString &path)
         return SheetRead::failure(u"文件无法打开（没有读取权限？）"_s);
     const QByteArray head = file.read(256);
     file.close();
-    return readAs(detectFormat(head, info.fileName()), path);
+    return readAs(detectFormat(head, info.fileName()), path, std::move(stop));
 }
 
 } // namespace
@@ -91,9 +91,9 @@ Format detectFormat(QByteArrayView head, const QString &fileName)
     return Format::Unknown;
 }
 
-SheetRead readFirstSheet(const QString &path)
+SheetRead readFirstSheet(const QString &path, std::stop_token stop)
 {
-    SheetRead read = checkAndRead(path);
+    SheetRead read = checkAndRead(path, std::move(stop));
     if (!read.ok())
         read.error = failureMessage(path, read.error);
     return read;

@@ -5,6 +5,8 @@
 #include <QByteArrayView>
 #include <QString>
 
+#include <stop_token>
+
 namespace Workbook {
 
 enum class Format { Xls, Xlsx, Ods, Csv, Unknown };
@@ -16,7 +18,8 @@ Format detectFormat(QByteArrayView head, const QString &fileName);
 
 // Worksheet 1 of the workbook at path, in whatever supported format it is.
 // A failure's error names the file and the reason, fit to show as it is.
-SheetRead readFirstSheet(const QString &path);
+// A stop requested through stop ends the read within moments, as a failure.
+SheetRead readFirstSheet(const QString &path, std::stop_token stop = {});
 
 // "无法导入文件“path”：reason", the path in full.
 QString failureMessage(const QString &path, const QString &reason);

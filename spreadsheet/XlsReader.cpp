@@ -3,6 +3,7 @@
 #include "CellText.h"
 #include "CompoundFile.h"
 #include "NumberFormat.h"
+#include "ReadBudget.h"
 #include "ReadLimits.h"
 
 #include <QHash>
@@ -72,13 +73,14 @@ public:
         return record;
     }
 
-    // The CONTINUE records right after the current one.
-    QList<QByteArrayView> continuations()
+    // The CONTINUE records right after the current one, each counted: empty
+    // ones cost a place in the list while their file gives four bytes.
+    QList<QByteArrayView> continuations(ReadBudget &budget)
     {
         QList<QByteArrayView> segments;
         for (Records ahead = *this;;) {
             const std::optional<Record> record = ahead.next();
-            if (!record || record->type != Continue)
+            if (!record || record->type != Continue || !budget.take(2 * sizeof(QByteArrayView)))
                 break;
             segments.append(record->data);
             *this = ahead;
@@ -240,6 +242,11 @@ QString errorText(quint8 code)
 class Globals final
 {
 public:
+    explicit Globals(ReadBudget &budget)
+        : m_budget(budget)
+    {
+    }
+
     QString read(QByteArrayView stream)
     {
         Records records(stream, 0);
@@ -249,15 +256,19 @@ public:
         if (u16(first->data, 0) != biff8)
             return u"这是 Excel 95 或更早版本的工作簿，请在表格程序中另存为 .xls（97-2003）或 .xlsx 后再导入"_s;
         while (const std::optional<Record> record = records.next()) {
+            if (m_budget.spent())
+                return m_budget.reason();
             if (record->type == EndOfFile)
                 return {};
             if (record->type == FilePass)
                 return u"工作簿设有密码，请在表格程序中取消密码后再导入"_s;
             if (record->type == SharedStrings) {
                 QList<QByteArrayView> segments { record->data };
-                segments.append(records.continuations());
-                if (!readStrings(std::move(segments)))
-                    return ReadLimits::tooMuchText();
+                segments.append(records.continuations(m_budget));
+                if (m_budget.spent())
+                    return m_budget.reason();
+                if (const QString refusal = readStrings(std::move(segments)); !refusal.isEmpty())
+                    return refusal;
             } else {
                 take(*record);
             }
@@ -291,20 +302,27 @@ private:
         }
     }
 
-    // False when the table holds more text than the read limits allow.
-    bool readStrings(QList<QByteArrayView> segments)
+    // Why the table is refused: more text than the read limits allow, or
+    // more than the budget; empty when it is read.
+    QString readStrings(QList<QByteArrayView> segments)
     {
         RecordData data(std::move(segments));
         if (!data.skip(8))
-            return true;
+            return {};
         qint64 chars = 0;
         while (const std::optional<QString> text = data.string()) {
             chars += text->size();
             if (chars > ReadLimits::maxTextChars)
-                return false;
+                return ReadLimits::tooMuchText();
+            // The list's growth is counted when it grows, and each string's own heap share.
+            const qsizetype capacity = strings.capacity();
+            const qint64 growth
+                = strings.size() == capacity ? qMax<qsizetype>(capacity, 16) * qint64(sizeof(QString)) : 0;
+            if (!m_budget.take(growth + ReadBudget::stringCost(text->size())))
+                return m_budget.reason();
             strings.append(*text);
         }
-        return true;
+        return {};
     }
 
     NumberFormat formatOf(quint16 id) const
@@ -312,6 +330,7 @@ private:
         return m_formats.contains(id) ? m_formats.value(id) : NumberFormat::builtIn(id);
     }
 
+    ReadBudget &m_budget;
     QHash<quint16, NumberFormat> m_formats;
     QList<quint16> m_cellFormats;
     bool m_dates1904 = false;
@@ -321,8 +340,9 @@ private:
 class Worksheet final
 {
 public:
-    explicit Worksheet(const Globals &globals)
+    Worksheet(const Globals &globals, ReadBudget &budget)
         : m_globals(globals)
+        , m_budget(budget)
     {
     }
 
@@ -335,12 +355,14 @@ public:
         // Embedded charts bring substreams of their own, BOF to EOF.
         int depth = 1;
         while (const std::optional<Record> record = records.next()) {
+            if (m_budget.spent())
+                return SheetRead::failure(m_budget.reason());
             if (record->type == BeginOfFile)
                 ++depth;
             else if (record->type == EndOfFile && --depth == 0)
                 return std::move(m_result);
             else if (depth == 1 && !take(*record, records))
-                return SheetRead::failure(SheetCells::reason(m_refusal));
+                return SheetRead::failure(SheetCells::reason(m_refusal, m_budget));
         }
         return SheetRead::failure(corrupt());
     }
@@ -361,14 +383,15 @@ private:
         case LabelSst:
             if (data.size() >= 10) {
                 const quint32 index = qFromLittleEndian<quint32>(data.data() + 6);
-                return store(
-                    row, column, index < quint32(m_globals.strings.size()) ? m_globals.strings.at(index) : QString());
+                return store(row, column,
+                    index < quint32(m_globals.strings.size()) ? m_globals.strings.at(index) : QString(),
+                    SheetCells::Text::Shared);
             }
             return true;
         case Label:
         case RString: {
             QList<QByteArrayView> segments { data.sliced(6) };
-            segments.append(records.continuations());
+            segments.append(records.continuations(m_budget));
             return store(row, column, RecordData(std::move(segments)).string().value_or(QString()));
         }
         case Number:
@@ -429,17 +452,18 @@ private:
         const auto [row, column] = *m_pendingString;
         m_pendingString.reset();
         QList<QByteArrayView> segments { data };
-        segments.append(records.continuations());
+        segments.append(records.continuations(m_budget));
         return store(row, column, RecordData(std::move(segments)).string().value_or(QString()));
     }
 
-    bool store(int row, int column, const QString &text)
+    bool store(int row, int column, const QString &text, SheetCells::Text kept = SheetCells::Text::Own)
     {
-        m_refusal = m_result.cells.setCell(row, column, text);
+        m_refusal = m_result.cells.setCell(row, column, text, m_budget, kept);
         return m_refusal == SheetCells::Store::Stored;
     }
 
     const Globals &m_globals;
+    ReadBudget &m_budget;
     SheetRead m_result;
     SheetCells::Store m_refusal = SheetCells::Store::Stored;
     std::optional<std::pair<int, int>> m_pendingString;
@@ -447,12 +471,12 @@ private:
 
 } // namespace
 
-SheetRead XlsReader::read(const QString &path)
+SheetRead XlsReader::read(const QString &path, std::stop_token stop)
 {
-    return readFileWith(path, &readBytes);
+    return readFileWith(path, std::move(stop), &readBytes);
 }
 
-SheetRead XlsReader::readBytes(const QByteArray &bytes)
+SheetRead XlsReader::readBytes(const QByteArray &bytes, std::stop_token stop)
 {
     if (bytes.size() > ReadLimits::maxFileBytes)
         return SheetRead::failure(ReadLimits::fileTooLarge());
@@ -470,10 +494,13 @@ SheetRead XlsReader::readBytes(const QByteArray &bytes)
                 ? corrupt()
                 : u"文件中没有 Excel 工作簿（可能设有打开密码，或不是 .xls 文件）"_s);
     }
-    Globals globals;
+    ReadBudget budget(bytes.size(), std::move(stop));
+    if (!budget.take(stream->size())) // the stream is a copy of its sectors
+        return SheetRead::failure(budget.reason());
+    Globals globals(budget);
     if (const QString failure = globals.read(*stream); !failure.isEmpty())
         return SheetRead::failure(failure);
     if (!globals.firstSheet)
         return SheetRead::failure(u"工作簿中没有工作表"_s);
-    return Worksheet(globals).read(*stream, qsizetype(*globals.firstSheet));
+    return Worksheet(globals, budget).read(*stream, qsizetype(*globals.firstSheet));
 }

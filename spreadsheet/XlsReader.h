@@ -11,7 +11,7 @@
 class XlsReader final : public SheetReader
 {
 public:
-    SheetRead read(const QString &path) override;
+    SheetRead read(const QString &path, std::stop_token stop = {}) override;
     // The same from the file's bytes (the fuzz target feeds these).
-    static SheetRead readBytes(const QByteArray &bytes);
+    static SheetRead readBytes(const QByteArray &bytes, std::stop_token stop = {});
 };

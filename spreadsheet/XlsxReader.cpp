@@ -3,6 +3,7 @@
 #include "CellText.h"
 #include "ColumnLetters.h"
 #include "NumberFormat.h"
+#include "ReadBudget.h"
 #include "ReadLimits.h"
 #include "XmlPart.h"
 #include "ZipPackage.h"
@@ -47,7 +48,8 @@ QString resolvePart(const QString &sourcePart, QStringView target)
 }
 
 // The relationships of a part, by id; from "dir/_rels/name.rels".
-QHash<QString, Relationship> relationshipsOf(ZipPackage &package, const QString &part, QString &failure)
+QHash<QString, Relationship> relationshipsOf(
+    ZipPackage &package, ReadBudget &budget, const QString &part, QString &failure)
 {
     const qsizetype slash = part.lastIndexOf(u'/');
     const QString relsName = part.left(slash + 1) + u"_rels/"_s + part.sliced(slash + 1) + u".rels"_s;
@@ -60,8 +62,15 @@ QHash<QString, Relationship> relationshipsOf(ZipPackage &package, const QString 
         if (xml.readNext() == XmlScanner::Token::StartElement && xml.name() == "Relationship") {
             if (xml.attribute("TargetMode") == "External")
                 continue;
-            relationships.insert(utf8Text(xml.attribute("Id")),
-                { utf8Text(xml.attribute("Type")), resolvePart(part, utf8Text(xml.attribute("Target"))) });
+            const Relationship relationship { utf8Text(xml.attribute("Type")),
+                resolvePart(part, utf8Text(xml.attribute("Target"))) };
+            const QString id = utf8Text(xml.attribute("Id"));
+            constexpr qint64 hashNode = 64;
+            if (!budget.take(hashNode + ReadBudget::stringCost(id.size())
+                    + ReadBudget::stringCost(relationship.type.size())
+                    + ReadBudget::stringCost(relationship.target.size())))
+                break;
+            relationships.insert(id, relationship);
         }
     }
     failure = rels.failure();
@@ -83,27 +92,57 @@ QString partOfType(const QHash<QString, Relationship> &relationships, QStringVie
     return {};
 }
 
-// Excel writes control characters in strings as "_x000D_"; "_x005F_" escapes
-// an underscore that would otherwise read as such an escape.
-QString unescapeControls(QString text)
+int hexDigit(QChar c)
 {
-    qsizetype at = text.indexOf(u"_x"_s);
-    while (at >= 0 && at + 7 <= text.size()) {
-        bool ok = false;
-        const uint code = QStringView(text).sliced(at + 2, 4).toUInt(&ok, 16);
-        if (ok && text.at(at + 6) == u'_') {
-            text.replace(at, 7, QChar(static_cast<char16_t>(code)));
-            at = text.indexOf(u"_x"_s, at + 1);
+    const char16_t u = c.unicode();
+    if (u >= u'0' && u <= u'9')
+        return u - u'0';
+    if (u >= u'a' && u <= u'f')
+        return u - u'a' + 10;
+    if (u >= u'A' && u <= u'F')
+        return u - u'A' + 10;
+    return -1;
+}
+
+// "_x0041_" at that place: its character, or -1.
+int escapeAt(const QString &text, qsizetype at)
+{
+    if (at + 7 > text.size() || text.at(at) != u'_' || text.at(at + 1) != u'x' || text.at(at + 6) != u'_')
+        return -1;
+    int code = 0;
+    for (qsizetype i = at + 2; i < at + 6; ++i) {
+        const int digit = hexDigit(text.at(i));
+        if (digit < 0)
+            return -1;
+        code = code * 16 + digit;
+    }
+    return code;
+}
+
+// Excel writes control characters in strings as "_x000D_"; "_x005F_" escapes
+// an underscore that would otherwise read as such an escape. One pass, each
+// character copied once: a string of escapes costs no more than its length.
+QString unescapeControls(const QString &text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (qsizetype at = 0; at < text.size();) {
+        const int code = escapeAt(text, at);
+        if (code >= 0) {
+            out += QChar(static_cast<char16_t>(code));
+            at += 7;
         } else {
-            at = text.indexOf(u"_x"_s, at + 2);
+            out += text.at(at);
+            ++at;
         }
     }
-    return text;
+    return out;
 }
 
 // The text of a string item (<si>, <is>): its <t> directly or in rich-text
-// runs; phonetic guides (<rPh>) are not part of the text.
-QString stringItemText(XmlScanner &xml, std::string &text)
+// runs; phonetic guides (<rPh>) are not part of the text. A text that
+// outgrows the budget's room overruns the budget.
+QString stringItemText(XmlScanner &xml, std::string &text, ReadBudget &budget)
 {
     text.clear();
     for (int depth = 1; depth > 0 && !xml.atEnd();) {
@@ -111,9 +150,12 @@ QString stringItemText(XmlScanner &xml, std::string &text)
         if (token == XmlScanner::Token::EndElement) {
             --depth;
         } else if (token == XmlScanner::Token::StartElement) {
-            if (xml.name() == "t")
-                xml.appendElementText(text);
-            else if (xml.name() == "rPh")
+            if (xml.name() == "t") {
+                if (!xml.appendElementText(text, size_t(budget.textRoom()))) {
+                    budget.overrun();
+                    return {};
+                }
+            } else if (xml.name() == "rPh")
                 xml.skipCurrentElement();
             else
                 ++depth;
@@ -143,8 +185,9 @@ CellType cellType(std::string_view type)
 class Workbook final
 {
 public:
-    explicit Workbook(const QByteArray &bytes)
-        : m_package(bytes)
+    Workbook(const QByteArray &bytes, std::stop_token stop)
+        : m_budget(bytes.size(), std::move(stop))
+        , m_package(bytes, &m_budget)
     {
     }
 
@@ -153,12 +196,12 @@ public:
         if (!m_package.isOpen())
             return SheetRead::failure(ZipPackage::corruptReason());
         QString failure;
-        const QString workbookPart = partOfType(relationshipsOf(m_package, {}, failure), u"/officeDocument");
+        const QString workbookPart = partOfType(relationshipsOf(m_package, m_budget, {}, failure), u"/officeDocument");
         if (!failure.isEmpty())
             return SheetRead::failure(failure);
         if (workbookPart.isEmpty() || !m_package.contains(workbookPart))
             return SheetRead::failure(u"不是有效的 .xlsx 工作簿（找不到工作簿的内容）"_s);
-        const auto relationships = relationshipsOf(m_package, workbookPart, failure);
+        const auto relationships = relationshipsOf(m_package, m_budget, workbookPart, failure);
         std::optional<QString> sheetId;
         if (failure.isEmpty())
             failure = readWorkbookPart(workbookPart, sheetId);
@@ -203,18 +246,23 @@ private:
         qint64 chars = 0;
         while (!xml.atEnd()) {
             if (xml.readNext() == XmlScanner::Token::StartElement && xml.name() == "si") {
-                m_strings.append(stringItemText(xml, m_text));
-                chars += m_strings.constLast().size();
+                QString text = stringItemText(xml, m_text, m_budget);
+                chars += text.size();
                 if (chars > ReadLimits::maxTextChars)
                     return ReadLimits::tooMuchText();
+                const qint64 cost = ReadBudget::stringCost(text.size());
+                if (!keep(m_strings, std::move(text), cost))
+                    break;
             }
         }
         return strings.failure();
     }
 
+    // Without its styles part a workbook still reads, its numbers in the
+    // general format.
     QString readStyles(const QString &part)
     {
-        if (part.isEmpty())
+        if (part.isEmpty() || !m_package.contains(part))
             return {};
         XmlPart styles(m_package, part);
         XmlScanner &xml = styles.xml();
@@ -227,13 +275,17 @@ private:
             if (token != XmlScanner::Token::StartElement)
                 continue;
             if (xml.name() == "numFmt") {
+                constexpr qint64 hashNode = 32;
+                if (!m_budget.take(hashNode))
+                    break;
                 custom.insert(
                     formatId(xml.attribute("numFmtId")), NumberFormat::fromCode(utf8Text(xml.attribute("formatCode"))));
             } else if (xml.name() == "cellXfs") {
                 inCellFormats = true;
             } else if (inCellFormats && xml.name() == "xf") {
                 const int id = formatId(xml.attribute("numFmtId"));
-                m_cellFormats.append(custom.contains(id) ? custom.value(id) : NumberFormat::builtIn(id));
+                if (!keep(m_cellFormats, custom.contains(id) ? custom.value(id) : NumberFormat::builtIn(id)))
+                    break;
             }
         }
         return styles.failure();
@@ -261,9 +313,12 @@ private:
                 const CellType type = cellType(xml.attribute("t"));
                 const qint64 style = toInteger(xml.attribute("s"));
                 const QString text = cellText(xml, type, style);
-                const auto stored = result.cells.setCell(std::max(row, 0), column, text);
+                if (m_budget.spent())
+                    return SheetRead::failure(m_budget.reason());
+                const auto kept = type == CellType::Shared ? SheetCells::Text::Shared : SheetCells::Text::Own;
+                const auto stored = result.cells.setCell(std::max(row, 0), column, text, m_budget, kept);
                 if (stored != SheetCells::Store::Stored)
-                    return SheetRead::failure(SheetCells::reason(stored));
+                    return SheetRead::failure(SheetCells::reason(stored, m_budget));
             }
         }
         if (const QString failure = sheet.failure(); !failure.isEmpty())
@@ -297,9 +352,12 @@ private:
                 continue;
             if (xml.name() == "v") {
                 value.clear();
-                xml.appendElementText(value);
+                if (!xml.appendElementText(value, size_t(m_budget.textRoom()))) {
+                    m_budget.overrun();
+                    return {};
+                }
             } else if (xml.name() == "is") {
-                inlineText = stringItemText(xml, m_text);
+                inlineText = stringItemText(xml, m_text, m_budget);
             } else {
                 xml.skipCurrentElement(); // the formula itself
             }
@@ -348,6 +406,20 @@ private:
             when.date().year(), when.date().month(), when.date().day(), time.hour(), time.minute(), time.second());
     }
 
+    // Appends to a list the reader keeps, counting the list's growth and what
+    // the item holds besides; false once the budget is spent.
+    template<typename Item> bool keep(QList<Item> &list, Item item, qint64 itemCost = 0)
+    {
+        const qsizetype before = list.capacity();
+        if (list.size() == before && !m_budget.take(qMax<qsizetype>(before, 16) * qint64(sizeof(Item))))
+            return false;
+        if (!m_budget.take(itemCost))
+            return false;
+        list.append(std::move(item));
+        return true;
+    }
+
+    ReadBudget m_budget;
     ZipPackage m_package;
     std::string m_value; // reused for every cell
     std::string m_text;
@@ -358,14 +430,14 @@ private:
 
 } // namespace
 
-SheetRead XlsxReader::read(const QString &path)
+SheetRead XlsxReader::read(const QString &path, std::stop_token stop)
 {
-    return readFileWith(path, &readBytes);
+    return readFileWith(path, std::move(stop), &readBytes);
 }
 
-SheetRead XlsxReader::readBytes(const QByteArray &bytes)
+SheetRead XlsxReader::readBytes(const QByteArray &bytes, std::stop_token stop)
 {
     if (bytes.size() > ReadLimits::maxFileBytes)
         return SheetRead::failure(ReadLimits::fileTooLarge());
-    return Workbook(bytes).read();
+    return Workbook(bytes, std::move(stop)).read();
 }

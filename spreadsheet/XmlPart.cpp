@@ -1,5 +1,6 @@
 #include "XmlPart.h"
 
+#include "ReadBudget.h"
 #include "ZipPackage.h"
 
 using namespace Qt::StringLiterals;
@@ -13,6 +14,8 @@ XmlPart::XmlPart(ZipPackage &package, const QString &name)
 
 QString XmlPart::failure() const
 {
+    if (const ReadBudget *budget = m_package.budget(); budget && budget->spent())
+        return budget->reason();
     if (m_package.overLimit())
         return ZipPackage::overLimitReason();
     switch (m_xml.error()) {

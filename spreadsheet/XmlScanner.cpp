@@ -12,9 +12,9 @@ using namespace Qt::StringLiterals;
 namespace {
 
 constexpr qsizetype chunkBytes = 256 * 1024;
-// One token (a tag, a text) longer than this is no workbook's: a sheet's
-// whole text within the read limits would not fill it.
-constexpr qsizetype maxTokenBytes = 256LL * 1024 * 1024;
+// One token (a tag, a text) longer than this is no workbook's: a cell holds
+// at most 32,767 characters. The buffer grows to twice this at most.
+constexpr qsizetype maxTokenBytes = 16LL * 1024 * 1024;
 constexpr size_t maxDepth = 1000;
 constexpr std::string_view xmlNamespace = "http://www.w3.org/XML/1998/namespace";
 
@@ -149,7 +149,7 @@ XmlScanner::Token XmlScanner::readNext()
             return m_token;
         case Scan::NeedMore:
             if (m_end - m_begin > maxTokenBytes) {
-                fail(Error::NotWellFormed, u"其中一段内容超过 256 MB"_s);
+                fail(Error::NotWellFormed, u"其中一段内容超过 16 MB"_s);
                 return m_token;
             }
             if (fill())
@@ -245,19 +245,27 @@ void XmlScanner::skipCurrentElement()
 
 void XmlScanner::appendElementText(std::string &text)
 {
+    appendElementText(text, std::string::npos);
+}
+
+bool XmlScanner::appendElementText(std::string &text, size_t limit)
+{
     if (!isStartElement())
-        return;
+        return true;
     for (int depth = 1; depth > 0;) {
         const Token token = readNext();
-        if (token == Token::Characters)
+        if (token == Token::Characters) {
+            if (m_text.size() > limit - std::min(limit, text.size()))
+                return false;
             text += m_text;
-        else if (token == Token::StartElement)
+        } else if (token == Token::StartElement)
             ++depth;
         else if (token == Token::EndElement)
             --depth;
         else if (atEnd())
-            return;
+            return true;
     }
+    return true;
 }
 
 QString XmlScanner::elementText()

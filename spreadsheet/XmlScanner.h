@@ -60,6 +60,8 @@ public:
     // The text of the current element up to its end, its children's included.
     QString elementText();
     void appendElementText(std::string &text);
+    // The same, stopping with false as soon as the text would pass limit bytes.
+    bool appendElementText(std::string &text, size_t limit);
 
 private:
     struct Span

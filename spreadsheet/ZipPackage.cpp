@@ -1,5 +1,7 @@
 #include "ZipPackage.h"
 
+#include "ReadBudget.h"
+
 #include <zip.h>
 
 using namespace Qt::StringLiterals;
@@ -15,9 +17,10 @@ qint64 currentUnpackedLimit = defaultUnpackedLimit;
 class ZipPackage::Entry final : public QIODevice
 {
 public:
-    Entry(zip_file_t *file, qint64 &unpacked)
+    Entry(zip_file_t *file, qint64 &unpacked, const ReadBudget *budget)
         : m_file(file)
         , m_unpacked(unpacked)
+        , m_budget(budget)
     {
         QIODevice::open(QIODevice::ReadOnly);
     }
@@ -28,7 +31,7 @@ public:
 protected:
     qint64 readData(char *data, qint64 maxSize) override
     {
-        if (m_unpacked > currentUnpackedLimit)
+        if (m_unpacked > currentUnpackedLimit || (m_budget && m_budget->cancelled()))
             return -1;
         const zip_int64_t got = zip_fread(m_file, data, static_cast<zip_uint64_t>(maxSize));
         if (got < 0)
@@ -41,9 +44,11 @@ protected:
 private:
     zip_file_t *m_file;
     qint64 &m_unpacked;
+    const ReadBudget *m_budget;
 };
 
-ZipPackage::ZipPackage(const QByteArray &bytes)
+ZipPackage::ZipPackage(const QByteArray &bytes, const ReadBudget *budget)
+    : m_budget(budget)
 {
     zip_error_t error;
     zip_error_init(&error);
@@ -78,7 +83,7 @@ std::unique_ptr<QIODevice> ZipPackage::open(const QString &name)
     zip_file_t *file = zip_fopen_index(m_zip, static_cast<zip_uint64_t>(index), 0);
     if (!file)
         return nullptr;
-    return std::make_unique<Entry>(file, m_unpacked);
+    return std::make_unique<Entry>(file, m_unpacked, m_budget);
 }
 
 qint64 ZipPackage::unpackedLimit()

@@ -6,6 +6,7 @@
 
 #include <memory>
 
+class ReadBudget;
 struct zip;
 struct zip_file;
 
@@ -17,8 +18,9 @@ class ZipPackage final
 {
     Q_DISABLE_COPY_MOVE(ZipPackage)
 public:
-    // The bytes must outlive the package.
-    explicit ZipPackage(const QByteArray &bytes);
+    // The bytes and the budget must outlive the package. A cancelled budget
+    // stops every entry's reading.
+    explicit ZipPackage(const QByteArray &bytes, const ReadBudget *budget = nullptr);
     ~ZipPackage();
 
     bool isOpen() const { return m_zip != nullptr; }
@@ -29,6 +31,7 @@ public:
     std::unique_ptr<QIODevice> open(const QString &name);
     // True once a read was stopped by the unpacked-size limit.
     bool overLimit() const { return m_unpacked > unpackedLimit(); }
+    const ReadBudget *budget() const { return m_budget; }
 
     // All entries together, inflated: far more than any sheet within the read
     // limits takes. Tests lower it to try a zip bomb without inflating one.
@@ -40,5 +43,6 @@ public:
 private:
     class Entry;
     qint64 m_unpacked = 0;
+    const ReadBudget *m_budget;
     zip *m_zip = nullptr;
 };

@@ -5,7 +5,9 @@
 #     child, as the bank editor reads it (the path the window uses);
 #  2. the whole `quizhost --import-preview` process beside a headless office
 #     suite converting the same file to CSV, in this one run;
-#  3. the peak memory of reading a workbook of about 50 MB.
+#  3. the peak memory of reading a workbook of about 50 MB;
+#  4. the hostile workbooks of the reader tests (fixtures/make_hostile.py):
+#     time and peak memory of `quizhost --import-preview` for each.
 #
 #   bench/import/run.sh [build-dir]
 #
@@ -23,7 +25,8 @@ trap 'rm -rf "$work"' EXIT
 
 echo "Targets: 10,000 rows × 7 columns into the grid through the window's path, the import child"
 echo "         included: ≤ 150 ms for each format; the whole quizhost --import-preview process ≥ 60× faster than"
-echo "         the office suite's conversion to CSV; peak memory of a 50 MB workbook ≤ 4× its unpacked sheet."
+echo "         the office suite's conversion to CSV; peak memory of a 50 MB workbook ≤ 4× its unpacked sheet;"
+echo "         any workbook of at most 50 MB refused or read within 5 s and 600 MB."
 echo "(The machine may be shared: wall times vary with its load; CPU times are given beside them.)"
 echo
 
@@ -73,3 +76,15 @@ peak_kb=$(tail -n 1 "$work/time")
 awk -v size="$size" -v unpacked="$unpacked" -v peak="$peak_kb" 'BEGIN {
     printf "peak memory: %.1f MB workbook, %.1f MB unpacked sheet and strings, peak %.1f MB = %.2f× (target ≤ 4×)\n",
         size / 1048576, unpacked / 1048576, peak / 1024, peak * 1024 / unpacked }'
+echo
+
+echo "hostile workbooks through quizhost --import-preview (target: refused or read within 5 s, peak ≤ 600 MB):"
+/usr/bin/python3 "$source_dir/tests/spreadsheet/fixtures/make_hostile.py" "$work/hostile"
+for file in "$work"/hostile/*; do
+    /usr/bin/time -o "$work/time" -f '%e %U %S %M %x' "$program" --import-preview "$file" >/dev/null 2>&1 || true
+    read -r wall user system peak status < <(tail -n 1 "$work/time")
+    awk -v name="$(basename "$file")" -v size="$(stat -c %s "$file")" -v wall="$wall" -v user="$user" \
+        -v system="$system" -v peak="$peak" -v status="$status" 'BEGIN {
+        printf "  %-20s %7.1f MB file: %5.2f s wall, %5.2f s CPU, peak %4.0f MB, status %s\n",
+            name, size / 1048576, wall, user + system, peak / 1024, status }'
+done

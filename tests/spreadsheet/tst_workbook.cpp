@@ -136,6 +136,8 @@ void TestWorkbook::readsEveryFormat_data()
             lines({ header, u"1\t必答题\t  前后空格  \t北京\t30\t10\t0"_s,
                 u"2\t抢答题\t一年有几个季节？\t四个\t20\t10\t0"_s }),
             { u"xlsx"_s } },
+        // A styles part named but missing: the numbers in the general format.
+        { "styles_missing", lines({ header, u"1\t必答题\t问题一\t答案一\t30\t10\t0"_s }), { u"xlsx"_s } },
         // Each date, time and percentage format, in both date systems.
         { "dates", datesRow, { u"xlsx"_s } },
         { "dates1904", datesRow, { u"xlsx"_s } },
