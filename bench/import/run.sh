@@ -84,7 +84,7 @@ for file in "$work"/hostile/*; do
     /usr/bin/time -o "$work/time" -f '%e %U %S %M %x' "$program" --import-preview "$file" >/dev/null 2>&1 || true
     read -r wall user system peak status < <(tail -n 1 "$work/time")
     awk -v name="$(basename "$file")" -v size="$(stat -c %s "$file")" -v wall="$wall" -v user="$user" \
-        -v system="$system" -v peak="$peak" -v status="$status" 'BEGIN {
+        -v sys="$system" -v peak="$peak" -v status="$status" 'BEGIN {
         printf "  %-20s %7.1f MB file: %5.2f s wall, %5.2f s CPU, peak %4.0f MB, status %s\n",
-            name, size / 1048576, wall, user + system, peak / 1024, status }'
+            name, size / 1048576, wall, user + sys, peak / 1024, status }'
 done
