@@ -36,6 +36,7 @@ public:
     void setRules(const BuzzerRules &rules);
     // Team names in roster order, and their buzzers in the same order.
     void setTeams(const QStringList &names, const QList<BuzzerBinding> &bindings);
+    const QStringList &teamNames() const { return m_names; }
     void setStatus(const QString &status);
 
     // The host's own key: opens the round without the countdown.

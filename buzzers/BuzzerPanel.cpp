@@ -40,6 +40,12 @@ BuzzerPanel::BuzzerPanel(QWidget *window, DesignLayout &design, ContestScreen &c
 
 BuzzerPanel::~BuzzerPanel() = default;
 
+void BuzzerPanel::reloadIfRosterChanged()
+{
+    if (contestantNames(m_contest.connection()) != m_board.teamNames())
+        reload();
+}
+
 void BuzzerPanel::reload()
 {
     XInputKeySource *source = XInputKeySource::instance();

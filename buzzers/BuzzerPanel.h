@@ -31,6 +31,9 @@ public:
     // Reads the roster, the stored keys and the rules again: after the
     // settings window, where they may have changed.
     void reload();
+    // The same, only when the stored roster is no longer the one the buzzers
+    // name: after a roster undone or redone on the scoreboard or the host window.
+    void reloadIfRosterChanged();
     BuzzerBoard &board() { return m_board; }
 
 Q_SIGNALS:

@@ -394,6 +394,8 @@ void MainWindow::reloadScoreboard()
 {
     if (auto *scores = findChild<ScoreWindow *>(QString(), Qt::FindDirectChildrenOnly))
         scores->reload();
+    // The host's undo may have taken back a roster.
+    m_buzzers->reloadIfRosterChanged();
 }
 
 void MainWindow::runOverContestScreen(QDialog &window)
@@ -418,6 +420,8 @@ void MainWindow::openScoreboard()
     ScoreWindow window(m_scoreboard, m_screen.connection(), this);
     connect(&window, &ScoreWindow::scoreChanged, this, &MainWindow::scoresChanged);
     runOverContestScreen(window);
+    // Its Ctrl+Z and Ctrl+Y may have taken back or applied a roster again.
+    m_buzzers->reloadIfRosterChanged();
 }
 
 void MainWindow::openBank()

@@ -717,6 +717,9 @@ void TestHostWindow::undoHereTakesBackANewRoster()
     button(*host, u"撤销"_s)->click();
     QCOMPARE(m_contest->scores().size(), qsizetype(2));
     QCOMPARE(shownText(*host, u"选手2"_s), u"二队"_s);
+    // The buzzers name the teams of the roster now stored.
+    QCOMPARE(main->buzzerBoard().teamNames().size(), qsizetype(2));
+    QCOMPARE(main->buzzerBoard().teamNames().value(1), u"二队"_s);
     QCOMPARE(shownText(*host, u"分数2"_s), u"110"_s);
     QCOMPARE(shownText(*host, u"选手3"_s), QString());
     QVERIFY(labelText(*host, u"最近操作"_s).contains(u"撤销换名单"_s));
