@@ -1,9 +1,9 @@
 #include "WindowsMain.h"
 
 #include "CommandLine.h"
+#include "ContestApp.h"
 #include "ContestFolder.h"
 #include "ContestFolderLock.h"
-#include "ContestState.h"
 #include "FontSetup.h"
 #include "HostWindow.h"
 #include "MainWindow.h"
@@ -13,7 +13,6 @@
 #include "QuitOnSignal.h"
 #include "Rehearsal.h"
 #include "ResultsExport.h"
-#include "ScoreboardState.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -176,19 +175,13 @@ int WindowsMain::runContest(char *argv[], const CommandLineRequest &request)
 
     // Ended by the session (logout, shutdown) as by Esc: the lock and the database close cleanly.
     const QuitOnSignal quitOnSignal;
-    ScoreboardState scoreboard;
-    ContestState contest;
-    int exitCode = 0;
-    {
-        MainWindow window(contest, scoreboard);
-        if (request.rehearsal)
-            window.showRehearsalMark();
-        window.show();
-        // The host's own screen, where font.ini's host_screen asks for one.
-        const std::unique_ptr<HostWindow> host = HostWindow::openFor(window);
-        if (host && request.rehearsal)
-            host->showRehearsalMark();
-        exitCode = QApplication::exec();
-    }
-    return exitCode;
+    ContestApp contest;
+    if (request.rehearsal)
+        contest.mainWindow().showRehearsalMark();
+    contest.mainWindow().show();
+    // The host's own screen, where font.ini's host_screen asks for one.
+    HostWindow *host = contest.openHostWindow();
+    if (host && request.rehearsal)
+        host->showRehearsalMark();
+    return QApplication::exec();
 }

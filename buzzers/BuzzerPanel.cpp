@@ -4,17 +4,19 @@
 #include "BuzzerOverlay.h"
 #include "BuzzerTeams.h"
 #include "ContestScreen.h"
-#include "ContestantNames.h"
 #include "GlobalHotkeys.h"
+#include "Scores.h"
 #include "XInputKeySource.h"
 
 #include <QWidget>
 
 #include <algorithm>
 
-BuzzerPanel::BuzzerPanel(QWidget *window, DesignLayout &design, ContestScreen &contest, GlobalHotkeys *hotkeys)
+BuzzerPanel::BuzzerPanel(
+    QWidget *window, DesignLayout &design, ContestScreen &contest, const Scores &scores, GlobalHotkeys *hotkeys)
     : QObject(window)
     , m_contest(contest)
+    , m_scores(scores)
     , m_board(contest, [] { return XInputKeySource::instance()->serverNow(); })
     , m_overlay(std::make_unique<BuzzerOverlay>(window, design))
 {
@@ -28,6 +30,7 @@ BuzzerPanel::BuzzerPanel(QWidget *window, DesignLayout &design, ContestScreen &c
     connect(&m_board, &BuzzerBoard::firstPress, this, &BuzzerPanel::firstPress);
     connect(&m_contest, &ContestScreen::screenChanged, this,
         [this] { m_overlay->setAnswerShown(m_contest.screen().answerCardVisible); });
+    connect(&m_scores, &Scores::changed, this, &BuzzerPanel::followRoster);
     if (hotkeys) {
         m_hostKeyId = hotkeys->registerHotkey(hostKeyModifiers, hostKeyVirtualKey);
         connect(hotkeys, &GlobalHotkeys::hotkeyPressed, this, [this](int id) {
@@ -40,16 +43,18 @@ BuzzerPanel::BuzzerPanel(QWidget *window, DesignLayout &design, ContestScreen &c
 
 BuzzerPanel::~BuzzerPanel() = default;
 
-void BuzzerPanel::reloadIfRosterChanged()
+// A score change leaves the teams as they are; a new roster (the settings,
+// an undo or redo of one) names them anew.
+void BuzzerPanel::followRoster()
 {
-    if (contestantNames(m_contest.connection()) != m_board.teamNames())
+    if (m_scores.names() != m_board.teamNames())
         reload();
 }
 
 void BuzzerPanel::reload()
 {
     XInputKeySource *source = XInputKeySource::instance();
-    const QStringList names = contestantNames(m_contest.connection());
+    const QStringList names = m_scores.names();
     const QList<BuzzerKey> keys = BuzzerKeyStore::load(int(names.size()));
     // Without raw events no press knows its device: every key is heard by its code.
     const BuzzerDevices *devices = source->hasRawKeys() ? &source->devices() : nullptr;

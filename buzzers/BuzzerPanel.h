@@ -11,9 +11,11 @@ class ContestScreen;
 class DesignLayout;
 class GlobalHotkeys;
 class QWidget;
+class Scores;
 
 // The buzzers on the contest screen: the key source feeds the board, the
-// board's view goes to the overlay, the first press to the cue.
+// board's view goes to the overlay, the first press to the cue. The teams
+// are the scores' roster, followed as it changes.
 class BuzzerPanel final : public QObject
 {
     Q_OBJECT
@@ -25,22 +27,23 @@ public:
     // The key as the quiz master reads it, e.g. on the host window's button.
     static constexpr const char16_t *hostKeyText = u"Ctrl+K";
 
-    BuzzerPanel(QWidget *window, DesignLayout &design, ContestScreen &contest, GlobalHotkeys *hotkeys);
+    BuzzerPanel(
+        QWidget *window, DesignLayout &design, ContestScreen &contest, const Scores &scores, GlobalHotkeys *hotkeys);
     ~BuzzerPanel() override;
 
-    // Reads the roster, the stored keys and the rules again: after the
-    // settings window, where they may have changed.
+    // Takes the roster, the stored keys and the rules again: after the
+    // settings window or the keys' learning, where they may have changed.
     void reload();
-    // The same, only when the stored roster is no longer the one the buzzers
-    // name: after a roster undone or redone on the scoreboard or the host window.
-    void reloadIfRosterChanged();
     BuzzerBoard &board() { return m_board; }
 
 Q_SIGNALS:
     void firstPress();
 
 private:
+    void followRoster();
+
     ContestScreen &m_contest;
+    const Scores &m_scores;
     BuzzerBoard m_board;
     std::unique_ptr<BuzzerOverlay> m_overlay;
     int m_hostKeyId = 0;

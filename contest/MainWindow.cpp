@@ -1,27 +1,16 @@
 #include "MainWindow.h"
 
-#include "BankWindow.h"
-#include "BuzzerLearningWindow.h"
-#include "BuzzerPanel.h"
-#include "ContestSounds.h"
-#include "ContestantNames.h"
-#include "CoverWindow.h"
-#include "CuePlayers.h"
 #include "FontWarmUp.h"
 #include "GlobalHotkeys.h"
 #include "ImageButton.h"
-#include "MessageBox.h"
 #include "PictureBox.h"
 #include "Pictures.h"
 #include "PixelFont.h"
 #include "PlateLabel.h"
-#include "ProgramPaths.h"
 #include "QuestionKinds.h"
-#include "ScoreWindow.h"
 #include "ScreenPlacement.h"
 #include "ScreenSettings.h"
 #include "Settings.h"
-#include "SettingsWindow.h"
 #include "TextColour.h"
 #include "TextNumber.h"
 #include "TransparentLabel.h"
@@ -34,7 +23,6 @@
 #include <QPainter>
 
 #include <functional>
-#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -124,10 +112,9 @@ QFont fittingCountdownFont(const QString &text, int width)
 
 } // namespace
 
-MainWindow::MainWindow(ContestState &contest, ScoreboardState &scoreboard, QWidget *parent)
+MainWindow::MainWindow(ContestScreen &screen, QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint)
-    , m_scoreboard(scoreboard)
-    , m_screen(contest)
+    , m_screen(screen)
     , m_background(u"main-background"_s)
 {
     setObjectName(u"MainWindow"_s);
@@ -151,18 +138,10 @@ MainWindow::MainWindow(ContestState &contest, ScoreboardState &scoreboard, QWidg
     m_placement = new ScreenPlacement(this, m_design, where.fill, where.screen);
     m_placement->place();
     hideAnswerAndBadges();
-    m_databaseCheck = m_screen.openDatabase(ProgramPaths::workingDirectory());
-    createBuzzersAndSounds();
-
     showScreenState();
-    // Said once the window is up, so the quiz master learns it before the contest starts.
-    QTimer::singleShot(0, this, &MainWindow::reportStartProblems);
 }
 
-MainWindow::~MainWindow()
-{
-    m_screen.closeDatabase();
-}
+MainWindow::~MainWindow() = default;
 
 void MainWindow::showRehearsalMark()
 {
@@ -252,15 +231,6 @@ void MainWindow::showTimeLook(const ContestScreenState &s)
         m_typeButtons[i]->setCurrent(s.chosenType == types[i]);
 }
 
-// The buzzers read the roster from the database and take a hotkey of their own.
-void MainWindow::createBuzzersAndSounds()
-{
-    m_cuePlayer = makeCuePlayer();
-    m_sounds = new ContestSounds(m_screen, *m_cuePlayer, this);
-    m_buzzers = new BuzzerPanel(this, m_design, m_screen, m_hotkeys);
-    connect(m_buzzers, &BuzzerPanel::firstPress, m_sounds, &ContestSounds::playFirstPress);
-}
-
 void MainWindow::applyFontSizes()
 {
     m_design.setFont(m_questionText, pixelFont(u"宋体"_s, pointsToPixels(textSizeFromSetting(u"q"_s)), true));
@@ -299,26 +269,19 @@ void MainWindow::connectCommands()
     onClick(u"超级按钮3"_s, command(ContestCommand::TypeBuzzer));
     onClick(u"超级按钮2"_s, command(ContestCommand::TypeRisk));
     onClick(u"超级按钮4"_s, command(ContestCommand::StartCountdown));
-    onClick(u"超级按钮5"_s, [this] { openScoreboard(); });
-    onClick(u"超级按钮6"_s, [this] { openBank(); });
-    onClick(u"超级按钮7"_s, [this] { openSettings(); });
+    onClick(u"超级按钮5"_s, [this] { Q_EMIT scoreboardRequested(); });
+    onClick(u"超级按钮6"_s, [this] { Q_EMIT bankRequested(); });
+    onClick(u"超级按钮7"_s, [this] { Q_EMIT settingsRequested(); });
     onClick(u"超级按钮8"_s, command(ContestCommand::Draw));
     onClick(u"超级按钮9"_s, command(ContestCommand::ToggleAnswer));
     onClick(u"分值按钮1"_s, command(ContestCommand::RiskValue10));
     onClick(u"分值按钮2"_s, command(ContestCommand::RiskValue20));
     onClick(u"分值按钮3"_s, command(ContestCommand::RiskValue30));
-    connect(m_banner, &PictureBox::doubleClicked, this, &MainWindow::openSettings);
+    connect(m_banner, &PictureBox::doubleClicked, this, &MainWindow::settingsRequested);
 
     connect(&m_screen, &ContestScreen::screenChanged, this, &MainWindow::showScreenState);
-    connect(&m_screen, &ContestScreen::messageRequested, this, &MainWindow::showMessage);
     connect(&m_screen, &ContestScreen::countdownTimerSet, this, &MainWindow::setCountdownTimer);
     connect(m_clock, &QTimer::timeout, &m_screen, &ContestScreen::countdownTick);
-    connect(&m_screen, &ContestScreen::coverScreenRequested, this, &MainWindow::openCoverScreen);
-}
-
-void MainWindow::reportStartProblems()
-{
-    m_screen.reportStartProblems(m_databaseCheck);
 }
 
 void MainWindow::showScreenState()
@@ -353,124 +316,12 @@ void MainWindow::prepareQuestionFonts()
     loadFaces({ m_questionText->font(), m_answerText->font() }, u'题');
 }
 
-void MainWindow::showMessage(const QString &title, const QString &text)
-{
-    MessageBox::show(m_messageOwner ? m_messageOwner.data() : this, title, text);
-}
-
-void MainWindow::runFrom(QWidget *window, const std::function<void()> &command)
-{
-    // The box blocks inside the command: the owner holds for as long as it is up.
-    const QPointer<QWidget> before = m_messageOwner;
-    m_messageOwner = window;
-    command();
-    m_messageOwner = before;
-}
-
-BuzzerBoard &MainWindow::buzzerBoard()
-{
-    return m_buzzers->board();
-}
-
 void MainWindow::setCountdownTimer(int intervalMs)
 {
     if (intervalMs > 0)
         m_clock->start(intervalMs); // starts the current second over when already running
     else
         m_clock->stop();
-}
-
-QWidget *MainWindow::hallWindow() const
-{
-    return m_overHall ? static_cast<QWidget *>(m_overHall.data()) : const_cast<MainWindow *>(this);
-}
-
-void MainWindow::setDialogOwner(QWidget *owner)
-{
-    m_dialogOwner = owner;
-}
-
-void MainWindow::reloadScoreboard()
-{
-    if (auto *scores = findChild<ScoreWindow *>(QString(), Qt::FindDirectChildrenOnly))
-        scores->reload();
-    // The host's undo may have taken back a roster.
-    m_buzzers->reloadIfRosterChanged();
-}
-
-void MainWindow::runOverContestScreen(QDialog &window)
-{
-    window.setWindowModality(Qt::WindowModal);
-    // F5 may open the cover over the scoreboard: the hall sees the scoreboard again after it.
-    const QPointer<QDialog> below = m_overHall;
-    m_overHall = &window;
-    Q_EMIT hallWindowChanged();
-    // The commands that come while it is up (a hotkey) are not the one that opened it.
-    const QPointer<QWidget> messageOwner = std::exchange(m_messageOwner, nullptr);
-    window.exec();
-    m_messageOwner = messageOwner;
-    m_overHall = below;
-    Q_EMIT hallWindowChanged();
-}
-
-void MainWindow::openScoreboard()
-{
-    if (findChild<ScoreWindow *>(QString(), Qt::FindDirectChildrenOnly))
-        return; // the host's 录分 while the scoreboard is up already
-    ScoreWindow window(m_scoreboard, m_screen.connection(), this);
-    connect(&window, &ScoreWindow::scoreChanged, this, &MainWindow::scoresChanged);
-    runOverContestScreen(window);
-    // Its Ctrl+Z and Ctrl+Y may have taken back or applied a roster again.
-    m_buzzers->reloadIfRosterChanged();
-}
-
-void MainWindow::openBank()
-{
-    bool saved = false;
-    {
-        BankWindow window(ProgramPaths::workingDirectory(), m_dialogOwner ? m_dialogOwner.data() : this);
-        saved = window.exec() == QDialog::Accepted;
-    }
-    // The saved bank takes effect at the next start: the program ends now.
-    if (saved)
-        close();
-}
-
-void MainWindow::openSettings()
-{
-    bool endsProgram = false;
-    {
-        // No owner: centred on the screen, the contest screen stays as it is behind it.
-        SettingsWindow window;
-        window.centreOn(m_dialogOwner ? m_dialogOwner->screen() : screen());
-        window.exec();
-        endsProgram = window.endsProgram();
-    } // its connection goes with it, before the program ends
-    // The roster and the buzzers' keys may have changed there.
-    m_buzzers->reload();
-    Q_EMIT scoresChanged();
-    // New font sizes and a new title picture show only when this window is made again.
-    if (endsProgram)
-        close();
-}
-
-void MainWindow::openBuzzerKeys()
-{
-    // The roster as stored, as from the settings window; on the host's screen when there is one.
-    BuzzerLearningWindow window(contestantNames(m_screen.connection()), m_dialogOwner ? m_dialogOwner.data() : this);
-    window.exec();
-    m_buzzers->reload();
-}
-
-void MainWindow::openCoverScreen()
-{
-    // F5 again while the cover shows changes nothing.
-    if (m_coverOpen)
-        return;
-    m_coverOpen = true;
-    CoverWindow cover(this);
-    runOverContestScreen(cover);
-    m_coverOpen = false;
 }
 
 void MainWindow::paintEvent(QPaintEvent *)
@@ -496,6 +347,6 @@ void MainWindow::keyPressEvent(QKeyEvent *event)
 void MainWindow::closeEvent(QCloseEvent *event)
 {
     m_clock->stop();
-    m_screen.closeDatabase();
+    Q_EMIT closing();
     event->accept();
 }

@@ -4,71 +4,48 @@
 #include "DesignBackground.h"
 #include "DesignLayout.h"
 
-#include <QPointer>
 #include <QTimer>
 #include <QWidget>
 
 #include <array>
-#include <functional>
-#include <memory>
 
-class BuzzerBoard;
-class BuzzerPanel;
-class ContestSounds;
-class CuePlayer;
 class GlobalHotkeys;
 class ImageButton;
 class PictureBox;
 class QLabel;
-class ScoreWindow;
 class ScreenPlacement;
 class TransparentLabel;
-struct ScoreboardState;
 
 // The contest screen: a borderless 1024 x 768 window (or the whole screen,
 // the design scaled to fill it) that shows the ContestScreen's state and
-// forwards clicks, hotkeys and countdown ticks to it.
+// forwards clicks, hotkeys and countdown ticks to it. The buttons for the
+// other windows (录分, 题库, 设置) ask for them; the program opens them.
 class MainWindow final : public QWidget
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(MainWindow)
 public:
-    MainWindow(ContestState &contest, ScoreboardState &scoreboard, QWidget *parent = nullptr);
+    explicit MainWindow(ContestScreen &screen, QWidget *parent = nullptr);
     ~MainWindow() override;
 
     ContestScreen &contestScreen() { return m_screen; }
     // The "彩排" mark in the top right corner: this run works on a copy.
     void showRehearsalMark();
-    ScoreboardState &scoreboardState() { return m_scoreboard; }
-
-    // What the hall sees now: this window, or the cover or the scoreboard over it.
-    QWidget *hallWindow() const;
-    // 题库 and 设置 open on this window's screen (the host's); none: on the contest screen.
-    void setDialogOwner(QWidget *owner);
-    // The scoreboard, when it is open, shows the scores stored now.
-    void reloadScoreboard();
-    // Runs a contest command started in another window (the host's): a
-    // message it raises opens over that window, where the click was made.
-    void runFrom(QWidget *window, const std::function<void()> &command);
-    // The buzzers' round beside this screen.
-    BuzzerBoard &buzzerBoard();
-
-    void openScoreboard();
-    void openBank();
-    void openSettings();
-    void openCoverScreen();
-    // "抢答器": learns the teams' buzzer keys; they work as soon as it closes.
-    void openBuzzerKeys();
+    // Every control's place in design pixels: what lies over the screen (the
+    // buzzers' round) is placed in the same design.
+    DesignLayout &design() { return m_design; }
+    // The system-wide key combinations this screen registered.
+    GlobalHotkeys *hotkeys() const { return m_hotkeys; }
 
     // Font size used when "font.ini" gives none (missing key, or not a number).
     static constexpr int defaultTextPointSize = 28;
 
 Q_SIGNALS:
-    // The cover or the scoreboard opened or closed over the contest screen.
-    void hallWindowChanged();
-    // A score was changed on the scoreboard, or the settings window may have
-    // stored a new roster.
-    void scoresChanged();
+    void scoreboardRequested(); // 录分
+    void bankRequested(); // 题库
+    void settingsRequested(); // 设置, or a double click on the title picture
+    // Esc or the session ended the window: the program ends with it.
+    void closing();
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -81,33 +58,19 @@ private:
     void registerHotkeys();
     void hideAnswerAndBadges();
     void connectCommands();
-    void reportStartProblems();
     void showScreenState();
-    void showMessage(const QString &title, const QString &text);
     void setCountdownTimer(int intervalMs);
-    // Opened modal to this window alone: the host window stays usable.
-    void runOverContestScreen(QDialog &window);
-    void createBuzzersAndSounds();
     void prepareQuestionFonts();
     void createTimeLook();
     void showTimeLook(const ContestScreenState &s);
 
-    ScoreboardState &m_scoreboard;
-    ContestScreen m_screen;
+    ContestScreen &m_screen;
     GlobalHotkeys *m_hotkeys = nullptr;
     DesignLayout m_design; // every control's geometry and font, in design pixels
     DesignBackground m_background;
     ScreenPlacement *m_placement = nullptr;
-    Outcome m_databaseCheck; // what the start found wrong with data.mdb, told once the window is up
     QTimer *m_clock = nullptr; // 时钟1
-    bool m_coverOpen = false;
     bool m_questionFontsPrepared = false;
-    QPointer<QWidget> m_dialogOwner;
-    QPointer<QWidget> m_messageOwner; // while a command started elsewhere runs
-    QPointer<QDialog> m_overHall; // the cover or the scoreboard while open
-    std::unique_ptr<CuePlayer> m_cuePlayer;
-    ContestSounds *m_sounds = nullptr;
-    BuzzerPanel *m_buzzers = nullptr;
 
     PictureBox *m_banner = nullptr; // 图片框7
     TransparentLabel *m_typeLine = nullptr; // 透明标签7

@@ -2,6 +2,7 @@
 
 #include "QuestionKinds.h"
 #include "RecordLines.h"
+#include "Scores.h"
 #include "TextNumber.h"
 #include "UndrawnQuestions.h"
 
@@ -32,19 +33,21 @@ const QList<CountedKind> &countedKinds()
 
 } // namespace
 
-HostConsole::HostConsole(ContestScreen &contest, ScoreboardState &scores, BuzzerBoard *buzzers, QObject *parent)
+HostConsole::HostConsole(ContestScreen &contest, Scores &scores, BuzzerBoard *buzzers, QObject *parent)
     : QObject(parent)
     , m_contest(contest)
-    , m_scoreboard(scores, contest.connection())
+    , m_scores(scores)
     , m_buzzers(buzzers)
 {
     m_recordset.setConnection(&m_contest.connection());
     // Emitted before screenChanged: the counts and steps are current when the window shows the draw.
     connect(&m_contest, &ContestScreen::questionDrawn, this, &HostConsole::takeDraw);
     connect(&m_contest, &ContestScreen::screenChanged, this, &HostConsole::contestChanged);
+    connect(&m_scores, &Scores::changed, this, &HostConsole::takeScores);
     if (m_buzzers)
         connect(m_buzzers, &BuzzerBoard::viewChanged, this, &HostConsole::buzzersChanged);
     countUndrawn();
+    readRecentSteps();
 }
 
 QString HostConsole::typeText() const
@@ -116,21 +119,14 @@ void HostConsole::countUndrawn()
 
 Outcome HostConsole::loadScores()
 {
-    const Outcome loaded = m_scoreboard.loadScores();
-    // Loaded after the scoreboard, its undo or a new roster wrote the record.
+    return m_scores.reload();
+}
+
+// Every change of the scores wrote the record: a click, an undo, a new roster.
+void HostConsole::takeScores()
+{
     readRecentSteps();
     Q_EMIT scoresChanged();
-    return loaded;
-}
-
-Outcome HostConsole::addPoints(int slot)
-{
-    return changeScore(slot, pointsPerClick);
-}
-
-Outcome HostConsole::deductPoints(int slot)
-{
-    return changeScore(slot, -pointsPerClick);
 }
 
 std::optional<int> HostConsole::questionValue() const
@@ -146,42 +142,6 @@ std::optional<int> HostConsole::questionValue() const
     if (state.currentType == QuestionKinds::risk)
         return state.currentValue > 0 ? std::optional<int>(state.currentValue) : std::nullopt;
     return pointsPerClick;
-}
-
-Outcome HostConsole::addQuestionValue(int slot)
-{
-    const std::optional<int> value = questionValue();
-    return value ? changeScore(slot, *value) : Outcome::failure(u"请先选择风险题的分值。"_s);
-}
-
-Outcome HostConsole::deductQuestionValue(int slot)
-{
-    const std::optional<int> value = questionValue();
-    return value ? changeScore(slot, -*value) : Outcome::failure(u"请先选择风险题的分值。"_s);
-}
-
-Outcome HostConsole::undo()
-{
-    const Outcome outcome = m_scoreboard.undo();
-    readRecentSteps();
-    Q_EMIT scoresChanged();
-    return outcome;
-}
-
-Outcome HostConsole::redo()
-{
-    const Outcome outcome = m_scoreboard.redo();
-    readRecentSteps();
-    Q_EMIT scoresChanged();
-    return outcome;
-}
-
-Outcome HostConsole::changeScore(int slot, int points)
-{
-    const Outcome outcome = m_scoreboard.changeScore(slot, points);
-    readRecentSteps();
-    Q_EMIT scoresChanged();
-    return outcome;
 }
 
 void HostConsole::takeDraw()
@@ -206,10 +166,4 @@ void HostConsole::readRecentSteps()
 BuzzerView HostConsole::buzzerView() const
 {
     return m_buzzers ? m_buzzers->view() : BuzzerView {};
-}
-
-void HostConsole::armBuzzers()
-{
-    if (m_buzzers)
-        m_buzzers->armByHost();
 }

@@ -4,7 +4,6 @@
 #include "ContestScreen.h"
 #include "Outcome.h"
 #include "Recordset.h"
-#include "Scoreboard.h"
 
 #include <QList>
 #include <QObject>
@@ -12,11 +11,13 @@
 
 #include <optional>
 
+class Scores;
+
 // What the host window shows, without its widgets: the contest screen's state
 // as the quiz master needs it (answer always, the next clicker step), the
-// undrawn questions left of every kind, the scores with their "+" and "−",
-// stored through the scoreboard's own score change, the last steps of the
-// contest record, and the buzzers' round as the hall sees it.
+// undrawn questions left of every kind, the program's scores with their "+"
+// and "−", the last steps of the contest record, and the buzzers' round as
+// the hall sees it.
 class HostConsole final : public QObject
 {
     Q_OBJECT
@@ -29,8 +30,7 @@ public:
     };
 
     // Without buzzers (none on this contest screen) the round stays empty.
-    HostConsole(
-        ContestScreen &contest, ScoreboardState &scores, BuzzerBoard *buzzers = nullptr, QObject *parent = nullptr);
+    HostConsole(ContestScreen &contest, Scores &scores, BuzzerBoard *buzzers = nullptr, QObject *parent = nullptr);
 
     ContestScreen &contest() { return m_contest; }
 
@@ -48,24 +48,14 @@ public:
     // Reads the bank again; done by itself when a question is drawn.
     void countUndrawn();
 
-    const ScoreboardState &scores() const { return m_scoreboard.state(); }
-    // Reads the scores and the record's latest steps: once after construction,
-    // and again whenever something else wrote them.
+    const Scores &scores() const { return m_scores; }
+    // Reads the scores again; the record's latest steps follow every change of the scores.
     Outcome loadScores();
-    Outcome addPoints(int slot);
-    Outcome deductPoints(int slot);
     // What the question on screen is worth: its row's 分值 where that is a
     // positive number, else 10 for 必答题 and 抢答题 and the chosen value for
     // 风险题; with no question up, the same for the type chosen. None while
     // 风险题 waits for its value.
     std::optional<int> questionValue() const;
-    // Adds or takes that value in one step of the record.
-    Outcome addQuestionValue(int slot);
-    Outcome deductQuestionValue(int slot);
-    // The scoreboard's Ctrl+Z and Ctrl+Y, a new roster included.
-    Outcome undo();
-    Outcome redo();
-
     // The latest rows of the contest record, newest first, each after its
     // time ("20:15:07 乙 +10，现为 60 分"); read again whenever a draw or a
     // score change wrote the record.
@@ -75,22 +65,20 @@ public:
     // The winner, the later presses with their gaps and the false starts,
     // exactly as the contest screen shows them.
     BuzzerView buzzerView() const;
-    // What the host's key Ctrl+K does: opens a drawn 抢答题 to the buzzers
-    // without the countdown.
-    void armBuzzers();
 
 Q_SIGNALS:
     void contestChanged();
+    // The scores or the record's latest steps changed.
     void scoresChanged();
     void buzzersChanged();
 
 private:
     void takeDraw();
     void readRecentSteps();
-    Outcome changeScore(int slot, int points);
+    void takeScores();
 
     ContestScreen &m_contest;
-    Scoreboard m_scoreboard;
+    Scores &m_scores;
     Recordset m_recordset;
     BuzzerBoard *m_buzzers = nullptr;
     QList<UndrawnCount> m_counts;

@@ -1,14 +1,14 @@
 #include "HostWindow.h"
 
 #include "BuzzerPanel.h"
-#include "CoverWindow.h"
+#include "ContestCommands.h"
 #include "HostPlacement.h"
 #include "HotkeyTable.h"
-#include "MainWindow.h"
 #include "MessageBox.h"
 #include "PixelFont.h"
 #include "PlateLabel.h"
 #include "RehearsalMark.h"
+#include "Scores.h"
 #include "ScreenSettings.h"
 #include "Settings.h"
 #include "TextColour.h"
@@ -59,6 +59,7 @@ QString hotkeyOf(ContestCommand command)
 }
 
 const QString noQuestion = u"（尚未出题）"_s;
+constexpr int pointsPerClick = 10;
 // Readable at arm's length: the window's height in text lines of the base font.
 constexpr int linesPerHeight = 40;
 // The widest row of buttons ("随机出题 Ctrl+C" and five more) fits this many base characters.
@@ -95,7 +96,7 @@ QString elided(const QFontMetrics &metrics, const QString &line, int width)
 
 } // namespace
 
-std::unique_ptr<HostWindow> HostWindow::openFor(MainWindow &contest)
+std::unique_ptr<HostWindow> HostWindow::openFor(const Contest &contest)
 {
     const QString hostSetting = readSetting(u"host_screen"_s);
     const QString contestSetting = readScreenSettings().screen;
@@ -106,10 +107,11 @@ std::unique_ptr<HostWindow> HostWindow::openFor(MainWindow &contest)
     return host;
 }
 
-HostWindow::HostWindow(MainWindow &contest, const QString &hostSetting, const QString &contestSetting)
+HostWindow::HostWindow(const Contest &contest, const QString &hostSetting, const QString &contestSetting)
     : QWidget(nullptr, Qt::Window)
-    , m_main(contest)
-    , m_console(contest.contestScreen(), contest.scoreboardState(), &contest.buzzerBoard())
+    , m_commands(contest.commands)
+    , m_hall(contest.hall)
+    , m_console(contest.screen, contest.scores, contest.buzzers)
 {
     setObjectName(u"HostWindow"_s);
     setWindowTitle(u"主持人屏幕"_s);
@@ -133,27 +135,21 @@ HostWindow::HostWindow(MainWindow &contest, const QString &hostSetting, const QS
     addKey(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), false);
 
     m_placement = new HostPlacement(this, hostSetting, contestSetting);
-    m_main.setDialogOwner(this);
 
     connect(&m_console, &HostConsole::contestChanged, this, &HostWindow::showContest);
     connect(&m_console, &HostConsole::scoresChanged, this, &HostWindow::showScores);
     connect(&m_console, &HostConsole::buzzersChanged, this, &HostWindow::showBuzzers);
-    connect(&m_main, &MainWindow::scoresChanged, this, [this] { m_console.loadScores(); });
-    connect(&m_main, &MainWindow::hallWindowChanged, this, &HostWindow::takeHallPicture);
     m_hallTimer.setInterval(hallPictureIntervalMs);
     connect(&m_hallTimer, &QTimer::timeout, this, &HostWindow::takeHallPicture);
     m_hallTimer.start();
 
-    m_console.loadScores();
+    showScores();
     showContest();
     showBuzzers();
     applyFontSizes();
 }
 
-HostWindow::~HostWindow()
-{
-    m_main.setDialogOwner(nullptr);
-}
+HostWindow::~HostWindow() = default;
 
 void HostWindow::showRehearsalMark()
 {
@@ -207,7 +203,7 @@ QWidget *HostWindow::createQuestionPanel()
 QWidget *HostWindow::createTeamsPanel()
 {
     auto *panel = new QWidget(this);
-    const int slotCount = int(m_console.scores().scores.size());
+    const int slotCount = Scores::shownTeams;
     for (int i = 0; i < slotCount; ++i) {
         const int slot = i + 1;
         TeamRow row;
@@ -291,18 +287,21 @@ QWidget *HostWindow::createCommandPanel()
         const int row = index < commandsPerRow ? 0 : 1;
         const int column = index < commandsPerRow ? index : index - commandsPerRow;
         QPushButton *button = addCommandButton(grid, row, column, QString::fromUtf16(entry.words), hotkeyOf(command));
-        connect(button, &QPushButton::clicked, this,
-            [this, command] { runCommand([this, command] { m_console.contest().runCommand(command); }); });
+        connect(button, &QPushButton::clicked, this, [this, command] { m_commands.run(command); });
         ++index;
     }
     // The buzzers' own key, after the question's commands.
     connect(
         addCommandButton(grid, 1, index - commandsPerRow, u"开始抢答"_s, QString::fromUtf16(BuzzerPanel::hostKeyText)),
-        &QPushButton::clicked, &m_console, &HostConsole::armBuzzers);
-    connect(addCommandButton(grid, 2, 0, u"录分"_s, {}), &QPushButton::clicked, &m_main, &MainWindow::openScoreboard);
-    connect(addCommandButton(grid, 2, 1, u"题库"_s, {}), &QPushButton::clicked, &m_main, &MainWindow::openBank);
-    connect(addCommandButton(grid, 2, 2, u"设置"_s, {}), &QPushButton::clicked, &m_main, &MainWindow::openSettings);
-    connect(addCommandButton(grid, 2, 3, u"抢答器"_s, {}), &QPushButton::clicked, &m_main, &MainWindow::openBuzzerKeys);
+        &QPushButton::clicked, this, [this] { m_commands.armBuzzers(); });
+    connect(addCommandButton(grid, 2, 0, u"录分"_s, {}), &QPushButton::clicked, this,
+        [this] { m_commands.openScoreboard(); });
+    connect(
+        addCommandButton(grid, 2, 1, u"题库"_s, {}), &QPushButton::clicked, this, [this] { m_commands.openBank(); });
+    connect(addCommandButton(grid, 2, 2, u"设置"_s, {}), &QPushButton::clicked, this,
+        [this] { m_commands.openSettings(); });
+    connect(addCommandButton(grid, 2, 3, u"抢答器"_s, {}), &QPushButton::clicked, this,
+        [this] { m_commands.openBuzzerKeys(); });
     connect(addCommandButton(grid, 2, 4, u"撤销"_s, u"Ctrl+Z"_s), &QPushButton::clicked, this,
         [this] { undoOrRedo(true); });
     connect(addCommandButton(grid, 2, 5, u"重做"_s, u"Ctrl+Y"_s), &QPushButton::clicked, this,
@@ -387,23 +386,19 @@ void HostWindow::showBuzzers()
     }
 }
 
-void HostWindow::runCommand(const std::function<void()> &command)
-{
-    m_main.runFrom(this, command);
-}
-
 void HostWindow::showScores()
 {
-    const ScoreboardState &scores = m_console.scores();
+    const Scores &scores = m_console.scores();
+    const int teamCount = std::min(scores.teamCount(), Scores::shownTeams);
     const QFontMetrics metrics(m_teams.empty() ? font() : m_teams.front().name->font());
     for (int i = 0; i < int(m_teams.size()); ++i) {
         TeamRow &row = m_teams[size_t(i)];
-        const bool shown = i < scores.teamCount;
-        const QString name = scores.contestantNames[size_t(i)];
+        const bool shown = i < teamCount;
+        const QString name = scores.name(i + 1);
         row.name->setText(elided(metrics, name, row.name->contentsRect().width()));
         row.name->setAccessibleName(name);
         row.name->setToolTip(name);
-        row.score->setText(QString::number(scores.scores[size_t(i)]));
+        row.score->setText(QString::number(scores.score(i + 1)));
         row.plus->setAccessibleDescription(u"给%1加10分"_s.arg(name));
         row.minus->setAccessibleDescription(u"给%1减10分"_s.arg(name));
         for (QWidget *widget : { static_cast<QWidget *>(row.name), static_cast<QWidget *>(row.score),
@@ -414,8 +409,8 @@ void HostWindow::showScores()
     showValueButtons();
     showSteps();
     // A roster of another size: the rows take their room again.
-    if (m_shownTeams != scores.teamCount) {
-        m_shownTeams = scores.teamCount;
+    if (m_shownTeams != teamCount) {
+        m_shownTeams = teamCount;
         layOutPanels();
     }
 }
@@ -425,10 +420,10 @@ void HostWindow::showScores()
 void HostWindow::showValueButtons()
 {
     const std::optional<int> value = m_console.questionValue();
-    const ScoreboardState &scores = m_console.scores();
+    const Scores &scores = m_console.scores();
     for (int i = 0; i < int(m_teams.size()); ++i) {
         const TeamRow &row = m_teams[size_t(i)];
-        const QString name = scores.contestantNames[size_t(i)];
+        const QString name = scores.name(i + 1);
         for (const bool add : { true, false }) {
             QPushButton *button = add ? row.plusValue : row.minusValue;
             const QString sign = add ? u"+"_s : u"−"_s;
@@ -448,16 +443,17 @@ void HostWindow::showValueButtons()
 
 void HostWindow::changeScore(int slot, bool add)
 {
-    const Outcome outcome = add ? m_console.addPoints(slot) : m_console.deductPoints(slot);
-    m_main.reloadScoreboard();
+    const Outcome outcome = m_commands.changeScore(slot, add ? pointsPerClick : -pointsPerClick);
     if (!outcome)
         MessageBox::show(this, u"错误"_s, outcome.error);
 }
 
+// The question's value in one step of the record.
 void HostWindow::changeByValue(int slot, bool add)
 {
-    const Outcome outcome = add ? m_console.addQuestionValue(slot) : m_console.deductQuestionValue(slot);
-    m_main.reloadScoreboard();
+    const std::optional<int> value = m_console.questionValue();
+    const Outcome outcome
+        = value ? m_commands.changeScore(slot, add ? *value : -*value) : Outcome::failure(u"请先选择风险题的分值。"_s);
     if (!outcome)
         MessageBox::show(this, u"错误"_s, outcome.error);
 }
@@ -465,20 +461,17 @@ void HostWindow::changeByValue(int slot, bool add)
 // The scoreboard's Ctrl+Z and Ctrl+Y, also for a roster applied.
 void HostWindow::undoOrRedo(bool undoing)
 {
-    const Outcome outcome = undoing ? m_console.undo() : m_console.redo();
-    m_main.reloadScoreboard();
+    const Outcome outcome = undoing ? m_commands.undoScore() : m_commands.redoScore();
     if (!outcome)
         MessageBox::show(this, u"错误"_s, outcome.error);
 }
 
 void HostWindow::takeHallPicture()
 {
-    QWidget *hall = m_main.hallWindow();
-    const QString what = hall == &m_main    ? u"比赛屏幕"_s
-        : qobject_cast<CoverWindow *>(hall) ? u"全屏封面"_s
-                                            : u"计分板"_s;
-    m_hallPicture->setAccessibleName(u"观众屏幕：%1"_s.arg(what));
-    if (!isVisible() || !hall->isVisible() || hall->width() <= 0 || hall->height() <= 0)
+    const HallView view = m_hall ? m_hall() : HallView {};
+    QWidget *hall = view.window;
+    m_hallPicture->setAccessibleName(u"观众屏幕：%1"_s.arg(view.name));
+    if (!hall || !isVisible() || !hall->isVisible() || hall->width() <= 0 || hall->height() <= 0)
         return;
     // Drawn straight at the picture's size: the hall's screen is not painted
     // at its full size a second time.
@@ -562,7 +555,7 @@ void HostWindow::layOutPanels()
         row.name->setGeometry(0, top, std::max(0, right - scoreWidth - rowGap), rowHeight);
     }
     // Under the rows of the teams there are (a roster of another size lays them out again).
-    const int teams = std::clamp(m_console.scores().teamCount, 1, int(m_teams.size()));
+    const int teams = std::clamp(m_console.scores().teamCount(), 1, int(m_teams.size()));
     const int countsHeight = linesHeight(m_counts->font(), u"国\n国"_s) + 2;
     const int countsTop = teams * (rowHeight + rowGap) + gap;
     m_counts->setGeometry(0, countsTop, teamsWidth, countsHeight);
@@ -570,10 +563,10 @@ void HostWindow::layOutPanels()
     m_steps->setGeometry(0, stepsTop, teamsWidth, std::max(0, columnHeight - stepsTop));
 
     // The texts cut to their widths again.
-    const ScoreboardState &scores = m_console.scores();
+    const Scores &scores = m_console.scores();
     for (int i = 0; i < int(m_teams.size()); ++i) {
         QLabel *name = m_teams[size_t(i)].name;
-        name->setText(elided(QFontMetrics(name->font()), scores.contestantNames[size_t(i)], name->width()));
+        name->setText(elided(QFontMetrics(name->font()), scores.name(i + 1), name->width()));
     }
     showContest();
 }
@@ -615,7 +608,7 @@ void HostWindow::keyPressEvent(QKeyEvent *event)
 {
     const ClickerKey clicker = clickerKey(event->key(), event->modifiers());
     if (clicker != ClickerKey::None) {
-        runCommand([this, clicker] { m_console.contest().pressClickerKey(clicker); });
+        m_commands.pressClickerKey(clicker);
         return;
     }
     QWidget::keyPressEvent(event);

@@ -9,9 +9,12 @@
 #include <memory>
 #include <vector>
 
+class BuzzerBoard;
+class ContestCommands;
+class ContestScreen;
 class HostPlacement;
-class MainWindow;
 class QLabel;
+class Scores;
 class QGridLayout;
 class QPushButton;
 class QScrollArea;
@@ -22,7 +25,7 @@ class QScrollArea;
 // scores with "+" and "−", the last steps of the contest record, the
 // buzzers' round, a small picture of the hall's screen, and every contest
 // command as a button with its hotkey. It is a second view of the contest
-// screen's state: every command runs there.
+// screen's state: every command goes to the contest's commands.
 //
 // Every part has a place that depends on the window's size (and the number
 // of teams) alone: a long question or answer scrolls, the buzzers' lines
@@ -33,11 +36,28 @@ class HostWindow final : public QWidget
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(HostWindow)
 public:
+    // What the hall sees now, and its name for assistive technology ("比赛屏幕").
+    struct HallView
+    {
+        QWidget *window = nullptr;
+        QString name;
+    };
+
+    // The running contest as the host window shows and commands it.
+    struct Contest
+    {
+        ContestCommands &commands;
+        ContestScreen &screen;
+        Scores &scores;
+        BuzzerBoard *buzzers = nullptr; // none: the round stays empty
+        std::function<HallView()> hall;
+    };
+
     // Opens the host window where font.ini's "host_screen" says; none when the
     // setting is missing or names the contest screen's own screen.
-    static std::unique_ptr<HostWindow> openFor(MainWindow &contest);
+    static std::unique_ptr<HostWindow> openFor(const Contest &contest);
 
-    HostWindow(MainWindow &contest, const QString &hostSetting, const QString &contestSetting);
+    HostWindow(const Contest &contest, const QString &hostSetting, const QString &contestSetting);
     ~HostWindow() override;
 
     HostConsole &console() { return m_console; }
@@ -85,14 +105,13 @@ private:
     void layOutQuestionPanel(QSize size);
     void layOutTeamsPanel(QSize size);
     int teamRowHeight() const;
-    // A command of the contest screen, its messages over this window.
-    void runCommand(const std::function<void()> &command);
     void changeScore(int slot, bool add);
     void changeByValue(int slot, bool add);
     void undoOrRedo(bool undoing);
     void applyFontSizes();
 
-    MainWindow &m_main;
+    ContestCommands &m_commands;
+    std::function<HallView()> m_hall;
     HostConsole m_console;
     HostPlacement *m_placement = nullptr;
     QTimer m_hallTimer;

@@ -11,6 +11,7 @@
 #include "PixelFont.h"
 #include "ProgramPaths.h"
 #include "ResultsExport.h"
+#include "Scores.h"
 #include "ScreenPlacement.h"
 #include "ScreenSettings.h"
 #include "TextColour.h"
@@ -51,9 +52,9 @@ TransparentLabel *createLabel(DesignLayout &design, QWidget *parent, const QStri
 
 } // namespace
 
-ScoreWindow::ScoreWindow(ScoreboardState &state, DbConnection &connection, QWidget *parent)
+ScoreWindow::ScoreWindow(Scores &scores, DbConnection &connection, QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint)
-    , m_scoreboard(state, connection)
+    , m_scoreboard(scores)
     , m_connection(connection)
     , m_background(u"score-background"_s)
 {
@@ -69,21 +70,18 @@ ScoreWindow::ScoreWindow(ScoreboardState &state, DbConnection &connection, QWidg
     (new ScreenPlacement(this, m_design, where.fill, where.screen))->place();
 
     m_scoreboard.readMaxScore();
+    connect(&scores, &Scores::changed, this, &ScoreWindow::showScores);
     const Outcome loaded = m_scoreboard.loadScores();
-    applyLayout(m_scoreboard.layoutChart());
-    showStatusLine();
     // Said over the open window, not before it: an empty chart alone would
     // look like a roster without contestants.
     if (!loaded)
         QTimer::singleShot(0, this, [this, loaded] { showOutcome(loaded); });
 }
 
-void ScoreWindow::reload()
+void ScoreWindow::showScores()
 {
-    const Outcome loaded = m_scoreboard.loadScores();
     applyLayout(m_scoreboard.layoutChart());
     showStatusLine();
-    showOutcome(loaded);
 }
 
 void ScoreWindow::paintEvent(QPaintEvent *)
@@ -132,22 +130,11 @@ void ScoreWindow::createControls()
 
         controls.plus = createButton(u"按钮%1"_s.arg(slot), u"+"_s);
         controls.minus = createButton(u"按钮%1"_s.arg(slot + 10), u"-"_s);
-        connect(controls.plus, &QPushButton::clicked, this, [this, slot] {
-            const Outcome outcome = m_scoreboard.addPoints(slot);
-            applyLayout(m_scoreboard.layout());
-            showStatusLine();
-            if (outcome)
-                Q_EMIT scoreChanged();
-            showOutcome(outcome);
-        });
-        connect(controls.minus, &QPushButton::clicked, this, [this, slot] {
-            const Outcome outcome = m_scoreboard.deductPoints(slot);
-            applyLayout(m_scoreboard.layout());
-            showStatusLine();
-            if (outcome)
-                Q_EMIT scoreChanged();
-            showOutcome(outcome);
-        });
+        // A stored score shows through the scores' change, here and in every other view.
+        connect(
+            controls.plus, &QPushButton::clicked, this, [this, slot] { showOutcome(m_scoreboard.addPoints(slot)); });
+        connect(controls.minus, &QPushButton::clicked, this,
+            [this, slot] { showOutcome(m_scoreboard.deductPoints(slot)); });
     }
 
     m_statusLine = new QLabel(this);
@@ -174,11 +161,9 @@ void ScoreWindow::createShortcuts()
 
 void ScoreWindow::undoOrRedo(bool undoing)
 {
+    // A step passed over changes no score but says so on the status line.
     const Outcome outcome = undoing ? m_scoreboard.undo() : m_scoreboard.redo();
-    applyLayout(m_scoreboard.layout());
     showStatusLine();
-    if (outcome)
-        Q_EMIT scoreChanged();
     showOutcome(outcome);
 }
 

@@ -14,28 +14,25 @@ class NameLabel;
 class PictureBox;
 class QLabel;
 class QPushButton;
+class Scores;
 class TransparentLabel;
 
 // The scoreboard on the projected screen: one bar per contestant with the
 // score above and the name below, and a "+" and a "-" button under each bar.
 // Borderless, 1024 x 768 at the top of the screen or the design scaled to
-// fill the whole screen; Esc closes it.
+// fill the whole screen; Esc closes it. It shows the program's scores as
+// they change, wherever the change was made.
 class ScoreWindow final : public QDialog
 {
     Q_OBJECT
 public:
-    ScoreWindow(ScoreboardState &state, DbConnection &connection, QWidget *parent = nullptr);
+    // Reads the scores again as it opens: another program may have changed the table.
+    ScoreWindow(Scores &scores, DbConnection &connection, QWidget *parent = nullptr);
 
     // Asks where to save the results (the window's "导出成绩" dialog by
     // default); an empty answer cancels. Tests answer it themselves.
     using ExportFileChoice = std::function<QString(const QString &proposed)>;
     void setExportFileChoice(ExportFileChoice choose) { m_chooseExportFile = std::move(choose); }
-    // Reads the table again: a score changed in another window shows here.
-    void reload();
-
-Q_SIGNALS:
-    // A click stored a score.
-    void scoreChanged();
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -53,6 +50,7 @@ private:
     void createControls();
     QPushButton *createButton(const QString &objectName, const QString &caption);
     void applyLayout(const ChartLayout &layout);
+    void showScores();
     void showOutcome(const Outcome &outcome);
     void createShortcuts();
     void undoOrRedo(bool undoing);

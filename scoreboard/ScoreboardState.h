@@ -4,8 +4,8 @@
 
 #include <array>
 
-// The scoreboard's state for the whole run: created at program start,
-// outliving every scoreboard window. Slot k (1..10) is index k - 1.
+// What the scoreboard shows: the first ten teams of the scores, and the
+// chart's spacing and full-height score. Slot k (1..10) is index k - 1.
 struct ScoreboardState
 {
     std::array<int, 10> scores {};

@@ -20,7 +20,7 @@
 #include "BenchXConnection.h"
 #include "BuzzerPanel.h"
 #include "BuzzerRounds.h"
-#include "ContestState.h"
+#include "ContestApp.h"
 #include "FontSetup.h"
 #include "FrameWatch.h"
 #include "KeyPresser.h"
@@ -28,7 +28,6 @@
 #include "MainWindow.h"
 #include "MessageBox.h"
 #include "ProgramPaths.h"
-#include "ScoreboardState.h"
 #include "XInputKeySource.h"
 
 #include <QDir>
@@ -110,9 +109,8 @@ int main(int argc, char *argv[])
     QStringList messages;
     MessageBox::setHandlerForTesting([&messages](const QString &, const QString &text) { messages << text; });
 
-    ContestState contest;
-    ScoreboardState scoreboard;
-    MainWindow window(contest, scoreboard);
+    ContestApp contest;
+    MainWindow &window = contest.mainWindow();
     window.show();
     settle(500);
 

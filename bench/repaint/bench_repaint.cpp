@@ -10,14 +10,13 @@
 //
 //   bench_repaint <contest folder> [repetitions, default 50]
 
-#include "ContestState.h"
+#include "ContestApp.h"
 #include "FontSetup.h"
 #include "HostWindow.h"
 #include "MainWindow.h"
 #include "MessageBox.h"
 #include "ProgramPaths.h"
 #include "ScoreWindow.h"
-#include "ScoreboardState.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -103,11 +102,10 @@ int main(int argc, char *argv[])
     QDir::setCurrent(folder);
     MessageBox::setHandlerForTesting([](const QString &, const QString &) {});
 
-    ContestState contest;
-    ScoreboardState scoreboard;
-    MainWindow window(contest, scoreboard);
+    ContestApp contest;
+    MainWindow &window = contest.mainWindow();
     window.show();
-    const std::unique_ptr<HostWindow> host = HostWindow::openFor(window);
+    HostWindow *host = contest.openHostWindow();
     for (int i = 0; i < 20; ++i)
         repaintMs();
     out << u"screen %1x%2, window %3x%4\n"_s.arg(window.screen()->geometry().width())
@@ -128,7 +126,7 @@ int main(int argc, char *argv[])
     repaintMs();
     const Times ticks = measure(repetitions, [&] { screen.countdownTick(); });
 
-    ScoreWindow scores(scoreboard, screen.connection(), &window);
+    ScoreWindow scores(contest.scores(), screen.connection(), &window);
     scores.show();
     for (int i = 0; i < 20; ++i)
         repaintMs();

@@ -3,10 +3,10 @@
 // acting meanwhile; a save ends the program.
 
 #include "BankWindow.h"
+#include "ContestApp.h"
 #include "ImageButton.h"
 #include "MainWindow.h"
 #include "MessageBox.h"
-#include "ScoreboardState.h"
 #include "TempContest.h"
 
 #include <QApplication>
@@ -38,13 +38,13 @@ private Q_SLOTS:
     void drawWhileOpenThenSaveEndsTheProgram();
 
 private:
-    std::unique_ptr<MainWindow> makeWindow();
+    MainWindow *makeWindow();
+    ContestState &state() const { return m_app->contestScreen().state(); }
     void clickBank(MainWindow &window) const;
     int hotkeyId(ContestCommand command) const;
 
     std::unique_ptr<TempContest> m_contest;
-    ContestState m_state;
-    ScoreboardState m_scoreboard;
+    std::unique_ptr<ContestApp> m_app;
     QStringList m_messages;
 };
 
@@ -55,7 +55,6 @@ void TestBankCommands::init()
     m_contest->useWorkingDirectory();
     m_contest->addQuestion(u"必答题"_s, u"第一题"_s);
     m_contest->addQuestion(u"必答题"_s, u"第二题"_s);
-    m_state = ContestState();
     m_messages.clear();
     MessageBox::setHandlerForTesting([this](const QString &, const QString &text) { m_messages << text; });
 }
@@ -63,12 +62,14 @@ void TestBankCommands::init()
 void TestBankCommands::cleanup()
 {
     MessageBox::setHandlerForTesting({});
+    m_app.reset();
     m_contest.reset();
 }
 
-std::unique_ptr<MainWindow> TestBankCommands::makeWindow()
+MainWindow *TestBankCommands::makeWindow()
 {
-    auto window = std::make_unique<MainWindow>(m_state, m_scoreboard);
+    m_app = std::make_unique<ContestApp>();
+    MainWindow *window = &m_app->mainWindow();
     window->show();
     QCoreApplication::processEvents();
     return window;
@@ -83,7 +84,7 @@ int TestBankCommands::hotkeyId(ContestCommand command) const
 {
     for (std::size_t row = 0; row < hotkeyTable.size(); ++row) {
         if (hotkeyTable[row].command == command)
-            return m_state.hotkeyIds[row];
+            return state().hotkeyIds[row];
     }
     return 0;
 }
@@ -97,7 +98,7 @@ void TestBankCommands::eachOpeningIsANewWindowAndEscDiscards()
             auto *bank = qobject_cast<BankWindow *>(modal);
             QVERIFY(bank);
             seen = true;
-            QCOMPARE(bank->parentWidget(), window.get());
+            QCOMPARE(bank->parentWidget(), window);
             QCOMPARE(bank->windowTitle(), u"题库维护"_s);
             // Nothing typed survives a closing.
             QCOMPARE(bank->editor().cell(0, BankColumns::Text), u"第一题"_s);

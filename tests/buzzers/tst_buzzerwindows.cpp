@@ -4,9 +4,9 @@
 
 #include "BuzzerLearningWindow.h"
 #include "BuzzerPanel.h"
+#include "ContestApp.h"
 #include "MainWindow.h"
 #include "MessageBox.h"
-#include "ScoreboardState.h"
 #include "TempContest.h"
 
 #include <QLabel>
@@ -83,9 +83,8 @@ void tst_BuzzerWindows::overlayShowsTheRound()
     TempContest contest;
     makeTwoTeamContest(contest);
     MessageBox::setHandlerForTesting([](const QString &, const QString &) {});
-    ContestState state;
-    ScoreboardState scoreboard;
-    MainWindow window(state, scoreboard);
+    ContestApp app;
+    MainWindow &window = app.mainWindow();
     window.show();
     QCOMPARE(labelText(window, u"抢答器状态"_s), noX11);
     QCOMPARE(labelText(window, u"抢答胜者"_s), QString());
@@ -112,9 +111,8 @@ void tst_BuzzerWindows::winnerIsPaintedAtTheFirstPress()
 {
     TempContest contest;
     makeTwoTeamContest(contest);
-    ContestState state;
-    ScoreboardState scoreboard;
-    MainWindow window(state, scoreboard);
+    ContestApp app;
+    MainWindow &window = app.mainWindow();
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     window.contestScreen().selectQuestionType(u"抢答题"_s);

@@ -1,3 +1,4 @@
+#include "ContestApp.h"
 #include "CoverWindow.h"
 #include "DbConnection.h"
 #include "ImageButton.h"
@@ -5,7 +6,7 @@
 #include "MessageBox.h"
 #include "OffscreenScreens.h"
 #include "ScoreWindow.h"
-#include "ScoreboardState.h"
+#include "Scores.h"
 #include "TempContest.h"
 
 #include <QLabel>
@@ -39,11 +40,11 @@ private Q_SLOTS:
     void coverCoversTheChosenScreen();
 
 private:
-    std::unique_ptr<MainWindow> makeMainWindow();
+    MainWindow *makeMainWindow();
+    ContestState &state() { return m_app->contestScreen().state(); }
 
     std::unique_ptr<TempContest> m_contest;
-    ContestState m_state;
-    ScoreboardState m_scoreboard;
+    std::unique_ptr<ContestApp> m_app;
     QStringList m_messages;
 };
 
@@ -78,7 +79,6 @@ void TestFillScreen::init()
     m_contest->writeSettings("[myset]\nq=28\na=40\nmax=100\nfit=1\nscreen=HDMI-1\n");
     for (const QString &name : { u"一队"_s, u"二队"_s, u"三队"_s, u"四队"_s, u"五队"_s })
         m_contest->addScore(name, 100);
-    m_state = ContestState();
     m_messages.clear();
     MessageBox::setHandlerForTesting([this](const QString &, const QString &text) { m_messages << text; });
 }
@@ -86,13 +86,15 @@ void TestFillScreen::init()
 void TestFillScreen::cleanup()
 {
     MessageBox::setHandlerForTesting({});
+    m_app.reset();
     m_contest.reset();
     OffscreenScreens::reset();
 }
 
-std::unique_ptr<MainWindow> TestFillScreen::makeMainWindow()
+MainWindow *TestFillScreen::makeMainWindow()
 {
-    auto window = std::make_unique<MainWindow>(m_state, m_scoreboard);
+    m_app = std::make_unique<ContestApp>();
+    MainWindow *window = &m_app->mainWindow();
     window->show();
     QCoreApplication::processEvents();
     return window;
@@ -158,11 +160,11 @@ void TestFillScreen::clicksLandOnScaledControls()
     auto clickAt = [&](QPoint place) {
         QWidget *target = window->childAt(place);
         QVERIFY(target);
-        QTest::mouseClick(target, Qt::LeftButton, {}, target->mapFrom(window.get(), place));
+        QTest::mouseClick(target, Qt::LeftButton, {}, target->mapFrom(window, place));
     };
     QCOMPARE(window->childAt(onProjector(127 + 45, 630 + 20))->objectName(), u"超级按钮5"_s);
     clickAt(onProjector(30 + 90, 337 + 34)); // 必答题
-    QCOMPARE(m_state.currentType, u"必答题"_s);
+    QCOMPARE(state().currentType, u"必答题"_s);
     clickAt(onProjector(402 + 105, 675 + 30)); // 随机出题
     QCOMPARE(window->findChild<QLabel *>(u"透明标签2"_s)->text(), u"第一题"_s);
 }
@@ -171,7 +173,8 @@ void TestFillScreen::scoreboardFillsTheSameScreen()
 {
     DbConnection connection;
     QVERIFY(connection.open(m_contest->databasePath()));
-    ScoreWindow window(m_scoreboard, connection);
+    Scores teams(connection);
+    ScoreWindow window(teams, connection);
     window.show();
     QCOMPARE(window.geometry(), projector);
     QCOMPARE(window.findChild<QLabel *>(u"透明标签1"_s)->font().pixelSize(), 41);
@@ -203,7 +206,8 @@ void TestFillScreen::unpluggedProjectorMovesBothWindows()
     auto main = makeMainWindow();
     DbConnection connection;
     QVERIFY(connection.open(m_contest->databasePath()));
-    ScoreWindow scores(m_scoreboard, connection, main.get());
+    Scores teams(connection);
+    ScoreWindow scores(teams, connection, main);
     scores.show();
     QCOMPARE(scores.geometry(), projector);
 
@@ -222,7 +226,7 @@ void TestFillScreen::unpluggedProjectorMovesBothWindows()
 void TestFillScreen::coverCoversTheChosenScreen()
 {
     auto main = makeMainWindow();
-    CoverWindow cover(main.get());
+    CoverWindow cover(main);
     cover.show();
     QCOMPARE(cover.geometry(), projector);
     QCOMPARE(cover.findChild<QLabel *>(u"透明标签1"_s)->geometry(), QRect(8, 3, 48, 24));

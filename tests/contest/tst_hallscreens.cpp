@@ -6,6 +6,7 @@
 // the cover in its picture's proportions.
 
 #include "BuzzerPanel.h"
+#include "ContestApp.h"
 #include "CoverWindow.h"
 #include "DbConnection.h"
 #include "ImageButton.h"
@@ -14,7 +15,7 @@
 #include "NameLabel.h"
 #include "OffscreenScreens.h"
 #include "ScoreWindow.h"
-#include "ScoreboardState.h"
+#include "Scores.h"
 #include "TempContest.h"
 
 #include <QBuffer>
@@ -103,11 +104,11 @@ private Q_SLOTS:
 
 private:
     void useScreen(const QSize &size);
-    std::unique_ptr<MainWindow> makeMainWindow();
+    MainWindow *makeMainWindow();
+    ContestState &state() { return m_app->contestScreen().state(); }
 
     std::unique_ptr<TempContest> m_contest;
-    ContestState m_state;
-    ScoreboardState m_scoreboard;
+    std::unique_ptr<ContestApp> m_app;
     QStringList m_messages;
 };
 
@@ -120,6 +121,7 @@ void TestHallScreens::initTestCase()
 void TestHallScreens::cleanup()
 {
     MessageBox::setHandlerForTesting({});
+    m_app.reset();
     m_contest.reset();
     OffscreenScreens::reset();
 }
@@ -130,15 +132,14 @@ void TestHallScreens::useScreen(const QSize &size)
     m_contest = std::make_unique<TempContest>();
     QVERIFY2(m_contest->isValid(), qPrintable(m_contest->error()));
     m_contest->useWorkingDirectory();
-    m_state = ContestState();
-    m_scoreboard = ScoreboardState();
     m_messages.clear();
     MessageBox::setHandlerForTesting([this](const QString &, const QString &text) { m_messages << text; });
 }
 
-std::unique_ptr<MainWindow> TestHallScreens::makeMainWindow()
+MainWindow *TestHallScreens::makeMainWindow()
 {
-    auto window = std::make_unique<MainWindow>(m_state, m_scoreboard);
+    m_app = std::make_unique<ContestApp>();
+    MainWindow *window = &m_app->mainWindow();
     window->show();
     QCoreApplication::processEvents();
     return window;
@@ -194,7 +195,7 @@ void TestHallScreens::verdictStaysOffTheQuestion()
         contest.toggleAnswer();
     QCoreApplication::processEvents();
 
-    const QWidget *hall = window.get();
+    const QWidget *hall = window;
     const QRect questionText = inWindow(question, hall);
     const QRect answerText = inWindow(window->findChild<QLabel *>(u"透明标签5"_s), hall);
     const QRect typeLineWords = oneLineText(window->findChild<QLabel *>(u"透明标签7"_s), hall);
@@ -257,9 +258,9 @@ void TestHallScreens::timeUpStandsBesideThePlate()
     QVERIFY(timeUp->isVisible());
     QCOMPARE(timeUp->text(), u"时间到"_s);
 
-    const QRect place = inWindow(timeUp, window.get());
-    QVERIFY(!place.intersects(inWindow(window->findChild<QWidget *>(u"图片框4"_s), window.get())));
-    QVERIFY(!place.intersects(inWindow(window->findChild<QWidget *>(u"超级按钮1"_s), window.get())));
+    const QRect place = inWindow(timeUp, window);
+    QVERIFY(!place.intersects(inWindow(window->findChild<QWidget *>(u"图片框4"_s), window)));
+    QVERIFY(!place.intersects(inWindow(window->findChild<QWidget *>(u"超级按钮1"_s), window)));
     QVERIFY(QFontMetrics(timeUp->font()).horizontalAdvance(timeUp->text()) <= timeUp->width());
 
     contest.toggleAnswer(); // the answer comes with the time up
@@ -287,7 +288,8 @@ void TestHallScreens::scoreboardNamesAreWhole()
         m_contest->addScore(name, 100);
     DbConnection connection;
     QVERIFY(connection.open(m_contest->databasePath()));
-    ScoreWindow window(m_scoreboard, connection);
+    Scores teams(connection);
+    ScoreWindow window(teams, connection);
     window.show();
     window.findChild<QPushButton *>(u"按钮2"_s)->click(); // the step the line tells
     auto *status = window.findChild<QLabel *>(u"上一步"_s);
@@ -345,7 +347,7 @@ void TestHallScreens::coverKeepsItsProportions()
     QPainter(&cover).fillRect(1016, 0, 8, 768, QColor(30, 140, 60));
     m_contest->writePicture(u"screen.jpg"_s, pngOf(cover));
     auto main = makeMainWindow();
-    CoverWindow window(main.get());
+    CoverWindow window(main);
     window.show();
     QCOMPARE(window.geometry(), QRect(QPoint(0, 0), screen));
     QCOMPARE(CoverWindow::pictureArea(cover.size(), window.rect(), fit), picture);

@@ -1,9 +1,9 @@
+#include "ContestApp.h"
 #include "ContestDatabase.h"
 #include "ImageButton.h"
 #include "ImmutableFile.h"
 #include "MainWindow.h"
 #include "MessageBox.h"
-#include "ScoreboardState.h"
 #include "TempContest.h"
 
 #include <QFile>
@@ -41,11 +41,11 @@ private:
         QStringList titles;
         QStringList texts;
     };
-    std::unique_ptr<MainWindow> makeWindow();
+    MainWindow *makeWindow();
+    ContestState &state() { return m_app->contestScreen().state(); }
 
     std::unique_ptr<TempContest> m_contest;
-    ContestState m_state;
-    ScoreboardState m_scoreboard;
+    std::unique_ptr<ContestApp> m_app;
     Messages m_messages;
 };
 
@@ -55,7 +55,6 @@ void TestMainWindow::init()
     QVERIFY2(m_contest->isValid(), qPrintable(m_contest->error()));
     m_contest->useWorkingDirectory();
     m_contest->writeSettings("[myset]\nq=28\na=40\nmax=300\n");
-    m_state = ContestState();
     m_messages = {};
     MessageBox::setHandlerForTesting([this](const QString &title, const QString &text) {
         m_messages.titles << title;
@@ -66,12 +65,14 @@ void TestMainWindow::init()
 void TestMainWindow::cleanup()
 {
     MessageBox::setHandlerForTesting({});
+    m_app.reset();
     m_contest.reset();
 }
 
-std::unique_ptr<MainWindow> TestMainWindow::makeWindow()
+MainWindow *TestMainWindow::makeWindow()
 {
-    auto window = std::make_unique<MainWindow>(m_state, m_scoreboard);
+    m_app = std::make_unique<ContestApp>();
+    MainWindow *window = &m_app->mainWindow();
     window->show();
     QCoreApplication::processEvents(); // the start-up check runs once the window is up
     return window;
@@ -124,7 +125,7 @@ void TestMainWindow::firstState()
     auto *control = window->findChild<QWidget *>(name);
     QVERIFY2(control, qPrintable(name));
     QCOMPARE(control->geometry(), geometry);
-    QCOMPARE(control->isVisibleTo(window.get()), visible);
+    QCOMPARE(control->isVisibleTo(window), visible);
     if (auto *label = qobject_cast<QLabel *>(control); label && !text.isNull())
         QCOMPARE(label->text(), text);
     if (auto *button = qobject_cast<ImageButton *>(control))
@@ -134,9 +135,9 @@ void TestMainWindow::firstState()
     const auto *clock = window->findChild<QTimer *>(u"时钟1"_s);
     QVERIFY(clock);
     QVERIFY(!clock->isActive());
-    QCOMPARE(m_state.currentType, QString());
-    QCOMPARE(m_state.currentValue, 0);
-    for (int id : m_state.hotkeyIds)
+    QCOMPARE(state().currentType, QString());
+    QCOMPARE(state().currentValue, 0);
+    for (int id : state().hotkeyIds)
         QVERIFY(id != 0);
 }
 
@@ -191,7 +192,7 @@ void TestMainWindow::hugeFontSizeIsCapped()
 void TestMainWindow::missingDatabaseIsReportedAtStart()
 {
     m_contest->removeFile(u"data.mdb"_s);
-    auto window = makeWindow();
+    makeWindow();
     QCOMPARE(m_messages.titles, QStringList { u"错误"_s });
     QVERIFY2(m_messages.texts.first().contains(m_contest->databasePath()), qPrintable(m_messages.texts.first()));
     QVERIFY2(!QFile::exists(m_contest->databasePath()), "a missing bank must not be created");
@@ -200,7 +201,7 @@ void TestMainWindow::missingDatabaseIsReportedAtStart()
 void TestMainWindow::databaseWithoutTablesIsReportedAtStart()
 {
     m_contest->execute(u"drop table 分数"_s);
-    auto window = makeWindow();
+    makeWindow();
     QCOMPARE(m_messages.titles, QStringList { u"错误"_s });
     QVERIFY2(m_messages.texts.first().contains(u"分数"_s), qPrintable(m_messages.texts.first()));
 }
@@ -212,7 +213,7 @@ void TestMainWindow::readOnlyFolderIsReportedAtStart()
     ImmutableFile readOnly(m_contest->folder());
     if (!readOnly.isLocked())
         QSKIP("chattr +i is not available here");
-    auto window = makeWindow();
+    makeWindow();
     QCOMPARE(m_messages.titles, QStringList { u"错误"_s });
     const QString text = m_messages.texts.first();
     QVERIFY2(text.contains(u"不能写入"_s) && text.contains(QFileInfo(m_contest->folder()).absoluteFilePath()),
@@ -241,8 +242,8 @@ void TestMainWindow::clicksRunCommands()
     QCOMPARE(label(u"透明标签3"_s)->text(), u"30"_s);
 
     click(u"超级按钮9"_s);
-    QVERIFY(label(u"透明标签5"_s)->isVisibleTo(window.get()));
-    QVERIFY(window->findChild<QWidget *>(u"答案背景"_s)->isVisibleTo(window.get()));
+    QVERIFY(label(u"透明标签5"_s)->isVisibleTo(window));
+    QVERIFY(window->findChild<QWidget *>(u"答案背景"_s)->isVisibleTo(window));
 
     click(u"超级按钮4"_s);
     const auto *clock = window->findChild<QTimer *>(u"时钟1"_s);
@@ -252,10 +253,10 @@ void TestMainWindow::clicksRunCommands()
     click(u"超级按钮2"_s);
     QVERIFY(!clock->isActive());
     for (int i = 1; i <= 3; ++i)
-        QVERIFY(window->findChild<QWidget *>(u"分值按钮%1"_s.arg(i))->isVisibleTo(window.get()));
+        QVERIFY(window->findChild<QWidget *>(u"分值按钮%1"_s.arg(i))->isVisibleTo(window));
     click(u"分值按钮2"_s);
-    QCOMPARE(m_state.currentType, u"风险题"_s);
-    QCOMPARE(m_state.currentValue, 20);
+    QCOMPARE(state().currentType, u"风险题"_s);
+    QCOMPARE(state().currentValue, 20);
     // No risk question in the bank: both the type and the value say so.
     QCOMPARE(m_messages.texts, QStringList(2, u"无未抽过的该类型题，请添加！"_s));
 }
@@ -282,7 +283,7 @@ void TestMainWindow::typeButtonShowsTheChosenType()
     QTest::mouseClick(button(u"超级按钮1"_s), Qt::LeftButton);
     QCOMPARE(lit(), QStringList { u"必答题"_s });
     QVERIFY(button(u"超级按钮3"_s)->accessibleDescription().isEmpty());
-    window->runFrom(window.get(), [&] { window->contestScreen().selectRiskType(); }); // the host's 风险题
+    m_app->runFrom(window, [&] { window->contestScreen().selectRiskType(); }); // the host's 风险题
     QCOMPARE(lit(), QStringList { u"风险题"_s });
     window->contestScreen().runCommand(ContestCommand::RiskValue20);
     QCOMPARE(lit(), QStringList { u"风险题"_s });
@@ -292,7 +293,7 @@ void TestMainWindow::escapeClosesWindowAndConnection()
 {
     auto window = makeWindow();
     QVERIFY(window->contestScreen().connection().isOpen());
-    QTest::keyClick(window.get(), Qt::Key_Escape);
+    QTest::keyClick(window, Qt::Key_Escape);
     QVERIFY(!window->isVisible());
     QVERIFY(!window->contestScreen().connection().isOpen());
 }

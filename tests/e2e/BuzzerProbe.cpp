@@ -3,9 +3,9 @@
 // countdown when it changes: "<objectName> <text>", line breaks as "|"; and
 // every key heard: "key <device> <key code> <time> <modifier held> <device label>".
 
+#include "ContestApp.h"
 #include "MainWindow.h"
 #include "ProgramPaths.h"
-#include "ScoreboardState.h"
 #include "XInputKeySource.h"
 
 #include <QApplication>
@@ -22,9 +22,8 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     if (app.arguments().size() < 2 || !ProgramPaths::useContestFolder(app.arguments().at(1)))
         return 2;
-    ContestState contest;
-    ScoreboardState scoreboard;
-    MainWindow window(contest, scoreboard);
+    ContestApp contest;
+    MainWindow &window = contest.mainWindow();
     window.show();
 
     const QStringList watched { u"抢答胜者"_s, u"抢答顺序"_s, u"抢答抢跑"_s, u"抢答器状态"_s, u"透明标签3"_s };

@@ -3,6 +3,7 @@
 #include "HostConsole.h"
 #include "QuestionKinds.h"
 #include "Scoreboard.h"
+#include "Scores.h"
 #include "TempContest.h"
 
 #include <QRegularExpression>
@@ -12,8 +13,8 @@
 using namespace Qt::StringLiterals;
 
 // The host window's logic on a small bank and two teams: the counts of every
-// kind follow the draws, the answer is there before the hall sees it, a
-// score change is the scoreboard's own, stored at once, the last steps are
+// kind follow the draws, the answer is there before the hall sees it, the
+// scores are the program's, followed as they change, the last steps are
 // the contest record's, and the buzzers' round is the contest screen's.
 class TestHostConsole : public QObject
 {
@@ -37,14 +38,17 @@ private:
 
     std::unique_ptr<TempContest> m_contest;
     ContestState m_state;
-    ScoreboardState m_scores;
     std::unique_ptr<ContestScreen> m_screen;
+    std::unique_ptr<Scores> m_scores;
     std::unique_ptr<HostConsole> m_console;
     QStringList m_messages;
 };
 
 void TestHostConsole::init()
 {
+    m_console.reset();
+    m_scores.reset();
+    m_screen.reset();
     m_contest = std::make_unique<TempContest>();
     QVERIFY(m_contest->isValid());
     m_contest->addQuestion(QuestionKinds::compulsory, u"必答一"_s, u"答一"_s);
@@ -54,13 +58,13 @@ void TestHostConsole::init()
     m_contest->addScore(u"一队"_s, 100);
     m_contest->addScore(u"二队"_s, 50);
     m_state = ContestState {};
-    m_scores = ScoreboardState {};
     m_screen = std::make_unique<ContestScreen>(m_state);
     QVERIFY(m_screen->openDatabase(m_contest->folder()));
+    m_scores = std::make_unique<Scores>(m_screen->connection());
     m_messages.clear();
     connect(m_screen.get(), &ContestScreen::messageRequested, this,
         [this](const QString &, const QString &text) { m_messages << text; });
-    m_console = std::make_unique<HostConsole>(*m_screen, m_scores);
+    m_console = std::make_unique<HostConsole>(*m_screen, *m_scores);
     QVERIFY(m_console->loadScores());
 }
 
@@ -118,15 +122,15 @@ void TestHostConsole::typeAndAnswerAsTheHostReadsThem()
 
 void TestHostConsole::scoreChangesAreStoredAndListed()
 {
-    QVERIFY(m_console->addPoints(2));
-    QVERIFY(m_console->deductPoints(1));
+    QVERIFY(m_scores->changeScore(2, 10));
+    QVERIFY(m_scores->changeScore(1, -10));
     QCOMPARE(m_contest->scores().at(0).score, 90);
     QCOMPARE(m_contest->scores().at(1).score, 60);
-    QCOMPARE(m_console->scores().scores[1], 60);
+    QCOMPARE(m_console->scores().score(2), 60);
     // A change made elsewhere shows at the next load.
     QVERIFY(m_contest->execute(u"update 分数 set 分数 = 80 where 选手 = '二队'"_s));
     QVERIFY(m_console->loadScores());
-    QCOMPARE(m_console->scores().scores[1], 80);
+    QCOMPARE(m_console->scores().score(2), 80);
     QCOMPARE(stepTexts(*m_console), (QStringList { u"一队 -10，现为 90 分"_s, u"二队 +10，现为 60 分"_s }));
 }
 
@@ -172,8 +176,8 @@ void TestHostConsole::questionValueFollowsTheQuestionOnScreen()
     }
     QCOMPARE(m_console->questionValue(), value < 0 ? std::nullopt : std::optional<int>(value));
 
-    const Outcome added = m_console->addQuestionValue(1);
-    QCOMPARE(added.ok, value > 0);
+    if (const std::optional<int> worth = m_console->questionValue())
+        QVERIFY(m_scores->changeScore(1, *worth));
     QCOMPARE(m_contest->scores().at(0).score, 100 + std::max(value, 0));
     QCOMPARE(m_console->recentSteps().size() - (stored.isNull() ? 0 : 1), qsizetype(value > 0 ? 1 : 0));
 }
@@ -181,10 +185,10 @@ void TestHostConsole::questionValueFollowsTheQuestionOnScreen()
 void TestHostConsole::scoreThatCannotBeStoredSaysWhy()
 {
     QVERIFY(m_contest->execute(u"delete from 分数 where 选手 = '二队'"_s));
-    const Outcome outcome = m_console->addPoints(2);
+    const Outcome outcome = m_scores->changeScore(2, 10);
     QVERIFY(!outcome);
     QVERIFY(outcome.error.contains(u"二队"_s));
-    QCOMPARE(m_console->scores().scores[1], 50);
+    QCOMPARE(m_console->scores().score(2), 50);
     QVERIFY(m_console->recentSteps().isEmpty());
 }
 
@@ -196,13 +200,10 @@ void TestHostConsole::lastStepsAreTheRecords()
     m_screen->selectRiskValue(20);
     m_screen->drawQuestion();
     QCOMPARE(stepTexts(*m_console), QStringList { u"抽出风险题 20分 第3号题"_s });
-    QVERIFY(m_console->addPoints(2));
+    QVERIFY(m_scores->changeScore(2, 10));
 
-    // The scoreboard window writes through its own Scoreboard on the same
-    // connection; the host hears of it and loads the scores again.
-    ScoreboardState hallState;
-    Scoreboard hall(hallState, m_screen->connection());
-    QVERIFY(hall.loadScores());
+    // The scoreboard window writes through the same scores; the host hears of it.
+    Scoreboard hall(*m_scores);
     QVERIFY(hall.deductPoints(1));
     QVERIFY(hall.undo());
     m_screen->selectQuestionType(QuestionKinds::compulsory);
@@ -213,12 +214,12 @@ void TestHostConsole::lastStepsAreTheRecords()
         u"抽出风险题 20分 第3号题"_s };
     QCOMPARE(stepTexts(*m_console), expected);
 
-    HostConsole restarted(*m_screen, m_scores);
+    HostConsole restarted(*m_screen, *m_scores);
     QVERIFY(restarted.loadScores());
     QCOMPARE(stepTexts(restarted), expected);
 
     for (int i = 0; i < HostConsole::recentStepCount; ++i)
-        QVERIFY(m_console->addPoints(1));
+        QVERIFY(m_scores->changeScore(1, 10));
     const QStringList latest = stepTexts(*m_console);
     QCOMPARE(latest.size(), HostConsole::recentStepCount);
     QCOMPARE(latest.first(), u"一队 +10，现为 180 分"_s);
@@ -230,21 +231,21 @@ void TestHostConsole::unreadableRecordIsSaid()
     // A file whose draw record lacks its columns (made by something else).
     QVERIFY(m_contest->execute(u"drop table 抽题记录"_s));
     QVERIFY(m_contest->execute(u"create table 抽题记录 (序号 integer primary key)"_s));
-    QVERIFY(m_console->addPoints(1));
+    QVERIFY(m_scores->changeScore(1, 10));
     const QStringList steps = m_console->recentSteps();
     QCOMPARE(steps.size(), 1);
     QVERIFY2(steps.first().startsWith(u"无法读取比赛记录"_s), qPrintable(steps.first()));
 }
 
-// The host's Ctrl+K button arms the board the contest screen shows; the host
-// hears every change of the round and reads the very same view.
+// The host's Ctrl+K arms the board the contest screen shows; the host hears
+// every change of the round and reads the very same view.
 void TestHostConsole::buzzerRoundIsTheContestScreens()
 {
     m_contest->addQuestion(QuestionKinds::buzzer, u"抢答一"_s, u"答案"_s, u"30"_s);
     qint64 now = 1000;
     BuzzerBoard board(*m_screen, [&now] { return now; });
     board.setTeams({ u"一队"_s, u"二队"_s, u"三队"_s }, { { 5, 24 }, { 5, 25 }, { 5, 26 } });
-    HostConsole console(*m_screen, m_scores, &board);
+    HostConsole console(*m_screen, *m_scores, &board);
     QSignalSpy changes(&console, &HostConsole::buzzersChanged);
 
     m_screen->selectQuestionType(QuestionKinds::buzzer);
@@ -252,7 +253,7 @@ void TestHostConsole::buzzerRoundIsTheContestScreens()
     board.press({ 5, 25, 1005 });
     QCOMPARE(console.buzzerView().falseStarts, u"二队 抢跑"_s);
     now = 1010;
-    console.armBuzzers();
+    board.armByHost();
     QCOMPARE(m_screen->screen().countdownInterval, 0); // armed without the countdown
     board.press({ 5, 26, 1057 });
     board.press({ 5, 24, 1020 }); // late to arrive, first to press
@@ -265,8 +266,7 @@ void TestHostConsole::buzzerRoundIsTheContestScreens()
     QCOMPARE(changes.size(), 1);
     QCOMPARE(console.buzzerView(), BuzzerView {});
 
-    // A contest screen without buzzers: the host's key does nothing.
-    m_console->armBuzzers();
+    // A contest screen without buzzers: no round.
     QCOMPARE(m_console->buzzerView(), BuzzerView {});
 }
 

@@ -1,5 +1,6 @@
 #include "BankWindow.h"
 #include "BuzzerBoard.h"
+#include "ContestApp.h"
 #include "CoverWindow.h"
 #include "DbConnection.h"
 #include "HostWindow.h"
@@ -8,7 +9,6 @@
 #include "OffscreenScreens.h"
 #include "Recordset.h"
 #include "ScoreWindow.h"
-#include "ScoreboardState.h"
 #include "TempContest.h"
 #include "XInputKeySource.h"
 
@@ -116,7 +116,8 @@ private Q_SLOTS:
 
 private:
     void writeSettings(const QString &contestScreen, const QString &hostScreen);
-    std::unique_ptr<MainWindow> makeMainWindow();
+    MainWindow *makeMainWindow();
+    ContestState &state() { return m_app->contestScreen().state(); }
     int drawnCount() const;
     QPushButton *button(HostWindow &host, const QString &name) const;
     QString labelText(HostWindow &host, const QString &name) const;
@@ -124,8 +125,7 @@ private:
     static QString shownText(QWidget &window, const QString &name);
 
     std::unique_ptr<TempContest> m_contest;
-    ContestState m_state;
-    ScoreboardState m_scoreboard;
+    std::unique_ptr<ContestApp> m_app;
     QStringList m_messages;
 };
 
@@ -147,9 +147,6 @@ void TestHostWindow::init()
     m_contest->addQuestion(u"风险题"_s, u"风险一"_s, u"风险答案"_s, u"30"_s, u"20"_s);
     m_contest->addScore(u"一队"_s, 100);
     m_contest->addScore(u"二队"_s, 100);
-    m_state = ContestState();
-    m_state.currentType = u"必答题"_s;
-    m_scoreboard = ScoreboardState();
     m_messages.clear();
     MessageBox::setHandlerForTesting([this](const QString &, const QString &text) { m_messages << text; });
     writeSettings(u"HDMI-1"_s, u"window"_s);
@@ -158,6 +155,7 @@ void TestHostWindow::init()
 void TestHostWindow::cleanup()
 {
     MessageBox::setHandlerForTesting({});
+    m_app.reset();
     m_contest.reset();
     OffscreenScreens::reset();
 }
@@ -172,9 +170,11 @@ void TestHostWindow::writeSettings(const QString &contestScreen, const QString &
     m_contest->writeSettings(ini);
 }
 
-std::unique_ptr<MainWindow> TestHostWindow::makeMainWindow()
+MainWindow *TestHostWindow::makeMainWindow()
 {
-    auto window = std::make_unique<MainWindow>(m_state, m_scoreboard);
+    m_app = std::make_unique<ContestApp>();
+    state().currentType = u"必答题"_s;
+    MainWindow *window = &m_app->mainWindow();
     window->show();
     QCoreApplication::processEvents();
     return window;
@@ -247,7 +247,7 @@ void TestHostWindow::placement()
 
     writeSettings(contestScreen, hostScreen);
     auto main = makeMainWindow();
-    const std::unique_ptr<HostWindow> host = HostWindow::openFor(*main);
+    HostWindow *host = m_app->openHostWindow();
     QCOMPARE(bool(host), opens);
     if (!host)
         return;
@@ -268,7 +268,7 @@ void TestHostWindow::hiddenWhileTheProjectorIsUnplugged()
 {
     writeSettings(u"HDMI-1"_s, u"DP-1"_s);
     auto main = makeMainWindow();
-    const std::unique_ptr<HostWindow> host = HostWindow::openFor(*main);
+    HostWindow *host = m_app->openHostWindow();
     QVERIFY(host);
     QCOMPARE(host->geometry(), laptop);
 
@@ -288,17 +288,17 @@ void TestHostWindow::hiddenWhileTheProjectorIsUnplugged()
 void TestHostWindow::drawShowsTheAnswerHereOnly()
 {
     auto main = makeMainWindow();
-    const std::unique_ptr<HostWindow> host = HostWindow::openFor(*main);
+    HostWindow *host = m_app->openHostWindow();
     QVERIFY(host);
     QVERIFY(host->findChild<QLabel *>(u"剩余题数"_s)->text().contains(u"必答题 3"_s));
 
     button(*host, u"随机出题"_s)->click();
     QCOMPARE(drawnCount(), 1);
-    const Question drawn = m_state.drawnQuestion;
+    const Question drawn = state().drawnQuestion;
     QVERIFY(!drawn.answer.isEmpty());
 
-    const QStringList hostTexts = accessibleTexts(QAccessible::queryAccessibleInterface(host.get()));
-    const QStringList hallTexts = accessibleTexts(QAccessible::queryAccessibleInterface(main.get()));
+    const QStringList hostTexts = accessibleTexts(QAccessible::queryAccessibleInterface(host));
+    const QStringList hallTexts = accessibleTexts(QAccessible::queryAccessibleInterface(main));
     QVERIFY(holds(hostTexts, drawn.text));
     QVERIFY2(holds(hostTexts, drawn.answer), qPrintable(hostTexts.join(u'|')));
     QVERIFY(holds(hallTexts, drawn.text));
@@ -310,7 +310,7 @@ void TestHostWindow::drawShowsTheAnswerHereOnly()
 
     // Shown to the hall with Ctrl+V's button: both say so.
     button(*host, u"显隐答案"_s)->click();
-    QVERIFY(holds(accessibleTexts(QAccessible::queryAccessibleInterface(main.get())), drawn.answer));
+    QVERIFY(holds(accessibleTexts(QAccessible::queryAccessibleInterface(main)), drawn.answer));
     QCOMPARE(labelText(*host, u"答案状态"_s), u"观众屏幕：答案已显示"_s);
 
     // The small picture of the hall's screen.
@@ -322,32 +322,32 @@ void TestHostWindow::drawShowsTheAnswerHereOnly()
 void TestHostWindow::clickerStepsAQuestionThrough()
 {
     auto main = makeMainWindow();
-    const std::unique_ptr<HostWindow> host = HostWindow::openFor(*main);
+    HostWindow *host = m_app->openHostWindow();
     QVERIFY(host);
 
-    QTest::keyClick(host.get(), Qt::Key_PageDown);
+    QTest::keyClick(host, Qt::Key_PageDown);
     QCOMPARE(drawnCount(), 1);
     QCOMPARE(labelText(*host, u"下一步"_s), u"下一步（PageDown）：开始计时"_s);
-    QTest::keyClick(host.get(), Qt::Key_Space);
+    QTest::keyClick(host, Qt::Key_Space);
     QCOMPARE(main->contestScreen().screen().countdownInterval, 1000);
-    QTest::keyClick(host.get(), Qt::Key_Right);
+    QTest::keyClick(host, Qt::Key_Right);
     QVERIFY(main->contestScreen().screen().answerTextVisible);
-    QTest::keyClick(host.get(), Qt::Key_Left);
+    QTest::keyClick(host, Qt::Key_Left);
     QVERIFY(!main->contestScreen().screen().answerTextVisible);
     QCOMPARE(drawnCount(), 1);
 
     // The contest screen takes the same keys.
-    QTest::keyClick(main.get(), Qt::Key_PageDown);
+    QTest::keyClick(main, Qt::Key_PageDown);
     QVERIFY(main->contestScreen().screen().answerTextVisible);
-    QTest::keyClick(main.get(), Qt::Key_PageDown);
+    QTest::keyClick(main, Qt::Key_PageDown);
     QCOMPARE(drawnCount(), 2);
     QVERIFY(m_messages.isEmpty());
 }
 
 void TestHostWindow::commandButtonsNameTheirHotkeys()
 {
-    auto main = makeMainWindow();
-    const std::unique_ptr<HostWindow> host = HostWindow::openFor(*main);
+    makeMainWindow();
+    HostWindow *host = m_app->openHostWindow();
     QVERIFY(host);
     const QStringList expected { u"必答题 F1"_s, u"抢答题 F2"_s, u"风险题 F3"_s, u"10分 Ctrl+1"_s, u"20分 Ctrl+2"_s,
         u"30分 Ctrl+3"_s, u"随机出题 Ctrl+C"_s, u"计时 Ctrl+X"_s, u"显隐答案 Ctrl+V"_s, u"全屏封面 F5"_s,
@@ -361,8 +361,8 @@ void TestHostWindow::commandButtonsNameTheirHotkeys()
     QCOMPARE(texts.size(), expected.size());
 
     button(*host, u"20分"_s)->click();
-    QCOMPARE(m_state.currentType, u"风险题"_s);
-    QCOMPARE(m_state.currentValue, 20);
+    QCOMPARE(state().currentType, u"风险题"_s);
+    QCOMPARE(state().currentValue, 20);
     QCOMPARE(labelText(*host, u"题型"_s), u"题型：风险题 20分"_s);
     button(*host, u"风险题"_s)->click();
     QCOMPARE(labelText(*host, u"题型"_s), u"题型：风险题（请选分值）"_s);
@@ -370,8 +370,8 @@ void TestHostWindow::commandButtonsNameTheirHotkeys()
 
 void TestHostWindow::plusStoresTheScoreAndReachesTheScoreboard()
 {
-    auto main = makeMainWindow();
-    const std::unique_ptr<HostWindow> host = HostWindow::openFor(*main);
+    makeMainWindow();
+    HostWindow *host = m_app->openHostWindow();
     QVERIFY(host);
     QCOMPARE(labelText(*host, u"选手2"_s), u"二队"_s);
     QCOMPARE(button(*host, u"加分2"_s)->text(), u"+"_s);
@@ -404,13 +404,13 @@ void TestHostWindow::plusStoresTheScoreAndReachesTheScoreboard()
 void TestHostWindow::blankKeyCoversTheHallAndTheHostStaysLive()
 {
     auto main = makeMainWindow();
-    const std::unique_ptr<HostWindow> host = HostWindow::openFor(*main);
+    HostWindow *host = m_app->openHostWindow();
     QVERIFY(host);
     bool covered = false;
     QTimer::singleShot(0, [&] {
         auto *cover = main->findChild<CoverWindow *>();
         QVERIFY(cover && cover->isVisible());
-        QCOMPARE(main->hallWindow(), cover);
+        QCOMPARE(m_app->hallWindow(), cover);
         QCOMPARE(cover->windowModality(), Qt::WindowModal);
         // The host's own keys and buttons go on while the hall sees the cover.
         button(*host, u"随机出题"_s)->click();
@@ -418,10 +418,10 @@ void TestHostWindow::blankKeyCoversTheHallAndTheHostStaysLive()
         covered = true;
         QTest::keyClick(cover, Qt::Key_Period); // the clicker's blank key closes it again
     });
-    QTest::keyClick(host.get(), Qt::Key_B);
+    QTest::keyClick(host, Qt::Key_B);
     QVERIFY(covered);
     QVERIFY(!main->findChild<CoverWindow *>());
-    QCOMPARE(main->hallWindow(), main.get());
+    QCOMPARE(m_app->hallWindow(), main);
 }
 
 void TestHostWindow::windowsOpenOnTheHostsScreen_data()
@@ -438,8 +438,8 @@ void TestHostWindow::windowsOpenOnTheHostsScreen()
     QFETCH(QString, button);
     QFETCH(QString, window);
     writeSettings(u"HDMI-1"_s, u"DP-1"_s);
-    auto main = makeMainWindow();
-    const std::unique_ptr<HostWindow> host = HostWindow::openFor(*main);
+    makeMainWindow();
+    HostWindow *host = m_app->openHostWindow();
     QVERIFY(host);
     QString opened;
     QString openedOn;
@@ -460,7 +460,7 @@ void TestHostWindow::messageOfAHostCommandOpensHere()
     writeSettings(u"HDMI-1"_s, u"DP-1"_s);
     MessageBox::setHandlerForTesting({});
     auto main = makeMainWindow();
-    const std::unique_ptr<HostWindow> host = HostWindow::openFor(*main);
+    HostWindow *host = m_app->openHostWindow();
     QVERIFY(host);
     QStringList seen;
     const auto noteBox = [&seen](QMessageBox *box) { seen << box->text() + u" @ "_s + box->screen()->name(); };
@@ -469,7 +469,7 @@ void TestHostWindow::messageOfAHostCommandOpensHere()
     whenOpen<QMessageBox>(noteBox);
     button(*host, u"随机出题"_s)->click();
     whenOpen<QMessageBox>(noteBox);
-    QTest::keyClick(host.get(), Qt::Key_PageDown);
+    QTest::keyClick(host, Qt::Key_PageDown);
     whenOpen<QMessageBox>(noteBox);
     main->contestScreen().drawQuestion();
     // The cover over the contest screen does not draw the host's box to the hall.
@@ -480,7 +480,7 @@ void TestHostWindow::messageOfAHostCommandOpensHere()
         main->contestScreen().drawQuestion();
         QTest::keyClick(main->findChild<CoverWindow *>(), Qt::Key_Period);
     });
-    QTest::keyClick(host.get(), Qt::Key_B);
+    QTest::keyClick(host, Qt::Key_B);
     const QString none = u"无未抽过的该类型题，请添加！"_s;
     QCOMPARE(seen,
         (QStringList { none + u" @ DP-1"_s, none + u" @ DP-1"_s, none + u" @ DP-1"_s, none + u" @ HDMI-1"_s,
@@ -491,8 +491,8 @@ void TestHostWindow::messageOfAHostCommandOpensHere()
 // window, without waiting for the next score change.
 void TestHostWindow::newRosterFromTheSettingsShowsHere()
 {
-    auto main = makeMainWindow();
-    const std::unique_ptr<HostWindow> host = HostWindow::openFor(*main);
+    makeMainWindow();
+    HostWindow *host = m_app->openHostWindow();
     QVERIFY(host);
     whenOpen<QDialog>([](QDialog *settings) {
         settings->findChild<QPlainTextEdit *>(u"编辑框3"_s)->setPlainText(u"甲队\n乙队\n丙队"_s);
@@ -514,9 +514,9 @@ void TestHostWindow::buzzerRoundIsListedHere()
 {
     m_contest->addQuestion(u"抢答题"_s, u"抢答一"_s, u"答案"_s, u"30"_s);
     auto main = makeMainWindow();
-    const std::unique_ptr<HostWindow> host = HostWindow::openFor(*main);
+    HostWindow *host = m_app->openHostWindow();
     QVERIFY(host);
-    BuzzerBoard &board = main->buzzerBoard();
+    BuzzerBoard &board = m_app->buzzerBoard();
     board.setTeams({ u"一队"_s, u"二队"_s, u"三队"_s }, { { 5, 24 }, { 5, 25 }, { 5, 26 } });
     // The board's clock: presses are stamped after the round opens.
     const qint64 armed = XInputKeySource::instance()->serverNow() + 1000;
@@ -535,7 +535,7 @@ void TestHostWindow::buzzerRoundIsListedHere()
         QCOMPARE(shownText(*host, name), shownText(*main, name));
     QCOMPARE(shownText(*host, u"抢答胜者"_s), u"一队"_s);
     QCOMPARE(shownText(*host, u"抢答顺序"_s), u"三队 +37 ms"_s);
-    QVERIFY(holds(accessibleTexts(QAccessible::queryAccessibleInterface(host.get())), u"三队 +37 ms"_s));
+    QVERIFY(holds(accessibleTexts(QAccessible::queryAccessibleInterface(host)), u"三队 +37 ms"_s));
 
     button(*host, u"必答题"_s)->click();
     for (const QString &name : { u"抢答胜者"_s, u"抢答顺序"_s, u"抢答抢跑"_s })
@@ -576,8 +576,8 @@ void TestHostWindow::teamRowsStayPutAndNothingIsCut()
           u"其作者是元末明初的哪一位作家？请说出他的姓名，并说出与他同时代、相传曾参与整理这部小说的另一位"
           u"作家，以及这部小说通行本的回数。"_s;
     m_contest->addQuestion(u"抢答题"_s, longest, longest, u"30"_s);
-    auto main = makeMainWindow();
-    const std::unique_ptr<HostWindow> host = HostWindow::openFor(*main);
+    makeMainWindow();
+    HostWindow *host = m_app->openHostWindow();
     QVERIFY(host);
     QCOMPARE(host->geometry(), QRect(QPoint(0, 0), screen));
     QCoreApplication::processEvents();
@@ -589,9 +589,8 @@ void TestHostWindow::teamRowsStayPutAndNothingIsCut()
             for (const QString &name :
                 { u"选手%1"_s, u"分数%1"_s, u"加分%1"_s, u"减分%1"_s, u"加分值%1"_s, u"减分值%1"_s }) {
                 auto *widget = host->findChild<QWidget *>(name.arg(slot));
-                places << (widget && widget->isVisible()
-                        ? QRect(widget->mapTo(host.get(), QPoint(0, 0)), widget->size())
-                        : QRect());
+                places << (widget && widget->isVisible() ? QRect(widget->mapTo(host, QPoint(0, 0)), widget->size())
+                                                         : QRect());
             }
         }
         return places;
@@ -599,7 +598,7 @@ void TestHostWindow::teamRowsStayPutAndNothingIsCut()
     const QList<QRect> idle = rows();
     QVERIFY(!idle.contains(QRect()));
 
-    BuzzerBoard &board = main->buzzerBoard();
+    BuzzerBoard &board = m_app->buzzerBoard();
     QList<BuzzerBinding> keys;
     for (int k = 0; k < teams; ++k)
         keys.append({ 5, quint32(24 + k) });
@@ -632,11 +631,11 @@ void TestHostWindow::teamRowsStayPutAndNothingIsCut()
                 && !qobject_cast<QScrollArea *>(widget)))
             continue;
         bool scrolls = false; // inside a strip that scrolls: the strip is checked
-        for (QWidget *up = widget->parentWidget(); up && up != host.get(); up = up->parentWidget())
+        for (QWidget *up = widget->parentWidget(); up && up != host; up = up->parentWidget())
             scrolls = scrolls || qobject_cast<QScrollArea *>(up);
         if (scrolls)
             continue;
-        const QRect place(widget->mapTo(host.get(), QPoint(0, 0)), widget->size());
+        const QRect place(widget->mapTo(host, QPoint(0, 0)), widget->size());
         QVERIFY2(window.contains(place), qPrintable(widget->objectName()));
         for (const auto &[other, otherPlace] : std::as_const(placed))
             QVERIFY2(!place.intersects(otherPlace), qPrintable(widget->objectName() + u" / "_s + other));
@@ -656,7 +655,7 @@ void TestHostWindow::teamRowsStayPutAndNothingIsCut()
     for (const QString &line : lines)
         QVERIFY2(steps->fontMetrics().horizontalAdvance(line) <= steps->width(), qPrintable(line));
     QVERIFY2(labelText(*host, u"剩余题数"_s).contains(u"风险题30分 0"_s), qPrintable(labelText(*host, u"剩余题数"_s)));
-    QVERIFY(holds(accessibleTexts(QAccessible::queryAccessibleInterface(host.get())), names.at(1)));
+    QVERIFY(holds(accessibleTexts(QAccessible::queryAccessibleInterface(host)), names.at(1)));
     QVERIFY(m_messages.isEmpty());
 }
 
@@ -665,8 +664,8 @@ void TestHostWindow::teamRowsStayPutAndNothingIsCut()
 void TestHostWindow::valueButtonsGiveTheQuestionsValueInOneStep()
 {
     m_contest->addQuestion(u"风险题"_s, u"风险三十"_s, u"答案"_s, u"30"_s, u"30"_s);
-    auto main = makeMainWindow();
-    const std::unique_ptr<HostWindow> host = HostWindow::openFor(*main);
+    makeMainWindow();
+    HostWindow *host = m_app->openHostWindow();
     QVERIFY(host);
     QCOMPARE(button(*host, u"加分值1"_s)->text(), u"+10"_s);
 
@@ -703,8 +702,8 @@ void TestHostWindow::valueButtonsGiveTheQuestionsValueInOneStep()
 // teams and scores from before it; 重做 applies it again.
 void TestHostWindow::undoHereTakesBackANewRoster()
 {
-    auto main = makeMainWindow();
-    const std::unique_ptr<HostWindow> host = HostWindow::openFor(*main);
+    makeMainWindow();
+    HostWindow *host = m_app->openHostWindow();
     QVERIFY(host);
     button(*host, u"加分2"_s)->click();
     whenOpen<QDialog>([](QDialog *settings) {
@@ -718,8 +717,8 @@ void TestHostWindow::undoHereTakesBackANewRoster()
     QCOMPARE(m_contest->scores().size(), qsizetype(2));
     QCOMPARE(shownText(*host, u"选手2"_s), u"二队"_s);
     // The buzzers name the teams of the roster now stored.
-    QCOMPARE(main->buzzerBoard().teamNames().size(), qsizetype(2));
-    QCOMPARE(main->buzzerBoard().teamNames().value(1), u"二队"_s);
+    QCOMPARE(m_app->buzzerBoard().teamNames().size(), qsizetype(2));
+    QCOMPARE(m_app->buzzerBoard().teamNames().value(1), u"二队"_s);
     QCOMPARE(shownText(*host, u"分数2"_s), u"110"_s);
     QCOMPARE(shownText(*host, u"选手3"_s), QString());
     QVERIFY(labelText(*host, u"最近操作"_s).contains(u"撤销换名单"_s));
@@ -742,14 +741,14 @@ void TestHostWindow::rehearsalIsMarked_data()
 void TestHostWindow::rehearsalIsMarked()
 {
     QFETCH(QSize, size);
-    auto main = makeMainWindow();
-    const std::unique_ptr<HostWindow> host = HostWindow::openFor(*main);
+    makeMainWindow();
+    HostWindow *host = m_app->openHostWindow();
     QVERIFY(host);
     QVERIFY(!host->findChild<QLabel *>(u"彩排标记"_s));
     host->showRehearsalMark();
     host->resize(size);
     host->show();
-    QVERIFY(QTest::qWaitForWindowExposed(host.get()));
+    QVERIFY(QTest::qWaitForWindowExposed(host));
     button(*host, u"随机出题"_s)->click();
 
     auto *mark = host->findChild<QLabel *>(u"彩排标记"_s);
@@ -768,7 +767,7 @@ void TestHostWindow::rehearsalIsMarked()
     QVERIFY(!countdown->text().isEmpty());
     const QRect digits = QStyle::alignedRect(Qt::LeftToRight, countdown->alignment(),
         countdown->fontMetrics().boundingRect(countdown->text()).size(), countdown->contentsRect());
-    const QRect digitsInWindow(countdown->mapTo(host.get(), digits.topLeft()), digits.size());
+    const QRect digitsInWindow(countdown->mapTo(host, digits.topLeft()), digits.size());
     QVERIFY2(!digitsInWindow.intersects(corner), qPrintable(countdown->text()));
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "DbConnection.h"
-#include "ScoreboardState.h"
+#include "Scores.h"
 #include "TempContest.h"
 
 #include <QList>
@@ -9,7 +9,7 @@
 
 // A contest folder with a roster "选手1", "选手2", … at the given scores, a
 // font.ini with the given scale ("max" left out when negative), and the
-// main connection open on its data.mdb.
+// main connection open on its data.mdb with the scores on it.
 struct ScoreboardFixture
 {
     explicit ScoreboardFixture(const QList<int> &scores, int maxScore = 100)
@@ -31,5 +31,5 @@ struct ScoreboardFixture
 
     TempContest contest;
     DbConnection connection;
-    ScoreboardState state;
+    Scores scores { connection };
 };

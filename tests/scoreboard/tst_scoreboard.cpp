@@ -47,17 +47,17 @@ void TestScoreboard::loadsRowsInIdOrder()
     f.contest.execute(u"insert into 分数 (id, 选手, 分数) values (7, '甲', 10)"_s);
     f.contest.execute(u"insert into 分数 (id, 选手, 分数) values (3, '丙', 30)"_s);
     f.contest.execute(u"insert into 分数 (id, 选手, 分数) values (5, '乙', 20)"_s);
-    Scoreboard board(f.state, f.connection);
+    Scoreboard board(f.scores);
     board.loadScores();
 
-    QCOMPARE(f.state.teamCount, 3);
-    QCOMPARE(f.state.spacing, 213);
-    QCOMPARE(f.state.contestantNames[0], u"丙"_s);
-    QCOMPARE(f.state.contestantNames[1], u"乙"_s);
-    QCOMPARE(f.state.contestantNames[2], u"甲"_s);
-    QCOMPARE(f.state.scores[0], 30);
-    QCOMPARE(f.state.scores[1], 20);
-    QCOMPARE(f.state.scores[2], 10);
+    QCOMPARE(board.state().teamCount, 3);
+    QCOMPARE(board.state().spacing, 213);
+    QCOMPARE(board.state().contestantNames[0], u"丙"_s);
+    QCOMPARE(board.state().contestantNames[1], u"乙"_s);
+    QCOMPARE(board.state().contestantNames[2], u"甲"_s);
+    QCOMPARE(board.state().scores[0], 30);
+    QCOMPARE(board.state().scores[1], 20);
+    QCOMPARE(board.state().scores[2], 10);
 }
 
 void TestScoreboard::loadsAtMostTenRows_data()
@@ -82,18 +82,18 @@ void TestScoreboard::loadsAtMostTenRows()
     for (int i = 1; i <= rows; ++i)
         scores.append(i * 10);
     ScoreboardFixture f(scores);
-    Scoreboard board(f.state, f.connection);
+    Scoreboard board(f.scores);
     board.readMaxScore();
     board.loadScores();
     const ChartLayout &layout = board.layoutChart();
 
-    QCOMPARE(f.state.teamCount, teamCount);
-    QCOMPARE(f.state.spacing, spacing);
+    QCOMPARE(board.state().teamCount, teamCount);
+    QCOMPARE(board.state().spacing, spacing);
     for (int i = 0; i < 10; ++i) {
         QCOMPARE(layout.bySlot[i].shown, i < teamCount);
         if (i < teamCount) {
-            QCOMPARE(f.state.scores[i], (i + 1) * 10);
-            QCOMPARE(f.state.contestantNames[i], u"选手%1"_s.arg(i + 1));
+            QCOMPARE(board.state().scores[i], (i + 1) * 10);
+            QCOMPARE(board.state().contestantNames[i], u"选手%1"_s.arg(i + 1));
         }
     }
 }
@@ -101,19 +101,18 @@ void TestScoreboard::loadsAtMostTenRows()
 void TestScoreboard::reloadAfterShorterRosterKeepsOldSlotsHidden()
 {
     ScoreboardFixture f({ 10, 20, 30, 40, 50 });
-    Scoreboard first(f.state, f.connection);
+    Scoreboard first(f.scores);
     first.loadScores();
     QVERIFY(f.contest.execute(u"delete from 分数 where 选手 in ('选手3', '选手4', '选手5')"_s));
 
-    // A new opening on the same program-wide state.
-    Scoreboard second(f.state, f.connection);
+    // A new opening on the same scores.
+    Scoreboard second(f.scores);
     second.loadScores();
     const ChartLayout &layout = second.layoutChart();
 
-    QCOMPARE(f.state.teamCount, 2);
-    QCOMPARE(f.state.spacing, 303);
-    QCOMPARE(f.state.scores[4], 50); // older slots stay in the state…
-    for (int i = 0; i < 10; ++i) // …but are not shown
+    QCOMPARE(second.state().teamCount, 2);
+    QCOMPARE(second.state().spacing, 303);
+    for (int i = 0; i < 10; ++i) // the slots of the longer roster are not shown
         QCOMPARE(layout.bySlot[i].shown, i < 2);
     QCOMPARE(layout.bySlot[1].bar.left(), 663);
 }
@@ -123,12 +122,12 @@ void TestScoreboard::oddRowsReadAsEmptyNameAndZero()
     ScoreboardFixture f({});
     QVERIFY(f.contest.execute(u"insert into 分数 (选手, 分数) values (NULL, NULL)"_s));
     QVERIFY(f.contest.execute(u"insert into 分数 (选手, 分数) values ('', 20)"_s));
-    Scoreboard board(f.state, f.connection);
+    Scoreboard board(f.scores);
     board.readMaxScore();
     board.loadScores();
     const ChartLayout &layout = board.layoutChart();
 
-    QCOMPARE(f.state.teamCount, 2);
+    QCOMPARE(board.state().teamCount, 2);
     QCOMPARE(layout.bySlot[0].name, QString());
     QCOMPARE(layout.bySlot[0].score, u"0"_s);
     QCOMPARE(layout.bySlot[0].bar, QRect(303, 553, 57, 0));
@@ -155,16 +154,15 @@ void TestScoreboard::readsScale()
     ScoreboardFixture f({ 100 }, -1);
     if (!ini.isEmpty())
         f.contest.writeSettings(ini);
-    f.state.maxScore = 77; // a stale scale from an earlier opening
-    Scoreboard board(f.state, f.connection);
+    Scoreboard board(f.scores);
     board.readMaxScore();
-    QCOMPARE(f.state.maxScore, maxScore);
+    QCOMPARE(board.state().maxScore, maxScore);
 }
 
 void TestScoreboard::laysOutOccupiedSlots()
 {
     ScoreboardFixture f({ 100, 50, -10 });
-    Scoreboard board(f.state, f.connection);
+    Scoreboard board(f.scores);
     board.readMaxScore();
     board.loadScores();
     const ChartLayout &layout = board.layoutChart();
@@ -193,7 +191,7 @@ void TestScoreboard::laysOutOccupiedSlots()
 void TestScoreboard::zeroScaleLaysBarsFlatButKeepsTexts()
 {
     ScoreboardFixture f({ 120, -30 }, -1);
-    Scoreboard board(f.state, f.connection);
+    Scoreboard board(f.scores);
     board.readMaxScore();
     board.loadScores();
     const ChartLayout &layout = board.layoutChart();
@@ -230,7 +228,7 @@ void TestScoreboard::clickChangesExactlyTheKthRow()
     QFETCH(QString, label);
 
     ScoreboardFixture f({ 50, 0, 50, 20 });
-    Scoreboard board(f.state, f.connection);
+    Scoreboard board(f.scores);
     board.readMaxScore();
     board.loadScores();
     board.layoutChart();
@@ -238,7 +236,7 @@ void TestScoreboard::clickChangesExactlyTheKthRow()
     const Outcome outcome = add ? board.addPoints(slot) : board.deductPoints(slot);
     QVERIFY2(outcome.ok, qPrintable(outcome.error));
     QCOMPARE(f.storedScores(), stored);
-    QCOMPARE(f.state.scores[slot - 1], stored[slot - 1]);
+    QCOMPARE(board.state().scores[slot - 1], stored[slot - 1]);
     const SlotLayout &changed = board.layout().bySlot[slot - 1];
     QCOMPARE(changed.score, label);
     QCOMPARE(changed.bar.height(), std::max(0, stored[slot - 1] * 4));
@@ -248,7 +246,7 @@ void TestScoreboard::clickChangesExactlyTheKthRow()
 void TestScoreboard::threeClicksRaiseSlotTwoByThirty()
 {
     ScoreboardFixture f({ 100, 100, 100, 100, 100 });
-    Scoreboard board(f.state, f.connection);
+    Scoreboard board(f.scores);
     board.readMaxScore();
     board.loadScores();
     board.layoutChart();
@@ -268,7 +266,7 @@ void TestScoreboard::failedWriteKeepsOldScore()
     ScoreboardFixture f({ 100, 100, 100 });
     QVERIFY(f.contest.execute(u"create trigger refuse before update on 分数 "
                               u"begin select raise(abort, 'refused'); end"_s));
-    Scoreboard board(f.state, f.connection);
+    Scoreboard board(f.scores);
     board.readMaxScore();
     board.loadScores();
     board.layoutChart();
@@ -278,7 +276,7 @@ void TestScoreboard::failedWriteKeepsOldScore()
     QVERIFY(outcome.error.contains(u"第2位"_s));
     QVERIFY(outcome.error.contains(u"100"_s));
     QCOMPARE(f.storedScores(), (QList<int> { 100, 100, 100 }));
-    QCOMPARE(f.state.scores[1], 100);
+    QCOMPARE(board.state().scores[1], 100);
     QCOMPARE(board.layout().bySlot[1].score, u"100"_s);
     QCOMPARE(board.layout().bySlot[1].bar.height(), 400);
 
@@ -303,7 +301,7 @@ void TestScoreboard::vanishedRowIsReported()
     QFETCH(QString, insert);
     QFETCH(QList<int>, stored);
     ScoreboardFixture f({ 10, 20, 30 });
-    Scoreboard board(f.state, f.connection);
+    Scoreboard board(f.scores);
     board.readMaxScore();
     board.loadScores();
     board.layoutChart();
@@ -316,7 +314,7 @@ void TestScoreboard::vanishedRowIsReported()
     QVERIFY(!outcome.ok);
     QVERIFY2(outcome.error.contains(u"第3位选手“选手3”已不在分数表中"_s), qPrintable(outcome.error));
     QCOMPARE(f.storedScores(), stored);
-    QCOMPARE(f.state.scores[2], 30);
+    QCOMPARE(board.state().scores[2], 30);
     QCOMPARE(board.layout().bySlot[2].score, u"30"_s);
 }
 
@@ -325,7 +323,7 @@ void TestScoreboard::vanishedRowIsReported()
 void TestScoreboard::undoPassesOverAVanishedTeam()
 {
     ScoreboardFixture f({ 10, 20, 30 });
-    Scoreboard board(f.state, f.connection);
+    Scoreboard board(f.scores);
     board.readMaxScore();
     board.loadScores();
     board.layoutChart();
@@ -336,11 +334,11 @@ void TestScoreboard::undoPassesOverAVanishedTeam()
 
     QVERIFY(board.undo().ok);
     QCOMPARE(f.storedScores(), (QList<int> { 20, 20, 0 }));
-    QCOMPARE(f.state.scores[2], 40);
+    QCOMPARE(board.state().scores[2], 40);
     QCOMPARE(board.statusLine(), u"上一步：选手3 已不在名单中，这一步无法撤销，已跳过"_s);
     QVERIFY(board.undo().ok);
     QCOMPARE(f.storedScores(), (QList<int> { 10, 20, 0 }));
-    QCOMPARE(f.state.scores[0], 10);
+    QCOMPARE(board.state().scores[0], 10);
 }
 
 // Ctrl+Z after a shorter roster brings the third team's bar back with every
@@ -349,14 +347,14 @@ void TestScoreboard::undoOfARosterShowsTheTeamsBeforeIt()
 {
     ScoreboardFixture f({ 10, 20, 30 });
     QVERIFY(ContestRecordWrites::replaceRoster(f.connection, { u"甲"_s, u"乙"_s }, 100).ok);
-    Scoreboard board(f.state, f.connection);
+    Scoreboard board(f.scores);
     board.readMaxScore();
     board.loadScores();
     board.layoutChart();
-    QCOMPARE(f.state.teamCount, 2);
+    QCOMPARE(board.state().teamCount, 2);
 
     QVERIFY(board.undo().ok);
-    QCOMPARE(f.state.teamCount, 3);
+    QCOMPARE(board.state().teamCount, 3);
     QCOMPARE(f.storedScores(), (QList<int> { 10, 20, 30 }));
     QCOMPARE(board.layout().bySlot[2].shown, true);
     QCOMPARE(board.layout().bySlot[2].name, u"选手3"_s);
@@ -364,7 +362,7 @@ void TestScoreboard::undoOfARosterShowsTheTeamsBeforeIt()
     QCOMPARE(board.statusLine(), u"上一步：撤销换名单，恢复了原名单和分数（Ctrl+Y 重新换名单）"_s);
 
     QVERIFY(board.redo().ok);
-    QCOMPARE(f.state.teamCount, 2);
+    QCOMPARE(board.state().teamCount, 2);
     QCOMPARE(board.layout().bySlot[2].shown, false);
     QCOMPARE(board.layout().bySlot[0].name, u"甲"_s);
     QCOMPARE(board.layout().bySlot[1].score, u"100"_s);
@@ -378,7 +376,7 @@ void TestScoreboard::undoOfARosterShowsTheTeamsBeforeIt()
 void TestScoreboard::clickWritesTheRowItShows()
 {
     ScoreboardFixture f({ 100, 50, 200 });
-    Scoreboard board(f.state, f.connection);
+    Scoreboard board(f.scores);
     board.readMaxScore();
     board.loadScores();
     board.layoutChart();
@@ -391,7 +389,7 @@ void TestScoreboard::clickWritesTheRowItShows()
 
     QVERIFY(board.deductPoints(3).ok);
     QCOMPARE(f.storedScores(), (QList<int> { 60, 490 }));
-    QCOMPARE(f.state.scores[2], 490);
+    QCOMPARE(board.state().scores[2], 490);
     QCOMPARE(board.layout().bySlot[2].score, u"490"_s);
     QCOMPARE(board.layout().bySlot[2].bar.height(), 1960);
 
@@ -414,14 +412,14 @@ void TestScoreboard::scoreAtTheLimitIsRefused()
     QFETCH(bool, add);
 
     ScoreboardFixture f({ 0, score });
-    Scoreboard board(f.state, f.connection);
+    Scoreboard board(f.scores);
     board.loadScores();
     board.layoutChart();
     const Outcome outcome = add ? board.addPoints(2) : board.deductPoints(2);
     QVERIFY(!outcome.ok);
     QVERIFY2(outcome.error.contains(u"极限"_s) && outcome.error.contains(u"选手2"_s), qPrintable(outcome.error));
     QCOMPARE(f.storedScores(), (QList<int> { 0, score }));
-    QCOMPARE(f.state.scores[1], score);
+    QCOMPARE(board.state().scores[1], score);
     // The other way still counts.
     QVERIFY((add ? board.deductPoints(2) : board.addPoints(2)).ok);
     QCOMPARE(f.storedScores(), (QList<int> { 0, add ? score - 10 : score + 10 }));
@@ -443,7 +441,7 @@ void TestScoreboard::failedLoadSaysWhy()
     QFETCH(QString, why);
 
     ScoreboardFixture f({ 10, 20 });
-    Scoreboard board(f.state, f.connection);
+    Scoreboard board(f.scores);
     board.readMaxScore();
     QVERIFY(board.loadScores().ok);
     board.layoutChart();
@@ -457,13 +455,13 @@ void TestScoreboard::failedLoadSaysWhy()
     QVERIFY2(click.error.contains(u"第1位选手“选手1”的分数没能存入数据库，仍为10分"_s), qPrintable(click.error));
     QVERIFY2(click.error.contains(why), qPrintable(click.error));
 
-    Scoreboard reopened(f.state, f.connection);
+    Scoreboard reopened(f.scores);
     const Outcome loaded = reopened.loadScores();
     QVERIFY(!loaded.ok);
     QVERIFY2(loaded.error.contains(u"无法读取分数表"_s), qPrintable(loaded.error));
     QVERIFY2(loaded.error.contains(why), qPrintable(loaded.error));
     QVERIFY2(loaded.error.contains(QFileInfo(f.contest.databasePath()).absoluteFilePath()), qPrintable(loaded.error));
-    QCOMPARE(f.state.teamCount, 0);
+    QCOMPARE(reopened.state().teamCount, 0);
 
     QVERIFY(other.execute(fault == u"lock"_s ? u"rollback"_s : u"alter table 旧分数 rename to 分数"_s));
     QCOMPARE(f.storedScores(), (QList<int> { 10, 20 }));
@@ -473,14 +471,14 @@ void TestScoreboard::failedLoadSaysWhy()
 void TestScoreboard::layoutReadsNothing()
 {
     ScoreboardFixture f({ 10, 20 });
-    Scoreboard board(f.state, f.connection);
+    Scoreboard board(f.scores);
     board.readMaxScore();
     board.loadScores();
     QVERIFY(f.contest.execute(u"update 分数 set 分数 = 90, 选手 = '改名'"_s));
     QVERIFY(f.contest.execute(u"insert into 分数 (选手, 分数) values ('新队', 0)"_s));
 
     const ChartLayout &layout = board.layoutChart();
-    QCOMPARE(f.state.teamCount, 2);
+    QCOMPARE(board.state().teamCount, 2);
     QVERIFY(!layout.bySlot[2].shown);
     QCOMPARE(layout.bySlot[0].score, u"10"_s);
     QCOMPARE(layout.bySlot[0].name, u"选手1"_s);
@@ -497,9 +495,9 @@ void TestScoreboard::extremeScoresStayOnPositionsTheWindowHolds()
     for (const int maxScore : { 1, -1, most, least }) {
         ScoreboardFixture f({ most, least, 0, -10 }, -1);
         f.contest.writeSettings("[myset]\nmax=" + QByteArray::number(maxScore) + "\n");
-        Scoreboard board(f.state, f.connection);
+        Scoreboard board(f.scores);
         board.readMaxScore();
-        QCOMPARE(f.state.maxScore, maxScore);
+        QCOMPARE(board.state().maxScore, maxScore);
         board.loadScores();
         const ChartLayout &layout = board.layoutChart();
         for (int i = 0; i < 4; ++i) {

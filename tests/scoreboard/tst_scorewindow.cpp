@@ -77,7 +77,7 @@ void TestScoreWindow::showsOccupiedSlots()
     QFETCH(QList<int>, lefts);
 
     ScoreboardFixture f(roster(rows));
-    ScoreWindow window(f.state, f.connection);
+    ScoreWindow window(f.scores, f.connection);
     window.show();
 
     for (int k = 1; k <= 10; ++k) {
@@ -110,7 +110,7 @@ void TestScoreWindow::showsOccupiedSlots()
 void TestScoreWindow::isBorderlessAtTopCentre()
 {
     ScoreboardFixture f(roster(2));
-    ScoreWindow window(f.state, f.connection);
+    ScoreWindow window(f.scores, f.connection);
     window.show();
 
     QVERIFY(window.windowFlags().testFlag(Qt::FramelessWindowHint));
@@ -132,7 +132,7 @@ void TestScoreWindow::isBorderlessAtTopCentre()
 void TestScoreWindow::clickOnPlusStoresTheScore()
 {
     ScoreboardFixture f(roster(3));
-    ScoreWindow window(f.state, f.connection);
+    ScoreWindow window(f.scores, f.connection);
     window.show();
 
     QTest::mouseClick(control<QPushButton>(window, u"按钮2"_s), Qt::LeftButton);
@@ -151,7 +151,7 @@ void TestScoreWindow::failedWriteIsReported()
                               u"begin select raise(abort, 'refused'); end"_s));
     QStringList titles;
     MessageBox::setHandlerForTesting([&](const QString &title, const QString &) { titles.append(title); });
-    ScoreWindow window(f.state, f.connection);
+    ScoreWindow window(f.scores, f.connection);
     window.show();
 
     QTest::mouseClick(control<QPushButton>(window, u"按钮2"_s), Qt::LeftButton);
@@ -172,7 +172,7 @@ void TestScoreWindow::unreadableTableIsReported()
     MessageBox::setHandlerForTesting(
         [&](const QString &title, const QString &text) { messages.append(title + u":"_s + text); });
 
-    ScoreWindow window(f.state, f.connection);
+    ScoreWindow window(f.scores, f.connection);
     QVERIFY(messages.isEmpty()); // not before the window is up
     window.show();
     QTRY_COMPARE(messages.size(), 1);
@@ -184,7 +184,7 @@ void TestScoreWindow::unreadableTableIsReported()
 void TestScoreWindow::keysCloseButNeverScore()
 {
     ScoreboardFixture f(roster(2));
-    ScoreWindow window(f.state, f.connection);
+    ScoreWindow window(f.scores, f.connection);
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     // After a click, no key may score again: not Enter, not Space.
@@ -204,7 +204,7 @@ void TestScoreWindow::keysCloseButNeverScore()
 void TestScoreWindow::undoAndRedoKeysShowTheLastStep()
 {
     ScoreboardFixture f(roster(3));
-    ScoreWindow window(f.state, f.connection);
+    ScoreWindow window(f.scores, f.connection);
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     auto *status = control<QLabel>(window, u"上一步"_s);
@@ -233,7 +233,7 @@ void TestScoreWindow::undoAndRedoKeysShowTheLastStep()
     QCOMPARE(status->text(), u"上一步：重做 选手2 +10，现为 60 分（Ctrl+Z 撤销）"_s);
 
     // Reopened, the board still says what the last step was.
-    ScoreWindow reopened(f.state, f.connection);
+    ScoreWindow reopened(f.scores, f.connection);
     QCOMPARE(control<QLabel>(reopened, u"上一步"_s)->text(), status->text());
 }
 
@@ -241,7 +241,7 @@ void TestScoreWindow::ctrlSExportsTheResults()
 {
     ScoreboardFixture f(roster(2));
     f.contest.useWorkingDirectory();
-    ScoreWindow window(f.state, f.connection);
+    ScoreWindow window(f.scores, f.connection);
     QString proposed;
     QString target = f.contest.filePath(u"决赛.csv"_s);
     window.setExportFileChoice([&](const QString &name) {

@@ -1,12 +1,12 @@
 // The contest screen's ways into the settings window and the cover screen:
 // 设置, a double click on the title strip, and F5.
 
+#include "ContestApp.h"
 #include "CoverWindow.h"
 #include "ImageButton.h"
 #include "MainWindow.h"
 #include "MessageBox.h"
 #include "PictureBox.h"
-#include "ScoreboardState.h"
 #include "SettingsWindow.h"
 #include "TempContest.h"
 
@@ -43,12 +43,12 @@ private Q_SLOTS:
     void coverOpensOnceAndHotkeysStillWork();
 
 private:
-    std::unique_ptr<MainWindow> makeWindow();
+    MainWindow *makeWindow();
+    ContestState &state() const { return m_app->contestScreen().state(); }
     int hotkeyId(ContestCommand command) const;
 
     std::unique_ptr<TempContest> m_contest;
-    ContestState m_state;
-    ScoreboardState m_scoreboard;
+    std::unique_ptr<ContestApp> m_app;
     QStringList m_messages;
 };
 
@@ -58,7 +58,6 @@ void TestSettingsCommands::init()
     QVERIFY2(m_contest->isValid(), qPrintable(m_contest->error()));
     m_contest->useWorkingDirectory();
     m_contest->writeSettings("[myset]\nq=28\na=20\nmax=300\n");
-    m_state = ContestState();
     m_messages.clear();
     MessageBox::setHandlerForTesting([this](const QString &, const QString &text) { m_messages << text; });
 }
@@ -66,12 +65,14 @@ void TestSettingsCommands::init()
 void TestSettingsCommands::cleanup()
 {
     MessageBox::setHandlerForTesting({});
+    m_app.reset();
     m_contest.reset();
 }
 
-std::unique_ptr<MainWindow> TestSettingsCommands::makeWindow()
+MainWindow *TestSettingsCommands::makeWindow()
 {
-    auto window = std::make_unique<MainWindow>(m_state, m_scoreboard);
+    m_app = std::make_unique<ContestApp>();
+    MainWindow *window = &m_app->mainWindow();
     window->show();
     QCoreApplication::processEvents();
     return window;
@@ -81,7 +82,7 @@ int TestSettingsCommands::hotkeyId(ContestCommand command) const
 {
     for (std::size_t row = 0; row < hotkeyTable.size(); ++row) {
         if (hotkeyTable[row].command == command)
-            return m_state.hotkeyIds[row];
+            return state().hotkeyIds[row];
     }
     return 0;
 }
@@ -150,8 +151,8 @@ void TestSettingsCommands::coverOpensOnceAndHotkeysStillWork()
         auto *cover = qobject_cast<CoverWindow *>(modal);
         QVERIFY(cover);
         seen = true;
-        QCOMPARE(cover->parentWidget(), window.get()); // owned by the contest screen
-        QCOMPARE(cover->geometry(), CoverWindow::screenArea(window.get()));
+        QCOMPARE(cover->parentWidget(), window); // owned by the contest screen
+        QCOMPARE(cover->geometry(), CoverWindow::screenArea(window));
         // F5 again does nothing; the draw hotkey acts on the contest screen behind.
         screen.dispatchHotkey(f5, 0);
         QCOMPARE(window->findChildren<CoverWindow *>().size(), 1);
