@@ -39,8 +39,13 @@ BankWindow::BankWindow(const QString &folder, QWidget *parent)
     m_opened = m_editor.open(folder);
     QApplication::restoreOverrideCursor();
     createControls();
-    // Answers templateRequested and importRequested.
-    new SpreadsheetButtons(*this, folder);
+    auto *spreadsheet = new SpreadsheetButtons(*this, m_editor, folder);
+    connect(this, &BankWindow::templateRequested, spreadsheet, &SpreadsheetButtons::openTemplate);
+    connect(this, &BankWindow::importRequested, spreadsheet, &SpreadsheetButtons::importWorkbook);
+    connect(spreadsheet, &SpreadsheetButtons::importingChanged, this, &BankWindow::setImporting);
+    // The first question's text is the cell to look at after an import.
+    connect(spreadsheet, &SpreadsheetButtons::gridImported, this,
+        [this] { m_grid->setCurrentIndex(m_grid->model()->index(0, 1)); });
 }
 
 BankWindow::~BankWindow()

@@ -1,7 +1,6 @@
 #include "SpreadsheetButtons.h"
 
-#include "BankGrid.h"
-#include "BankWindow.h"
+#include "BankEditor.h"
 #include "ImportSummary.h"
 #include "MessageBox.h"
 #include "ProgramPaths.h"
@@ -36,13 +35,12 @@ SpreadsheetButtons::UrlOpener &urlOpener()
 
 } // namespace
 
-SpreadsheetButtons::SpreadsheetButtons(BankWindow &window, const QString &folder)
+SpreadsheetButtons::SpreadsheetButtons(QWidget &window, BankEditor &editor, const QString &folder)
     : QObject(&window)
     , m_window(window)
+    , m_editor(editor)
     , m_folder(folder)
 {
-    connect(&window, &BankWindow::templateRequested, this, &SpreadsheetButtons::openTemplate);
-    connect(&window, &BankWindow::importRequested, this, &SpreadsheetButtons::importWorkbook);
     connect(&m_import, &BackgroundImport::gridRead, this, &SpreadsheetButtons::onGridRead);
     connect(&m_import, &BackgroundImport::failed, this, &SpreadsheetButtons::onFailed);
 }
@@ -93,7 +91,7 @@ void SpreadsheetButtons::importWorkbook()
     const QString path = chooseWorkbook();
     if (path.isEmpty())
         return; // cancelled: nothing read, nothing shown
-    m_window.setImporting(true);
+    Q_EMIT importingChanged(true);
     showProgress(path);
     m_import.start(path);
 }
@@ -121,7 +119,7 @@ void SpreadsheetButtons::showProgress(const QString &path)
 
 void SpreadsheetButtons::closeProgress()
 {
-    m_window.setImporting(false);
+    Q_EMIT importingChanged(false);
     if (!m_progress)
         return;
     m_progress->disconnect(this);
@@ -133,8 +131,8 @@ void SpreadsheetButtons::closeProgress()
 void SpreadsheetButtons::onGridRead(const ImportedGrid &grid)
 {
     closeProgress();
-    m_window.editor().importGrid(grid.titles, grid.rows);
-    m_window.grid()->setCurrentIndex(m_window.grid()->model()->index(0, 1));
+    m_editor.importGrid(grid.titles, grid.rows);
+    Q_EMIT gridImported();
     MessageBox::inform(&m_window, QString(), ImportSummary::of(grid).successMessage());
 }
 
