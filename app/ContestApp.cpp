@@ -88,7 +88,7 @@ void ContestApp::connectWindows()
     connect(window, &MainWindow::bankRequested, this, &ContestApp::openBank);
     connect(window, &MainWindow::settingsRequested, this, &ContestApp::openSettings);
     connect(window, &MainWindow::closing, this, [this] { m_screen.closeDatabase(); });
-    connect(&m_screen, &ContestScreen::messageRequested, this, &ContestApp::showMessage);
+    connect(&m_screen, &ContestScreen::messageRequested, this, &ContestApp::queueMessage);
     connect(&m_screen, &ContestScreen::coverScreenRequested, this, &ContestApp::openCoverScreen);
 }
 
@@ -121,14 +121,32 @@ void ContestApp::reportStartProblems()
     m_screen.reportStartProblems(m_databaseCheck);
 }
 
-void ContestApp::showMessage(const QString &title, const QString &text)
+void ContestApp::queueMessage(const QString &title, const QString &text)
 {
-    MessageBox::show(m_messageOwner ? m_messageOwner.data() : m_window.get(), title, text);
+    m_messages.append({ m_messageOwner, title, text });
+    if (!m_messageOpen)
+        showNextMessage();
+}
+
+void ContestApp::showNextMessage()
+{
+    if (m_messages.isEmpty())
+        return;
+    const Message message = m_messages.takeFirst();
+    m_messageOpen = true;
+    QWidget *owner = message.owner ? message.owner.data() : m_window.get();
+    MessageBox::open(owner, message.title, message.text, [this, alive = QPointer<ContestApp>(this)] {
+        if (!alive)
+            return;
+        m_messageOpen = false;
+        m_screen.messageAnswered();
+        showNextMessage();
+    });
 }
 
 void ContestApp::runFrom(QWidget *window, const std::function<void()> &command)
 {
-    // The box blocks inside the command: the owner holds for as long as it is up.
+    // The messages the command asks for open over that window.
     const QPointer<QWidget> before = m_messageOwner;
     m_messageOwner = window;
     command();

@@ -10,6 +10,8 @@
 #include <QObject>
 #include <QPointer>
 
+#include <QList>
+
 #include <functional>
 #include <memory>
 
@@ -76,10 +78,20 @@ Q_SIGNALS:
 private:
     class CommandsFrom;
 
+    struct Message
+    {
+        QPointer<QWidget> owner; // the window the command came from; none: the contest screen
+        QString title;
+        QString text;
+    };
+
     void createBuzzersAndSounds();
     void connectWindows();
     void reportStartProblems();
-    void showMessage(const QString &title, const QString &text);
+    // The contest screen's messages, one box at a time, each over the window
+    // its command came from; none of them stops the command that asked.
+    void queueMessage(const QString &title, const QString &text);
+    void showNextMessage();
     // Opened modal to the contest screen alone: the host window stays usable.
     void runOverContestScreen(QDialog &window);
     void openCoverScreen();
@@ -98,6 +110,8 @@ private:
     std::unique_ptr<HostWindow> m_host;
     QPointer<QWidget> m_dialogOwner;
     QPointer<QWidget> m_messageOwner; // while a command started elsewhere runs
+    QList<Message> m_messages; // waiting for the box before them
+    bool m_messageOpen = false;
     QPointer<QDialog> m_overHall; // the cover or the scoreboard while open
     QPointer<ScoreWindow> m_scoreWindow;
     bool m_coverOpen = false;

@@ -97,8 +97,7 @@ void ContestScreen::setScreen(const ContestScreenState &screen)
 
 void ContestScreen::selectQuestionType(const QString &chosen)
 {
-    // A copy: the message box below runs a nested event loop, and a hotkey
-    // handled there may change whatever the argument refers to.
+    // A copy: a receiver of the signals below may change whatever the argument refers to.
     const QString type = chosen;
     m_screen.typeLine = typeDescription(type);
     m_screen.answerTextVisible = false;
@@ -247,15 +246,21 @@ void ContestScreen::dispatchHotkey(int id, int secondValue)
     Q_UNUSED(secondValue);
     if (id == 0)
         return; // 0 is what an unregistered row holds
-    // While a message waits for its OK, a hotkey would run a command inside the
-    // one that showed it; the quiz master answers the message first.
-    if (m_messageDepth > 0)
+    // While a message waits for its OK, the quiz master answers it first: a
+    // hotkey pressed meanwhile would change the screen under the message.
+    if (m_unansweredMessages > 0)
         return;
     for (const int row : hotkeyDispatchOrder) {
         const size_t index = size_t(row - 1);
         if (m_state.hotkeyIds[index] == id)
             runCommand(hotkeyTable[index].command);
     }
+}
+
+void ContestScreen::messageAnswered()
+{
+    if (m_unansweredMessages > 0)
+        --m_unansweredMessages;
 }
 
 void ContestScreen::runCommand(ContestCommand command)
@@ -353,10 +358,9 @@ int ContestScreen::pick(int n)
 
 void ContestScreen::showMessage(const QString &text)
 {
-    // The window repaints before the box blocks, so the box sits over the
+    // The window repaints before the box appears, so the box sits over the
     // screen as the command left it so far.
     Q_EMIT screenChanged();
-    ++m_messageDepth;
+    ++m_unansweredMessages;
     Q_EMIT messageRequested(errorTitle, text);
-    --m_messageDepth;
 }

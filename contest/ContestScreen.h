@@ -51,6 +51,8 @@ public:
     // startCountdown goes on from there.
     void holdCountdown();
     void dispatchHotkey(int id, int secondValue);
+    // The message asked for last (messageRequested) was dismissed.
+    void messageAnswered();
     void runCommand(ContestCommand command);
     // The contest screen and the host window take the same clicker keys.
     void pressClickerKey(ClickerKey key);
@@ -63,7 +65,9 @@ public:
 
 Q_SIGNALS:
     void screenChanged();
-    // Shown as a modal box before the command goes on; the receiver must block.
+    // A message for the quiz master. The command goes on at once; whoever
+    // shows it calls messageAnswered() once it is dismissed, and until then
+    // the hotkeys run nothing.
     void messageRequested(const QString &title, const QString &text);
     // 0 stops the countdown timer; 1000 starts it, or starts the current second over.
     void countdownTimerSet(int intervalMs);
@@ -77,7 +81,7 @@ private:
     void countUndrawn(const QString &type, std::optional<int> value);
     void stopCountdown();
     int pick(int n);
-    // Repaints first: the box blocks, and the screen behind it must be current.
+    // Repaints first: the screen behind the box is current when it appears.
     void showMessage(const QString &text);
 
     ContestState &m_state;
@@ -85,6 +89,6 @@ private:
     DbConnection m_connection;
     Recordset m_recordset;
     RandomPick m_randomPick;
-    int m_messageDepth = 0; // messages waiting for their OK
+    int m_unansweredMessages = 0; // messages waiting for their OK
     bool m_awaitingRiskValue = false; // 风险题 chosen, no value yet
 };

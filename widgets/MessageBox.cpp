@@ -30,20 +30,24 @@ QWidget *ownerFor(QWidget *parent)
     return modal;
 }
 
-void showBox(QMessageBox::Icon icon, QWidget *parent, const QString &title, const QString &text)
+void prepareBox(QMessageBox &box)
 {
-    if (testHandler()) {
-        testHandler()(title, text);
-        return;
-    }
-    QWidget *owner = ownerFor(parent);
-    QMessageBox box(icon, title, text, QMessageBox::Ok, owner);
     box.button(QMessageBox::Ok)->setText(u"确定"_s);
     // A hotkey can raise a message while another program is in front: the box
     // must come up over everything, where the quiz master sees it.
     box.setWindowFlag(Qt::WindowStaysOnTopHint);
     // Readable from the back of the hall when it appears on the projected screen.
     box.setFont(pixelFont(box.font().family(), 22));
+}
+
+void showBox(QMessageBox::Icon icon, QWidget *parent, const QString &title, const QString &text)
+{
+    if (testHandler()) {
+        testHandler()(title, text);
+        return;
+    }
+    QMessageBox box(icon, title, text, QMessageBox::Ok, ownerFor(parent));
+    prepareBox(box);
     box.exec();
 }
 
@@ -57,6 +61,26 @@ void MessageBox::show(QWidget *parent, const QString &title, const QString &text
 void MessageBox::inform(QWidget *parent, const QString &title, const QString &text)
 {
     showBox(QMessageBox::Information, parent, title, text);
+}
+
+void MessageBox::open(QWidget *parent, const QString &title, const QString &text, std::function<void()> answered)
+{
+    if (testHandler()) {
+        testHandler()(title, text);
+        if (answered)
+            answered();
+        return;
+    }
+    auto *box = new QMessageBox(QMessageBox::Warning, title, text, QMessageBox::Ok, ownerFor(parent));
+    prepareBox(*box);
+    // Blocks the same windows as a box that waits.
+    box->setWindowModality(Qt::ApplicationModal);
+    QObject::connect(box, &QDialog::finished, box, [box, answered = std::move(answered)] {
+        box->deleteLater();
+        if (answered)
+            answered();
+    });
+    box->show();
 }
 
 void MessageBox::setHandlerForTesting(Handler handler)

@@ -6,13 +6,17 @@
 
 class QWidget;
 
-// The program's modal message box: one OK button, waits until dismissed.
-// Tests install a handler that records the message instead of blocking.
+// The program's modal message box: one OK button. show() waits until it is
+// dismissed; open() returns at once and says when it is. Tests install a
+// handler that records the message instead of showing it.
 namespace MessageBox {
 
 void show(QWidget *parent, const QString &title, const QString &text);
 // The same box for good news: an information sign instead of a warning.
 void inform(QWidget *parent, const QString &title, const QString &text);
+// The same warning box, without waiting: input to the windows stays blocked
+// while it is up, and answered runs once it is dismissed.
+void open(QWidget *parent, const QString &title, const QString &text, std::function<void()> answered);
 
 using Handler = std::function<void(const QString &title, const QString &text)>;
 // Replaces the real box until called again with an empty handler.

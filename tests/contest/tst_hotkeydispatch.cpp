@@ -138,6 +138,9 @@ void TestHotkeyDispatch::hotkeysWaitForAnOpenMessage()
     QCOMPARE(screen.screen().typeLine, u"当前题型为抢答题，回答正确加分，回答错误扣分。"_s);
     QCOMPARE(screen.screen().countLine, QString());
 
+    screen.dispatchHotkey(107, 0); // F1 while the message is still up: nothing
+    QCOMPARE(state.currentType, u"抢答题"_s);
+    screen.messageAnswered();
     screen.dispatchHotkey(107, 0); // F1 after the message: runs
     QCOMPARE(state.currentType, u"必答题"_s);
     QCOMPARE(screen.screen().countLine, u"题库中还有1道该未抽过的该类型题"_s);

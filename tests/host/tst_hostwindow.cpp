@@ -463,21 +463,31 @@ void TestHostWindow::messageOfAHostCommandOpensHere()
     HostWindow *host = m_app->openHostWindow();
     QVERIFY(host);
     QStringList seen;
-    const auto noteBox = [&seen](QMessageBox *box) { seen << box->text() + u" @ "_s + box->screen()->name(); };
-    whenOpen<QMessageBox>(noteBox);
+    // The box a command left open: where it is, and dismissed.
+    const auto noteBox = [&seen] {
+        QMessageBox *box = nullptr;
+        for (QWidget *top : QApplication::topLevelWidgets()) {
+            if (auto *found = qobject_cast<QMessageBox *>(top); found && found->isVisible())
+                box = found;
+        }
+        QVERIFY(box);
+        seen << box->text() + u" @ "_s + box->screen()->name();
+        box->reject();
+    };
     button(*host, u"抢答题"_s)->click(); // the bank has none
-    whenOpen<QMessageBox>(noteBox);
+    noteBox();
     button(*host, u"随机出题"_s)->click();
-    whenOpen<QMessageBox>(noteBox);
+    noteBox();
     QTest::keyClick(host, Qt::Key_PageDown);
-    whenOpen<QMessageBox>(noteBox);
+    noteBox();
     main->contestScreen().drawQuestion();
+    noteBox();
     // The cover over the contest screen does not draw the host's box to the hall.
     QTimer::singleShot(0, [&] {
-        whenOpen<QMessageBox>(noteBox);
         button(*host, u"随机出题"_s)->click();
-        whenOpen<QMessageBox>(noteBox); // a hotkey's draw, while the cover the host opened is up
-        main->contestScreen().drawQuestion();
+        noteBox();
+        main->contestScreen().drawQuestion(); // a hotkey's draw, while the cover the host opened is up
+        noteBox();
         QTest::keyClick(main->findChild<CoverWindow *>(), Qt::Key_Period);
     });
     QTest::keyClick(host, Qt::Key_B);
