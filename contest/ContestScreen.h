@@ -51,7 +51,7 @@ public:
     // startCountdown goes on from there.
     void holdCountdown();
     void dispatchHotkey(int id, int secondValue);
-    // The message asked for last (messageRequested) was dismissed.
+    // A message asked for (messageRequested) was dismissed.
     void messageAnswered();
     void runCommand(ContestCommand command);
     // The contest screen and the host window take the same clicker keys.
