@@ -6,9 +6,12 @@
 #include "MessageBox.h"
 #include "TempContest.h"
 
+#include <QApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QTest>
 #include <QTimer>
 
@@ -33,6 +36,7 @@ private Q_SLOTS:
     void readOnlyFolderIsReportedAtStart();
     void clicksRunCommands();
     void typeButtonShowsTheChosenType();
+    void messagesDoNotStopTheCommandAndComeOneAtATime();
     void escapeClosesWindowAndConnection();
 
 private:
@@ -287,6 +291,45 @@ void TestMainWindow::typeButtonShowsTheChosenType()
     QCOMPARE(lit(), QStringList { u"风险题"_s });
     window->contestScreen().runCommand(ContestCommand::RiskValue20);
     QCOMPARE(lit(), QStringList { u"风险题"_s });
+}
+
+// The boxes of the program's messages that are up now.
+static QList<QMessageBox *> openBoxes()
+{
+    QList<QMessageBox *> boxes;
+    for (QWidget *top : QApplication::topLevelWidgets()) {
+        if (auto *box = qobject_cast<QMessageBox *>(top); box && box->isVisible())
+            boxes << box;
+    }
+    return boxes;
+}
+
+// A command that raises a message has gone on when its box appears; a
+// second message waits until the first box is answered.
+void TestMainWindow::messagesDoNotStopTheCommandAndComeOneAtATime()
+{
+    MessageBox::setHandlerForTesting({});
+    m_contest->addQuestion(u"必答题"_s, u"唯一的题"_s);
+    MainWindow *window = makeWindow();
+    ContestScreen &screen = window->contestScreen();
+
+    screen.runCommand(ContestCommand::TypeBuzzer); // none in the bank: a box
+    QCOMPARE(screen.state().currentType, u"抢答题"_s);
+    screen.runCommand(ContestCommand::Draw); // none again: a second message
+    QList<QMessageBox *> boxes = openBoxes();
+    QCOMPARE(boxes.size(), 1);
+    QCOMPARE(boxes.first()->text(), u"无未抽过的该类型题，请添加！"_s);
+    QCOMPARE(boxes.first()->windowModality(), Qt::ApplicationModal);
+
+    boxes.first()->button(QMessageBox::Ok)->click();
+    boxes = openBoxes();
+    QCOMPARE(boxes.size(), 1); // the draw's, once the first was answered
+    boxes.first()->button(QMessageBox::Ok)->click();
+    QVERIFY(openBoxes().isEmpty());
+
+    screen.runCommand(ContestCommand::TypeCompulsory);
+    QVERIFY(openBoxes().isEmpty());
+    QCOMPARE(screen.screen().countLine, u"题库中还有1道该未抽过的该类型题"_s);
 }
 
 void TestMainWindow::escapeClosesWindowAndConnection()
