@@ -14,12 +14,14 @@
 #include "Rehearsal.h"
 #include "ResultsExport.h"
 #include "ScoreboardState.h"
+#include "SessionPlatform.h"
 
 #include <QAccessible>
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QProcessEnvironment>
 
 #include <cstdio>
 
@@ -34,12 +36,12 @@ bool hasDisplay()
         || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
 }
 
-// The system-wide hotkeys are X11 key grabs: in a Wayland session with
-// XWayland the program runs as an X11 client unless told otherwise.
-void preferX11WhereAvailable()
+// The session's own window system: natively on Wayland, X11 on X11.
+void chooseSessionPlatform()
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && !qEnvironmentVariableIsEmpty("DISPLAY"))
-        qputenv("QT_QPA_PLATFORM", "xcb");
+    if (const QByteArray platform = SessionPlatform::choose(QProcessEnvironment::systemEnvironment());
+        !platform.isEmpty())
+        qputenv("QT_QPA_PLATFORM", platform);
 }
 
 // The screens are laid out in device pixels for a 1024 x 768 projector; a
@@ -146,7 +148,7 @@ int WindowsMain::runContest(char *argv[], const CommandLineRequest &request)
         std::fputs("没有可用的图形显示（DISPLAY 未设置），无法打开比赛屏幕。请在桌面会话中启动本程序。\n", stderr);
         return 1;
     }
-    preferX11WhereAvailable();
+    chooseSessionPlatform();
     keepDevicePixels();
     // The toolkit sees the program's name only: a folder named like one of its
     // options ("-reverse") must stay a folder.

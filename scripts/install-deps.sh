@@ -9,7 +9,7 @@ set -euo pipefail
 
 packages=(
     build-essential cmake pkg-config
-    qt6-base-dev qt6-base-dev-tools qt6-svg-dev libqt6svg6 qt6-qpa-plugins qt6-multimedia-dev
+    qt6-base-dev qt6-base-dev-tools qt6-svg-dev libqt6svg6 qt6-qpa-plugins qt6-wayland qt6-multimedia-dev
     libgl-dev libvulkan-dev
     libsqlite3-dev sqlite3
     libzip-dev libxlsxwriter-dev libcairo2-dev libpango1.0-dev
@@ -20,7 +20,7 @@ case "${1:-}" in
 --tests)
     packages+=(xvfb xauth xdotool xinput x11-utils imagemagick qt6-base-private-dev
         dpkg-dev file desktop-file-utils lintian poppler-utils python3-openpyxl
-        pulseaudio pulseaudio-utils sox mutter xwayland qt6-wayland dbus) ;;
+        pulseaudio pulseaudio-utils sox mutter xwayland dbus) ;;
 --package)
     packages+=(dpkg-dev file) ;;
 # Only for fuzzing the workbook readers (fuzz/run.sh) and for rewriting the
