@@ -43,6 +43,8 @@ public:
     // Terminates, then kills what is still running after a grace period.
     void stop();
 
+    // Everything the process wrote to its error output so far.
+    QString errorOutput() const { return QString::fromUtf8(m_errorOutput); }
     // What the process wrote to its error output, and its last lines, for failure reports.
     QString report() const;
 
