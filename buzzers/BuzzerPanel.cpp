@@ -12,6 +12,8 @@
 
 #include <algorithm>
 
+using namespace Qt::StringLiterals;
+
 BuzzerPanel::BuzzerPanel(QWidget *window, DesignLayout &design, ContestScreen &contest, GlobalHotkeys *hotkeys)
     : QObject(window)
     , m_contest(contest)
@@ -29,9 +31,9 @@ BuzzerPanel::BuzzerPanel(QWidget *window, DesignLayout &design, ContestScreen &c
     connect(&m_contest, &ContestScreen::screenChanged, this,
         [this] { m_overlay->setAnswerShown(m_contest.screen().answerCardVisible); });
     if (hotkeys) {
-        m_hostKeyId = hotkeys->registerHotkey(hostKeyModifiers, hostKeyVirtualKey);
-        connect(hotkeys, &GlobalHotkeys::hotkeyPressed, this, [this](int id) {
-            if (id != 0 && id == m_hostKeyId)
+        hotkeys->registerHotkey({ hostKey, u"开始抢答"_s });
+        connect(hotkeys, &GlobalHotkeys::pressed, this, [this](QKeyCombination keys) {
+            if (keys == hostKey)
                 m_board.armByHost();
         });
     }

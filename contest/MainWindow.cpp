@@ -33,6 +33,7 @@
 #include <QLabel>
 #include <QPainter>
 
+#include <cstdio>
 #include <functional>
 #include <utility>
 
@@ -54,6 +55,7 @@ constexpr int countdownPixelSize = 80;
 const QColor countdownRed(0xd0, 0x10, 0x10);
 // Under the plate, above 必答题: the plate's own place stays as it is.
 const QRect timeUpPlace { 9, 294, 224, 38 };
+const QRect hotkeyNoticePlace { 253, 128, 490, 26 };
 
 struct CommandButton
 {
@@ -220,6 +222,15 @@ void MainWindow::createControls()
     m_hotkeyTarget = new QLabel(this);
     m_hotkeyTarget->setObjectName(u"标签20"_s);
     m_design.place(m_hotkeyTarget, { -24, 328, 16, 16 });
+
+    // Under the title strip, left of where a buzzer round's winner shows.
+    m_hotkeyNotice = new PlateLabel(QColor(255, 255, 255, 220), QColor(0xb0, 0, 0), 0, this);
+    m_hotkeyNotice->setObjectName(u"热键状态"_s);
+    m_hotkeyNotice->setAlignment(Qt::AlignCenter);
+    m_hotkeyNotice->setWordWrap(true);
+    m_design.setFont(m_hotkeyNotice, pixelFont(font().family(), 12, true));
+    m_design.place(m_hotkeyNotice, hotkeyNoticePlace);
+    m_hotkeyNotice->hide();
 }
 
 // The last five seconds turn the plate red under white digits; at 0 it stays
@@ -270,14 +281,17 @@ void MainWindow::applyFontSizes()
 void MainWindow::registerHotkeys()
 {
     m_hotkeys = new GlobalHotkeys(this, this);
-    ContestState &state = m_screen.state();
-    QList<GlobalHotkeys::Combination> combinations;
-    for (const auto &row : hotkeyTable)
-        combinations.append({ row.modifierFlags, row.virtualKey });
-    const QList<int> ids = m_hotkeys->registerHotkeys(combinations);
-    for (std::size_t row = 0; row < hotkeyTable.size(); ++row)
-        state.hotkeyIds[row] = ids[qsizetype(row)];
-    connect(m_hotkeys, &GlobalHotkeys::hotkeyPressed, &m_screen, &ContestScreen::dispatchHotkey);
+    QList<GlobalHotkeys::Hotkey> hotkeys;
+    for (const HotkeyRow &row : hotkeyTable)
+        hotkeys.append({ row.keys, QString::fromUtf16(row.words) });
+    m_refusedHotkeys = m_hotkeys->registerHotkeys(hotkeys);
+    connect(m_hotkeys, &GlobalHotkeys::pressed, &m_screen, &ContestScreen::dispatchHotkey);
+    connect(m_hotkeys, &GlobalHotkeys::noticeChanged, this, [this](const QString &notice) {
+        // Also for whoever started the program from a terminal (run-contest.sh).
+        if (!notice.isEmpty())
+            std::fputs(qPrintable(u"quizhost："_s + notice + u'\n'), stderr);
+        m_screen.setHotkeyNotice(notice);
+    });
 }
 
 void MainWindow::hideAnswerAndBadges()
@@ -318,7 +332,10 @@ void MainWindow::connectCommands()
 
 void MainWindow::reportStartProblems()
 {
-    m_screen.reportStartProblems(m_databaseCheck);
+    QStringList refused;
+    for (QKeyCombination keys : std::as_const(m_refusedHotkeys))
+        refused << GlobalHotkeys::text(keys);
+    m_screen.reportStartProblems(m_databaseCheck, refused);
 }
 
 void MainWindow::showScreenState()
@@ -338,6 +355,9 @@ void MainWindow::showScreenState()
     m_design.setFont(m_countdown, fittingCountdownFont(s.countdownText, m_design.designGeometry(m_countdown).width()));
     m_countdown->setText(s.countdownText);
     showTimeLook(s);
+    m_hotkeyNotice->setText(s.hotkeyNotice);
+    m_hotkeyNotice->setAccessibleName(s.hotkeyNotice);
+    m_hotkeyNotice->setVisible(!s.hotkeyNotice.isEmpty());
     // Once a type is chosen a draw is near: its fonts are made ready now,
     // after this frame, so the first question appears as fast as the next.
     if (!s.typeLine.isEmpty() && !m_questionFontsPrepared) {

@@ -95,6 +95,7 @@ private:
     ScoreboardState &m_scoreboard;
     ContestScreen m_screen;
     GlobalHotkeys *m_hotkeys = nullptr;
+    QList<QKeyCombination> m_refusedHotkeys; // held by another program, named once the window is up
     DesignLayout m_design; // every control's geometry and font, in design pixels
     DesignBackground m_background;
     ScreenPlacement *m_placement = nullptr;
@@ -123,4 +124,5 @@ private:
     std::array<ImageButton *, 3> m_typeButtons {}; // 必答题, 抢答题, 风险题
     TransparentLabel *m_countLine = nullptr; // 透明标签6
     QLabel *m_hotkeyTarget = nullptr; // 标签20
+    QLabel *m_hotkeyNotice = nullptr; // 热键状态: why the hotkeys work only while the program has the focus
 };

@@ -2,6 +2,7 @@
 
 #include "BuzzerPanel.h"
 #include "CoverWindow.h"
+#include "GlobalHotkeys.h"
 #include "HostPlacement.h"
 #include "HotkeyTable.h"
 #include "MainWindow.h"
@@ -29,34 +30,19 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// The words of each contest command's button; the hotkey comes from the hotkey table.
-struct CommandWords
-{
-    ContestCommand command;
-    const char16_t *words;
+// The contest commands' buttons in their order; each says its words and its hotkey.
+constexpr ContestCommand commandOrder[] = {
+    ContestCommand::TypeCompulsory,
+    ContestCommand::TypeBuzzer,
+    ContestCommand::TypeRisk,
+    ContestCommand::RiskValue10,
+    ContestCommand::RiskValue20,
+    ContestCommand::RiskValue30,
+    ContestCommand::Draw,
+    ContestCommand::StartCountdown,
+    ContestCommand::ToggleAnswer,
+    ContestCommand::CoverScreen,
 };
-
-constexpr CommandWords commandWords[] = {
-    { ContestCommand::TypeCompulsory, u"必答题" },
-    { ContestCommand::TypeBuzzer, u"抢答题" },
-    { ContestCommand::TypeRisk, u"风险题" },
-    { ContestCommand::RiskValue10, u"10分" },
-    { ContestCommand::RiskValue20, u"20分" },
-    { ContestCommand::RiskValue30, u"30分" },
-    { ContestCommand::Draw, u"随机出题" },
-    { ContestCommand::StartCountdown, u"计时" },
-    { ContestCommand::ToggleAnswer, u"显隐答案" },
-    { ContestCommand::CoverScreen, u"全屏封面" },
-};
-
-QString hotkeyOf(ContestCommand command)
-{
-    for (const HotkeyRow &row : hotkeyTable) {
-        if (row.command == command)
-            return QString::fromUtf16(row.keys);
-    }
-    return {};
-}
 
 const QString noQuestion = u"（尚未出题）"_s;
 // Readable at arm's length: the window's height in text lines of the base font.
@@ -286,18 +272,18 @@ QWidget *HostWindow::createCommandPanel()
     // The types and values on the first row, the question's own commands on
     // the second, the other windows on the third.
     int index = 0;
-    for (const CommandWords &entry : commandWords) {
-        const ContestCommand command = entry.command;
+    for (const ContestCommand command : commandOrder) {
         const int row = index < commandsPerRow ? 0 : 1;
         const int column = index < commandsPerRow ? index : index - commandsPerRow;
-        QPushButton *button = addCommandButton(grid, row, column, QString::fromUtf16(entry.words), hotkeyOf(command));
+        const HotkeyRow &hotkey = hotkeyRow(command);
+        QPushButton *button
+            = addCommandButton(grid, row, column, QString::fromUtf16(hotkey.words), GlobalHotkeys::text(hotkey.keys));
         connect(button, &QPushButton::clicked, this,
             [this, command] { runCommand([this, command] { m_console.contest().runCommand(command); }); });
         ++index;
     }
     // The buzzers' own key, after the question's commands.
-    connect(
-        addCommandButton(grid, 1, index - commandsPerRow, u"开始抢答"_s, QString::fromUtf16(BuzzerPanel::hostKeyText)),
+    connect(addCommandButton(grid, 1, index - commandsPerRow, u"开始抢答"_s, GlobalHotkeys::text(BuzzerPanel::hostKey)),
         &QPushButton::clicked, &m_console, &HostConsole::armBuzzers);
     connect(addCommandButton(grid, 2, 0, u"录分"_s, {}), &QPushButton::clicked, &m_main, &MainWindow::openScoreboard);
     connect(addCommandButton(grid, 2, 1, u"题库"_s, {}), &QPushButton::clicked, &m_main, &MainWindow::openBank);
@@ -309,6 +295,12 @@ QWidget *HostWindow::createCommandPanel()
         [this] { undoOrRedo(false); });
     for (int column = 0; column < commandsPerRow; ++column)
         grid->setColumnStretch(column, 1);
+    // Under the buttons that name the hotkeys: where they do not work system-wide.
+    m_hotkeyNotice = addLabel(u"热键状态"_s, panel);
+    m_hotkeyNotice->setWordWrap(true);
+    setTextColour(m_hotkeyNotice, QColor(0xb0, 0x00, 0x00));
+    m_hotkeyNotice->hide();
+    grid->addWidget(m_hotkeyNotice, 3, 0, 1, commandsPerRow);
     return panel;
 }
 
@@ -356,6 +348,19 @@ void HostWindow::showContest()
     m_counts->setText(lines.join(u'\n'));
     showValueButtons();
     showSteps();
+    showHotkeyNotice();
+}
+
+void HostWindow::showHotkeyNotice()
+{
+    const QString notice = m_console.contest().screen().hotkeyNotice;
+    m_hotkeyNotice->setText(notice);
+    m_hotkeyNotice->setAccessibleName(notice);
+    if (m_hotkeyNotice->isVisibleTo(this) != !notice.isEmpty()) {
+        // The commands' strip grows by the line: the panels take their places again.
+        m_hotkeyNotice->setVisible(!notice.isEmpty());
+        layOutPanels();
+    }
 }
 
 void HostWindow::showSteps()

@@ -80,6 +80,7 @@ private:
     void showSteps();
     void showBuzzers();
     void showValueButtons();
+    void showHotkeyNotice();
     // Places the four parts and everything in them for the window's size.
     void layOutPanels();
     void layOutQuestionPanel(QSize size);
@@ -118,6 +119,7 @@ private:
     QLabel *m_buzzerOrder = nullptr;
     QLabel *m_buzzerFalseStarts = nullptr;
     QLabel *m_buzzerStatus = nullptr;
+    QLabel *m_hotkeyNotice = nullptr; // 热键状态
     std::vector<TeamRow> m_teams;
     std::vector<QPushButton *> m_buttons;
 };

@@ -20,7 +20,7 @@ case "${1:-}" in
 --tests)
     packages+=(xvfb xauth xdotool xinput x11-utils imagemagick qt6-base-private-dev
         dpkg-dev file desktop-file-utils lintian poppler-utils python3-openpyxl
-        pulseaudio pulseaudio-utils sox mutter xwayland dbus) ;;
+        pulseaudio pulseaudio-utils sox mutter xwayland dbus dbus-daemon) ;;
 --package)
     packages+=(dpkg-dev file) ;;
 # Only for fuzzing the workbook readers (fuzz/run.sh) and for rewriting the

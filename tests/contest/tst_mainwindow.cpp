@@ -136,8 +136,6 @@ void TestMainWindow::firstState()
     QVERIFY(!clock->isActive());
     QCOMPARE(m_state.currentType, QString());
     QCOMPARE(m_state.currentValue, 0);
-    for (int id : m_state.hotkeyIds)
-        QVERIFY(id != 0);
 }
 
 void TestMainWindow::overlappingControlsStackInOrder()

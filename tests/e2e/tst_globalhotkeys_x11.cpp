@@ -66,10 +66,11 @@ private Q_SLOTS:
     void combinationHeldElsewhereIsAbsent();
     void grabsEndWithTheHotkeys_data();
     void grabsEndWithTheHotkeys();
+    void underXWaylandWithoutPortalTheGrabsStayAndSaySo();
 
 private:
     // Starts the probe and reads the ten ids it got.
-    bool startProbe();
+    bool startProbe(const QStringList &arguments = {});
     // Presses a marker key that only the focused client receives and waits for it there,
     // so every key pressed before has been delivered to whoever got it.
     bool settleAtFocusClient();
@@ -102,9 +103,9 @@ void tst_GlobalHotkeysX11::cleanup()
     QVERIFY(m_x->setLock(E2eHarness::CapsLock, false));
 }
 
-bool tst_GlobalHotkeysX11::startProbe()
+bool tst_GlobalHotkeysX11::startProbe(const QStringList &arguments)
 {
-    m_probe = m_x->startProgram(QStringLiteral(QUIZHOST_E2E_HOTKEYPROBE));
+    m_probe = m_x->startProgram(QStringLiteral(QUIZHOST_E2E_HOTKEYPROBE), arguments);
     if (!m_probe || m_probe->waitForLine(line(u"registered 1"_s)) < 0)
         return false;
     m_ids.clear();
@@ -281,6 +282,22 @@ void tst_GlobalHotkeysX11::grabsEndWithTheHotkeys()
     else
         QVERIFY(m_probe->waitForLine(line(reply)) >= 0);
     QVERIFY(m_x->canGrab(all));
+}
+
+// An X11 client of a Wayland desktop sees only the keys that go to X11 windows.
+// Without a portal to ask, its grabs stay (they work while an X11 window has
+// the focus) and it says, once, that the keys work only in front.
+void tst_GlobalHotkeysX11::underXWaylandWithoutPortalTheGrabsStayAndSaySo()
+{
+    m_focus = m_x->startFocusClient();
+    QVERIFY(m_focus);
+    QVERIFY(startProbe({ u"xwayland"_s }));
+    QVERIFY(!m_ids.contains(0));
+    QVERIFY(
+        m_probe->waitForLine(line(u"notice 当前桌面不允许全局热键：请让本程序窗口保持在前台，或使用手机遥控"_s)) >= 0);
+    QVERIFY(settleAtProbe(rowDraw));
+    QVERIFY(settleAtFocusClient());
+    QCOMPARE(m_probe->count(line(u"notice .*"_s)), 1);
 }
 
 QTEST_GUILESS_MAIN(tst_GlobalHotkeysX11)
