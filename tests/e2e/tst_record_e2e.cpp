@@ -43,7 +43,7 @@ qint64 count(const QString &database, const QString &sql)
     rows.setConnection(&connection);
     if (!rows.open(sql))
         return -1;
-    return rows.readInteger(rows.columnNames().value(0));
+    return rows.readText(0).toLongLong();
 }
 
 // Score minus the roster start and every recorded change, summed over the
