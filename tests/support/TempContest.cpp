@@ -4,6 +4,7 @@
 #include "DbConnection.h"
 #include "ProgramPaths.h"
 #include "Recordset.h"
+#include "TableRows.h"
 
 #include <QDir>
 #include <QFile>
@@ -104,17 +105,8 @@ QList<Question> TempContest::questions() const
     rows.setConnection(&connection);
     if (!connection.open(databasePath()) || !rows.open(u"select * from 题库 order by 编号, rowid"_s))
         return result;
-    for (; !rows.atEnd(); rows.moveNext()) {
-        Question q;
-        q.id = rows.readInteger(u"编号"_s);
-        q.type = rows.readText(u"类型"_s);
-        q.text = rows.readText(u"题目"_s);
-        q.answer = rows.readText(u"答案"_s);
-        q.timeLimit = rows.readText(u"限时"_s);
-        q.value = rows.readText(u"分值"_s);
-        q.drawnFlag = rows.readText(u"是否抽过"_s);
-        result << q;
-    }
+    for (; !rows.atEnd(); rows.moveNext())
+        result << TableRows::question(rows);
     return result;
 }
 
@@ -127,7 +119,7 @@ QList<ScoreRow> TempContest::scores() const
     if (!connection.open(databasePath()) || !rows.open(u"select * from 分数 order by id"_s))
         return result;
     for (; !rows.atEnd(); rows.moveNext())
-        result << ScoreRow { rows.readInteger(u"id"_s), rows.readText(u"选手"_s), int(rows.readInteger(u"分数"_s)) };
+        result << TableRows::score(rows);
     return result;
 }
 
