@@ -120,4 +120,5 @@ private:
     QLabel *m_buzzerStatus = nullptr;
     std::vector<TeamRow> m_teams;
     std::vector<QPushButton *> m_buttons;
+    std::vector<QLabel *> m_labels; // every text of the window, in one font
 };
