@@ -65,17 +65,15 @@ struct CommandButton
     const char16_t *words;
 };
 
-constexpr CommandButton commandButtons[] = {
-    { u"超级按钮1", { 30, 337, 180, 68 }, u"button-compulsory", u"必答题" },
-    { u"超级按钮3", { 30, 431, 180, 68 }, u"button-buzzer", u"抢答题" },
-    { u"超级按钮2", { 30, 523, 180, 68 }, u"button-risk", u"风险题" },
-    { u"超级按钮4", { 23, 630, 90, 40 }, u"button-countdown", u"计时" },
-    { u"超级按钮5", { 127, 630, 90, 40 }, u"button-scores", u"录分" },
-    { u"超级按钮6", { 23, 684, 90, 40 }, u"button-bank", u"题库" },
-    { u"超级按钮7", { 127, 684, 90, 40 }, u"button-settings", u"设置" },
-    { u"超级按钮8", { 402, 675, 210, 60 }, u"button-draw", u"随机出题" },
-    { u"超级按钮9", { 658, 675, 210, 60 }, u"button-answer", u"显隐答案" },
-};
+constexpr CommandButton compulsoryButton { u"超级按钮1", { 30, 337, 180, 68 }, u"button-compulsory", u"必答题" };
+constexpr CommandButton buzzerButton { u"超级按钮3", { 30, 431, 180, 68 }, u"button-buzzer", u"抢答题" };
+constexpr CommandButton riskButton { u"超级按钮2", { 30, 523, 180, 68 }, u"button-risk", u"风险题" };
+constexpr CommandButton countdownButton { u"超级按钮4", { 23, 630, 90, 40 }, u"button-countdown", u"计时" };
+constexpr CommandButton scoresButton { u"超级按钮5", { 127, 630, 90, 40 }, u"button-scores", u"录分" };
+constexpr CommandButton bankButton { u"超级按钮6", { 23, 684, 90, 40 }, u"button-bank", u"题库" };
+constexpr CommandButton settingsButton { u"超级按钮7", { 127, 684, 90, 40 }, u"button-settings", u"设置" };
+constexpr CommandButton drawButton { u"超级按钮8", { 402, 675, 210, 60 }, u"button-draw", u"随机出题" };
+constexpr CommandButton answerButton { u"超级按钮9", { 658, 675, 210, 60 }, u"button-answer", u"显隐答案" };
 
 constexpr Qt::Alignment textAlignment = Qt::AlignLeft | Qt::AlignTop;
 
@@ -88,6 +86,14 @@ PictureBox *addPictureBox(
     if (!artwork.isEmpty())
         box->setArtwork(artwork);
     return box;
+}
+
+ImageButton *addCommandButton(DesignLayout &design, QWidget *parent, const CommandButton &entry)
+{
+    auto *button = new ImageButton(QString::fromUtf16(entry.artwork), QString::fromUtf16(entry.words), parent);
+    button->setObjectName(QString::fromUtf16(entry.name));
+    design.place(button, entry.place);
+    return button;
 }
 
 TransparentLabel *addTextLabel(DesignLayout &design, QWidget *parent, const QString &name, const QRect &place,
@@ -211,13 +217,14 @@ void MainWindow::createControls()
     // Small enough that a three-digit count fits the 208-pixel line.
     m_design.setFont(m_countLine, pixelFont(font().family(), 12));
 
-    for (const CommandButton &entry : commandButtons) {
-        auto *button = new ImageButton(QString::fromUtf16(entry.artwork), QString::fromUtf16(entry.words), this);
-        button->setObjectName(QString::fromUtf16(entry.name));
-        m_design.place(button, entry.place);
-    }
-    m_typeButtons = { findChild<ImageButton *>(u"超级按钮1"_s), findChild<ImageButton *>(u"超级按钮3"_s),
-        findChild<ImageButton *>(u"超级按钮2"_s) };
+    m_typeButtons = { addCommandButton(m_design, this, compulsoryButton),
+        addCommandButton(m_design, this, buzzerButton), addCommandButton(m_design, this, riskButton) };
+    m_countdownButton = addCommandButton(m_design, this, countdownButton);
+    m_scoresButton = addCommandButton(m_design, this, scoresButton);
+    m_bankButton = addCommandButton(m_design, this, bankButton);
+    m_settingsButton = addCommandButton(m_design, this, settingsButton);
+    m_drawButton = addCommandButton(m_design, this, drawButton);
+    m_answerButton = addCommandButton(m_design, this, answerButton);
 
     m_hotkeyTarget = new QLabel(this);
     m_hotkeyTarget->setObjectName(u"标签20"_s);
@@ -304,23 +311,23 @@ void MainWindow::hideAnswerAndBadges()
 
 void MainWindow::connectCommands()
 {
-    auto onClick = [this](const QString &name, const std::function<void()> &action) {
-        connect(findChild<ImageButton *>(name), &ImageButton::clicked, this, action);
+    auto onClick = [this](ImageButton *button, const std::function<void()> &action) {
+        connect(button, &ImageButton::clicked, this, action);
     };
     auto command = [this](ContestCommand c) { return [this, c] { m_screen.runCommand(c); }; };
 
-    onClick(u"超级按钮1"_s, command(ContestCommand::TypeCompulsory));
-    onClick(u"超级按钮3"_s, command(ContestCommand::TypeBuzzer));
-    onClick(u"超级按钮2"_s, command(ContestCommand::TypeRisk));
-    onClick(u"超级按钮4"_s, command(ContestCommand::StartCountdown));
-    onClick(u"超级按钮5"_s, [this] { openScoreboard(); });
-    onClick(u"超级按钮6"_s, [this] { openBank(); });
-    onClick(u"超级按钮7"_s, [this] { openSettings(); });
-    onClick(u"超级按钮8"_s, command(ContestCommand::Draw));
-    onClick(u"超级按钮9"_s, command(ContestCommand::ToggleAnswer));
-    onClick(u"分值按钮1"_s, command(ContestCommand::RiskValue10));
-    onClick(u"分值按钮2"_s, command(ContestCommand::RiskValue20));
-    onClick(u"分值按钮3"_s, command(ContestCommand::RiskValue30));
+    onClick(m_typeButtons[0], command(ContestCommand::TypeCompulsory));
+    onClick(m_typeButtons[1], command(ContestCommand::TypeBuzzer));
+    onClick(m_typeButtons[2], command(ContestCommand::TypeRisk));
+    onClick(m_countdownButton, command(ContestCommand::StartCountdown));
+    onClick(m_scoresButton, [this] { openScoreboard(); });
+    onClick(m_bankButton, [this] { openBank(); });
+    onClick(m_settingsButton, [this] { openSettings(); });
+    onClick(m_drawButton, command(ContestCommand::Draw));
+    onClick(m_answerButton, command(ContestCommand::ToggleAnswer));
+    onClick(m_badges[0], command(ContestCommand::RiskValue10));
+    onClick(m_badges[1], command(ContestCommand::RiskValue20));
+    onClick(m_badges[2], command(ContestCommand::RiskValue30));
     connect(m_banner, &PictureBox::doubleClicked, this, &MainWindow::openSettings);
 
     connect(&m_screen, &ContestScreen::screenChanged, this, &MainWindow::showScreenState);
@@ -412,8 +419,8 @@ void MainWindow::setDialogOwner(QWidget *owner)
 
 void MainWindow::reloadScoreboard()
 {
-    if (auto *scores = findChild<ScoreWindow *>(QString(), Qt::FindDirectChildrenOnly))
-        scores->reload();
+    if (m_scoreWindow)
+        m_scoreWindow->reload();
     // The host's undo may have taken back a roster.
     m_buzzers->reloadIfRosterChanged();
 }
@@ -435,9 +442,10 @@ void MainWindow::runOverContestScreen(QDialog &window)
 
 void MainWindow::openScoreboard()
 {
-    if (findChild<ScoreWindow *>(QString(), Qt::FindDirectChildrenOnly))
+    if (m_scoreWindow)
         return; // the host's 录分 while the scoreboard is up already
     ScoreWindow window(m_scoreboard, m_screen.connection(), this);
+    m_scoreWindow = &window;
     connect(&window, &ScoreWindow::scoreChanged, this, &MainWindow::scoresChanged);
     runOverContestScreen(window);
     // Its Ctrl+Z and Ctrl+Y may have taken back or applied a roster again.

@@ -106,6 +106,7 @@ private:
     QPointer<QWidget> m_dialogOwner;
     QPointer<QWidget> m_messageOwner; // while a command started elsewhere runs
     QPointer<QDialog> m_overHall; // the cover or the scoreboard while open
+    QPointer<ScoreWindow> m_scoreWindow; // while open
     std::unique_ptr<CuePlayer> m_cuePlayer;
     ContestSounds *m_sounds = nullptr;
     BuzzerPanel *m_buzzers = nullptr;
@@ -121,7 +122,13 @@ private:
     TransparentLabel *m_countdown = nullptr; // 透明标签3
     QLabel *m_lastSecondsPlate = nullptr; // red under the digits in the last seconds
     QLabel *m_timeUp = nullptr; // "时间到" under the plate
-    std::array<ImageButton *, 3> m_typeButtons {}; // 必答题, 抢答题, 风险题
+    std::array<ImageButton *, 3> m_typeButtons {}; // 超级按钮1, 3, 2: 必答题, 抢答题, 风险题
+    ImageButton *m_countdownButton = nullptr; // 超级按钮4
+    ImageButton *m_scoresButton = nullptr; // 超级按钮5
+    ImageButton *m_bankButton = nullptr; // 超级按钮6
+    ImageButton *m_settingsButton = nullptr; // 超级按钮7
+    ImageButton *m_drawButton = nullptr; // 超级按钮8
+    ImageButton *m_answerButton = nullptr; // 超级按钮9
     TransparentLabel *m_countLine = nullptr; // 透明标签6
     QLabel *m_hotkeyTarget = nullptr; // 标签20
     QLabel *m_hotkeyNotice = nullptr; // 热键状态: why the hotkeys work only while the program has the focus

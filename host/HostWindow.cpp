@@ -144,7 +144,7 @@ HostWindow::~HostWindow()
 void HostWindow::showRehearsalMark()
 {
     setWindowTitle(u"主持人屏幕（彩排）"_s);
-    new RehearsalMark(this);
+    m_labels.push_back(new RehearsalMark(this));
     applyFontSizes();
 }
 
@@ -152,6 +152,7 @@ QLabel *HostWindow::addLabel(const QString &objectName, QWidget *parent)
 {
     auto *label = new QLabel(parent);
     label->setObjectName(objectName);
+    m_labels.push_back(label);
     return label;
 }
 
@@ -505,7 +506,7 @@ void HostWindow::applyFontSizes()
     for (QPushButton *button : m_buttons)
         button->setFont(pixelFont(family, base, true));
     // One weight for every text: each weight of the CJK face costs about 4 MB.
-    for (QLabel *label : findChildren<QLabel *>())
+    for (QLabel *label : m_labels)
         label->setFont(pixelFont(family, base, true));
     m_type->setFont(pixelFont(family, base * 5 / 4, true));
     m_question->setFont(pixelFont(family, base * 5 / 4, true));

@@ -122,4 +122,5 @@ private:
     QLabel *m_hotkeyNotice = nullptr; // 热键状态
     std::vector<TeamRow> m_teams;
     std::vector<QPushButton *> m_buttons;
+    std::vector<QLabel *> m_labels; // every text of the window, in one font
 };

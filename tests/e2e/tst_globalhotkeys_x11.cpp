@@ -1,7 +1,7 @@
 // The system-wide hotkeys against a real X server: the probe program holds the ten
 // contest combinations while another client has the focus.
 
-#include "E2eHarness.h"
+#include "E2eTest.h"
 
 #include <QList>
 #include <QSet>
@@ -48,14 +48,16 @@ QRegularExpression pressedLine(int id)
 
 } // namespace
 
-class tst_GlobalHotkeysX11 : public QObject
+class tst_GlobalHotkeysX11 : public E2eTest
 {
     Q_OBJECT
+public:
+    tst_GlobalHotkeysX11()
+        : E2eTest(Server::PerTestCase, Program::NotNeeded)
+    {
+    }
 
 private Q_SLOTS:
-    void initTestCase();
-    void cleanup();
-
     void eachCombinationReachesOnlyTheProgram_data();
     void eachCombinationReachesOnlyTheProgram();
     void locksDoNotMatter_data();
@@ -69,6 +71,8 @@ private Q_SLOTS:
     void underXWaylandWithoutPortalTheGrabsStayAndSaySo();
 
 private:
+    // Every client has ended: nothing is left of this test function.
+    void finishTest() override;
     // Starts the probe and reads the ten ids it got.
     bool startProbe(const QStringList &arguments = {});
     // Presses a marker key that only the focused client receives and waits for it there,
@@ -77,26 +81,13 @@ private:
     // Presses a hotkey and waits for its notification, so every earlier key has been handled.
     bool settleAtProbe(int row);
 
-    std::unique_ptr<E2eHarness> m_x;
     LineProcess *m_probe = nullptr;
     LineProcess *m_focus = nullptr;
     QList<int> m_ids; // index 0 = row 1
 };
 
-void tst_GlobalHotkeysX11::initTestCase()
+void tst_GlobalHotkeysX11::finishTest()
 {
-    m_x = std::make_unique<E2eHarness>();
-    QString why;
-    if (!E2eHarness::missingTools().isEmpty())
-        QSKIP(qPrintable(u"not installed: "_s + E2eHarness::missingTools().join(u", "_s)));
-    QVERIFY2(m_x->start(&why), qPrintable(why));
-}
-
-void tst_GlobalHotkeysX11::cleanup()
-{
-    if (QTest::currentTestFailed())
-        qWarning("%s", qPrintable(m_x->report()));
-    m_x->stopPrograms();
     m_probe = m_focus = nullptr;
     m_ids.clear();
     QVERIFY(m_x->setLock(E2eHarness::NumLock, false));
