@@ -14,13 +14,14 @@ packages=(
     libsqlite3-dev sqlite3
     libzip-dev libxlsxwriter-dev libcairo2-dev libpango1.0-dev
     libxcb1-dev libxcb-keysyms1-dev libxcb-xinput-dev libxcb-xkb-dev libxcb-xtest0-dev
+    libqrencode-dev
     fonts-noto-cjk fonts-dejavu-core qt6-translations-l10n
 )
 case "${1:-}" in
 --tests)
     packages+=(xvfb xauth xdotool xinput x11-utils imagemagick qt6-base-private-dev
         dpkg-dev file desktop-file-utils lintian poppler-utils python3-openpyxl
-        pulseaudio pulseaudio-utils sox mutter xwayland qt6-wayland dbus) ;;
+        pulseaudio pulseaudio-utils sox mutter xwayland qt6-wayland dbus zbar-tools) ;;
 --package)
     packages+=(dpkg-dev file) ;;
 # Only for fuzzing the workbook readers (fuzz/run.sh) and for rewriting the
