@@ -6,6 +6,8 @@
 #include "HotkeyTable.h"
 #include "MainWindow.h"
 #include "MessageBox.h"
+#include "PhoneControl.h"
+#include "PhonePanel.h"
 #include "PixelFont.h"
 #include "PlateLabel.h"
 #include "RehearsalMark.h"
@@ -122,6 +124,7 @@ HostWindow::HostWindow(MainWindow &contest, const QString &hostSetting, const QS
     m_questionPanel = createQuestionPanel();
     m_teamsPanel = createTeamsPanel();
     createSideViews();
+    createPhonePanel();
     m_commandPanel = createCommandPanel();
     const auto addKey = [this](const QKeySequence &keys, bool undoing) {
         auto *shortcut = new QShortcut(keys, this);
@@ -276,6 +279,25 @@ QWidget *HostWindow::createBuzzerPanel(QWidget *parent)
     }
     column->addStretch(1);
     return panel;
+}
+
+void HostWindow::createPhonePanel()
+{
+    PhoneControl *phones = PhoneControl::program();
+    if (!phones)
+        return;
+    m_phonePanel = new PhonePanel(*phones, m_teamsPanel);
+    // Another roster: other teams to list.
+    connect(&m_console, &HostConsole::scoresChanged, m_phonePanel, &PhonePanel::showPhones);
+}
+
+int HostWindow::phonePanelHeight(int room) const
+{
+    if (!m_phonePanel)
+        return 0;
+    // The last steps keep their heading and three lines at least.
+    const int steps = linesHeight(m_steps->font(), u"国\n国\n国\n国"_s);
+    return std::max(0, std::min(room * 3 / 5, room - steps));
 }
 
 QWidget *HostWindow::createCommandPanel()
@@ -508,6 +530,8 @@ void HostWindow::applyFontSizes()
     m_answerState->setFont(pixelFont(family, base, true));
     m_countdown->setFont(pixelFont(family, base * 3, true));
     m_buzzerWinner->setFont(pixelFont(family, base * 3 / 2, true));
+    if (m_phonePanel)
+        m_phonePanel->setTextFont(pixelFont(family, base, true));
     for (const TeamRow &row : m_teams)
         row.score->setFont(pixelFont(family, base, true));
     m_base = base;
@@ -567,7 +591,11 @@ void HostWindow::layOutPanels()
     const int countsTop = teams * (rowHeight + rowGap) + gap;
     m_counts->setGeometry(0, countsTop, teamsWidth, countsHeight);
     const int stepsTop = countsTop + countsHeight + gap;
-    m_steps->setGeometry(0, stepsTop, teamsWidth, std::max(0, columnHeight - stepsTop));
+    const int phonesHeight = phonePanelHeight(std::max(0, columnHeight - stepsTop - gap));
+    m_steps->setGeometry(
+        0, stepsTop, teamsWidth, std::max(0, columnHeight - stepsTop - (phonesHeight ? phonesHeight + gap : 0)));
+    if (m_phonePanel)
+        m_phonePanel->setGeometry(0, columnHeight - phonesHeight, teamsWidth, phonesHeight);
 
     // The texts cut to their widths again.
     const ScoreboardState &scores = m_console.scores();

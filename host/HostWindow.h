@@ -11,6 +11,7 @@
 
 class HostPlacement;
 class MainWindow;
+class PhonePanel;
 class QLabel;
 class QGridLayout;
 class QPushButton;
@@ -73,6 +74,10 @@ private:
     void createSideViews();
     QWidget *createBuzzerPanel(QWidget *parent);
     QWidget *createCommandPanel();
+    // The phones' place, under the last steps; none without the phones' server.
+    void createPhonePanel();
+    // The height the phones' place takes of what is left under the teams.
+    int phonePanelHeight(int room) const;
     QPushButton *addCommandButton(QGridLayout *grid, int row, int column, const QString &words, const QString &keys);
     QLabel *addLabel(const QString &objectName, QWidget *parent);
     void showContest();
@@ -118,6 +123,7 @@ private:
     QLabel *m_buzzerOrder = nullptr;
     QLabel *m_buzzerFalseStarts = nullptr;
     QLabel *m_buzzerStatus = nullptr;
+    PhonePanel *m_phonePanel = nullptr;
     std::vector<TeamRow> m_teams;
     std::vector<QPushButton *> m_buttons;
 };
