@@ -8,7 +8,8 @@ PhoneHttpRequest PhoneHttpRequest::fromPath(const QByteArray &path)
     request.state = State::Complete;
     request.path = path;
     // The query, if any, is no part of the page's name.
-    const QByteArray bare = path.left(path.indexOf('?'));
+    const qsizetype query = path.indexOf('?');
+    const QByteArray bare = query < 0 ? path : path.left(query);
     if (bare.startsWith("/t/") || bare.startsWith("/r/")) {
         request.remotePath = bare.startsWith("/r/");
         request.token = bare.mid(3);

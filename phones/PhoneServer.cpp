@@ -96,6 +96,8 @@ bool PhoneServer::start(quint16 port)
     ensureTokens();
     m_tcp = std::make_unique<QTcpServer>();
     m_tcp->setMaxPendingConnections(maxConnections);
+    // A hall's phones join at once when the QR codes go up.
+    m_tcp->setListenBacklogSize(maxConnections);
     if (!m_tcp->listen(QHostAddress::Any, port)) {
         m_error = m_tcp->serverError() == QAbstractSocket::AddressInUseError
             ? u"端口 %1 已被其他程序占用：请在 font.ini 的 [phones] 中换一个端口（port=），或关闭占用它的程序。"_s.arg(
