@@ -30,6 +30,8 @@ void BuzzerArbiter::close(qint64 time)
 
 int BuzzerArbiter::teamOf(const BuzzerPress &press) const
 {
+    if (press.team >= 0)
+        return press.team < m_bindings.size() ? press.team : -1;
     int anyDeviceTeam = -1;
     for (int team = 0; team < m_bindings.size(); ++team) {
         const BuzzerBinding &binding = m_bindings.at(team);

@@ -266,7 +266,9 @@ QString XInputKeySource::keyName(quint32 keycode) const
 
 qint64 XInputKeySource::serverNow() const
 {
-    return m_clockSet ? m_clock.now() : 0;
+    // Before any key the clock counts the steady milliseconds, as the X
+    // server here does: phones' presses need a time base without X too.
+    return m_clock.now();
 }
 
 // The server counts 32-bit milliseconds; they wrap after 49.7 days.
