@@ -7,8 +7,8 @@
 
 using namespace Qt::StringLiterals;
 
-JoinScreenKey::JoinScreenKey(MainWindow &contest, PhoneControl &phones)
-    : QObject(&contest)
+JoinScreenKey::JoinScreenKey(MainWindow &contest, PhoneControl &phones, QObject *parent)
+    : QObject(parent)
     , m_contest(contest)
     , m_phones(phones)
 {

@@ -18,7 +18,7 @@ public:
     static constexpr int virtualKey = 0x75; // F6
     static constexpr const char16_t *keyText = u"F6";
 
-    JoinScreenKey(MainWindow &contest, PhoneControl &phones);
+    JoinScreenKey(MainWindow &contest, PhoneControl &phones, QObject *parent = nullptr);
 
     // Opens the screen, or closes it when it shows.
     void toggle();

@@ -8,6 +8,7 @@
 #include "HostWindow.h"
 #include "MainWindow.h"
 #include "MessageBox.h"
+#include "PhoneWiring.h"
 #include "ProgramPaths.h"
 #include "QtTranslations.h"
 #include "QuitOnSignal.h"
@@ -184,8 +185,11 @@ int WindowsMain::runContest(char *argv[], const CommandLineRequest &request)
         if (request.rehearsal)
             window.showRehearsalMark();
         window.show();
+        // Before the host window, which lists the phones.
+        PhoneWiring phones(window);
         // The host's own screen, where font.ini's host_screen asks for one.
         const std::unique_ptr<HostWindow> host = HostWindow::openFor(window);
+        phones.setHostWindow(host.get());
         if (host && request.rehearsal)
             host->showRehearsalMark();
         exitCode = QApplication::exec();

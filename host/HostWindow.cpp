@@ -297,7 +297,7 @@ int HostWindow::phonePanelHeight(int room) const
         return 0;
     // The last steps keep their heading and three lines at least.
     const int steps = linesHeight(m_steps->font(), u"国\n国\n国\n国"_s);
-    return std::max(0, std::min(room * 3 / 5, room - steps));
+    return std::max(0, std::min(room * 2 / 3, room - steps));
 }
 
 QWidget *HostWindow::createCommandPanel()
@@ -531,7 +531,7 @@ void HostWindow::applyFontSizes()
     m_countdown->setFont(pixelFont(family, base * 3, true));
     m_buzzerWinner->setFont(pixelFont(family, base * 3 / 2, true));
     if (m_phonePanel)
-        m_phonePanel->setTextFont(pixelFont(family, base, true));
+        m_phonePanel->setTextFont(pixelFont(family, std::max(smallestBaseFont, base * 7 / 8), true));
     for (const TeamRow &row : m_teams)
         row.score->setFont(pixelFont(family, base, true));
     m_base = base;

@@ -21,8 +21,9 @@ class QScrollArea;
 // it, on the laptop while the hall sees the contest screen. The question with
 // its answer always, the countdown, the questions left of every kind, the
 // scores with "+" and "−", the last steps of the contest record, the
-// buzzers' round, a small picture of the hall's screen, and every contest
-// command as a button with its hotkey. It is a second view of the contest
+// buzzers' round, a small picture of the hall's screen, every contest
+// command as a button with its hotkey, and, when the program has the
+// phones' server, the phones under the last steps. It is a second view of the contest
 // screen's state: every command runs there.
 //
 // Every part has a place that depends on the window's size (and the number

@@ -427,3 +427,8 @@ void PhoneServer::receive(PhoneConnection *phone, const QString &frame)
         return;
     }
 }
+
+QString PhoneServer::teamColour(int team)
+{
+    return ::teamColour(team);
+}

@@ -70,6 +70,9 @@ public:
     QList<PhoneLink> teamLinks() const;
     PhoneLink remoteLink() const;
 
+    // A team's colour on its page ("#c0392b"), by roster slot from 0.
+    static QString teamColour(int team);
+
     QList<PhoneConnectionInfo> connections() const;
     // Closes one phone's connection; its page reconnects by itself unless its
     // token was renewed.

@@ -4,11 +4,13 @@
 #include "PhoneControl.h"
 #include "QrCodeView.h"
 
+#include <QDialog>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTreeWidget>
+#include <QVBoxLayout>
 
 #include <algorithm>
 
@@ -76,16 +78,16 @@ PhonePanel::PhonePanel(PhoneControl &phones, QWidget *parent)
 
     m_remoteCode = new QrCodeView(this);
     m_remoteCode->setObjectName(u"主持人二维码"_s);
-    m_remoteLink = new QLabel(this);
-    m_remoteLink->setObjectName(u"主持人链接"_s);
-    m_remoteLink->setWordWrap(true);
-    m_remoteLink->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    m_remoteLink->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    m_remoteCode->setCursor(Qt::PointingHandCursor);
+    m_remoteButton = addButton(u"主持人遥控"_s);
+    m_remoteButton->setText(u"主持人遥控…"_s);
 
     connect(m_switch, &QPushButton::clicked, this, &PhonePanel::switchPhones);
     connect(m_join, &QPushButton::clicked, &m_phones, &PhoneControl::requestJoinScreen);
     connect(m_renew, &QPushButton::clicked, this, &PhonePanel::renewLinks);
     connect(m_drop, &QPushButton::clicked, this, &PhonePanel::dropChosen);
+    connect(m_remoteCode, &QrCodeView::clicked, this, &PhonePanel::showRemoteLarge);
+    connect(m_remoteButton, &QPushButton::clicked, this, &PhonePanel::showRemoteLarge);
     connect(m_list, &QTreeWidget::itemSelectionChanged, this, [this] {
         m_drop->setEnabled(
             !m_list->selectedItems().isEmpty() && m_list->selectedItems().first()->data(0, idRole).toInt() > 0);
@@ -122,8 +124,9 @@ void PhonePanel::showLinks()
     m_remoteCode->setVisible(on && !link.isEmpty());
     m_remoteCode->setLink(link);
     m_remoteCode->setAccessibleDescription(u"主持人遥控的二维码"_s);
-    m_remoteLink->setText(on ? u"主持人遥控：\n%1"_s.arg(link) : QString());
-    m_remoteLink->setVisible(on);
+    m_remoteButton->setAccessibleName(u"主持人遥控的二维码，放大显示"_s);
+    m_remoteButton->setToolTip(link);
+    m_remoteButton->setVisible(on);
     showPhones();
 }
 
@@ -195,6 +198,29 @@ void PhonePanel::renewLinks()
         MessageBox::show(window(), u"错误"_s, done.error);
 }
 
+// Large enough to scan from the laptop's screen at arm's length, the link written out under it.
+void PhonePanel::showRemoteLarge()
+{
+    const QString link = m_phones.remoteLink();
+    QDialog dialog(window());
+    dialog.setObjectName(u"主持人遥控二维码"_s);
+    dialog.setWindowTitle(u"主持人遥控"_s);
+    auto *code = new QrCodeView(&dialog);
+    code->setLink(link);
+    code->setMinimumSize(360, 360);
+    auto *text = new QLabel(u"用手机扫码，或在手机浏览器中打开：\n%1"_s.arg(link), &dialog);
+    text->setObjectName(u"主持人链接"_s);
+    text->setWordWrap(true);
+    text->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    auto *close = new QPushButton(u"关闭"_s, &dialog);
+    connect(close, &QPushButton::clicked, &dialog, &QDialog::accept);
+    auto *column = new QVBoxLayout(&dialog);
+    column->addWidget(code, 1);
+    column->addWidget(text);
+    column->addWidget(close, 0, Qt::AlignRight);
+    dialog.exec();
+}
+
 void PhonePanel::setConfirmationForTesting(Confirmation confirm)
 {
     confirmationForTesting() = std::move(confirm);
@@ -206,28 +232,32 @@ void PhonePanel::resizeEvent(QResizeEvent *event)
     layOut();
 }
 
-// Four buttons and the state on top; under them the list, and the remote's
-// code beside it on the right.
+// The buttons and the state on top (the buttons in as few rows as their
+// words allow); under them the list, and beside it the remote's code as
+// large as the room allows.
 void PhonePanel::layOut()
 {
     const QFontMetrics metrics(font());
     const int line = metrics.height() + 4;
     const int gap = std::max(4, line / 4);
     const int buttonHeight = line + gap;
-    const int half = (width() - gap) / 2;
-    m_switch->setGeometry(0, 0, half, buttonHeight);
-    m_join->setGeometry(half + gap, 0, width() - half - gap, buttonHeight);
-    m_renew->setGeometry(0, buttonHeight + gap, half, buttonHeight);
-    m_drop->setGeometry(half + gap, buttonHeight + gap, width() - half - gap, buttonHeight);
-    const int stateTop = 2 * (buttonHeight + gap);
+    const QList<QPushButton *> buttons { m_switch, m_join, m_remoteButton, m_renew, m_drop };
+    int widest = 0;
+    for (const QPushButton *button : buttons)
+        widest = std::max(widest, metrics.horizontalAdvance(button->text()) + line / 2);
+    const int count = int(buttons.size());
+    const int perRow = std::clamp((width() + gap) / std::max(1, widest + gap), 2, count);
+    const int rows = (count + perRow - 1) / perRow;
+    const int buttonWidth = (width() - gap * (perRow - 1)) / perRow;
+    for (int i = 0; i < count; ++i)
+        buttons[i]->setGeometry(
+            (i % perRow) * (buttonWidth + gap), (i / perRow) * (buttonHeight + gap), buttonWidth, buttonHeight);
+    const int stateTop = rows * (buttonHeight + gap);
     m_state->setGeometry(0, stateTop, width(), line);
     m_state->setText(metrics.elidedText(m_state->accessibleName(), Qt::ElideRight, width()));
     const int top = stateTop + line + gap / 2;
     const int rest = std::max(0, height() - top);
-    // The remote's code beside the list, as large as the room allows, its link under it.
-    const int codeSide = std::max(0, std::min(rest - 3 * line, width() * 2 / 5));
-    const int listWidth = std::max(0, width() - codeSide - gap);
-    m_list->setGeometry(0, top, listWidth, rest);
+    const int codeSide = std::min(rest, width() * 2 / 5);
+    m_list->setGeometry(0, top, std::max(0, width() - codeSide - gap), rest);
     m_remoteCode->setGeometry(width() - codeSide, top, codeSide, codeSide);
-    m_remoteLink->setGeometry(width() - codeSide, top + codeSide, codeSide, std::max(0, rest - codeSide));
 }

@@ -13,7 +13,8 @@ class QrCodeView;
 // The host window's place for the phones: the switch, "扫码加入" for the
 // hall, how the server stands, every team with its phones and their round trips (a team may have
 // several; a team without one says "未连接"), a button that drops the chosen
-// phone, the quiz master's remote as a QR code with its link, and
+// phone, the quiz master's remote as a QR code (the link as its name; a
+// click shows it large, with the link written out), and
 // "换新二维码" (asked first: every old link stops working).
 class PhonePanel final : public QWidget
 {
@@ -39,6 +40,7 @@ private:
     void switchPhones();
     void dropChosen();
     void renewLinks();
+    void showRemoteLarge();
     void layOut();
 
     PhoneControl &m_phones;
@@ -49,5 +51,5 @@ private:
     QLabel *m_state = nullptr;
     QTreeWidget *m_list = nullptr;
     QrCodeView *m_remoteCode = nullptr;
-    QLabel *m_remoteLink = nullptr;
+    QPushButton *m_remoteButton = nullptr; // opens the remote's code large
 };

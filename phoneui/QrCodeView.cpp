@@ -1,5 +1,6 @@
 #include "QrCodeView.h"
 
+#include <QMouseEvent>
 #include <QPainter>
 
 #include <algorithm>
@@ -76,4 +77,11 @@ void QrCodeView::paintEvent(QPaintEvent *)
                 painter.fillRect(origin.x() + x * module, origin.y() + y * module, module, module, Qt::black);
         }
     }
+}
+
+void QrCodeView::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+        Q_EMIT clicked();
+    QWidget::mouseReleaseEvent(event);
 }

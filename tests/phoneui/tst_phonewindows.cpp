@@ -331,6 +331,16 @@ void TestPhoneWindows::panelListsEveryTeamAndDrops()
             u"主持人|10.0.0.30|12 ms"_s }));
     QCOMPARE(list->topLevelItem(2)->data(0, Qt::AccessibleTextRole).toString(), u"乙队未连接手机"_s);
     QCOMPARE(panel.findChild<QrCodeView *>(u"主持人二维码"_s)->accessibleName(), m_phones->remote);
+    // Shown large, with the link written out, on a click.
+    QString large;
+    whileModal([&](QWidget *modal) {
+        QVERIFY(modal);
+        large = modal->findChild<QrCodeView *>()->accessibleName();
+        QVERIFY(modal->findChild<QLabel *>(u"主持人链接"_s)->text().contains(m_phones->remote));
+        modal->close();
+    });
+    QTest::mouseClick(panel.findChild<QPushButton *>(u"主持人遥控"_s), Qt::LeftButton);
+    QCOMPARE(large, m_phones->remote);
 
     auto *drop = panel.findChild<QPushButton *>(u"断开手机"_s);
     QVERIFY(!drop->isEnabled());
