@@ -13,7 +13,7 @@ JoinScreenKey::JoinScreenKey(MainWindow &contest, PhoneControl &phones, QObject 
     , m_phones(phones)
 {
     if (GlobalHotkeys *hotkeys = contest.hotkeys()) {
-        m_keyId = hotkeys->registerHotkey(0, virtualKey);
+        m_keyId = hotkeys->registerHotkey(0, JoinScreen::keyVirtualKey);
         connect(hotkeys, &GlobalHotkeys::hotkeyPressed, this, [this](int id) {
             if (id != 0 && id == m_keyId)
                 toggle();

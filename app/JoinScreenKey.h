@@ -15,9 +15,6 @@ class JoinScreenKey final : public QObject
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(JoinScreenKey)
 public:
-    static constexpr int virtualKey = 0x75; // F6
-    static constexpr const char16_t *keyText = u"F6";
-
     JoinScreenKey(MainWindow &contest, PhoneControl &phones, QObject *parent = nullptr);
 
     // Opens the screen, or closes it when it shows.

@@ -4,6 +4,7 @@
 #include "CoverWindow.h"
 #include "HostPlacement.h"
 #include "HotkeyTable.h"
+#include "JoinScreen.h"
 #include "MainWindow.h"
 #include "MessageBox.h"
 #include "PhoneControl.h"
@@ -295,9 +296,9 @@ int HostWindow::phonePanelHeight(int room) const
 {
     if (!m_phonePanel)
         return 0;
-    // The last steps keep their heading and three lines at least.
-    const int steps = linesHeight(m_steps->font(), u"国\n国\n国\n国"_s);
-    return std::max(0, std::min(room * 2 / 3, room - steps));
+    // Two thirds; where many teams leave little room, all but the last steps' heading and latest line.
+    const int steps = linesHeight(m_steps->font(), u"国\n国"_s);
+    return std::max(0, std::max(room * 2 / 3, std::min(room - steps, m_phonePanel->minimumSizeHint().height())));
 }
 
 QWidget *HostWindow::createCommandPanel()
@@ -321,6 +322,11 @@ QWidget *HostWindow::createCommandPanel()
     connect(
         addCommandButton(grid, 1, index - commandsPerRow, u"开始抢答"_s, QString::fromUtf16(BuzzerPanel::hostKeyText)),
         &QPushButton::clicked, &m_console, &HostConsole::armBuzzers);
+    // With the phones: their codes over the hall, after the buzzers' key.
+    if (PhoneControl *phones = PhoneControl::program())
+        connect(addCommandButton(
+                    grid, 1, index - commandsPerRow + 1, u"扫码加入"_s, QString::fromUtf16(JoinScreen::keyText)),
+            &QPushButton::clicked, phones, &PhoneControl::requestJoinScreen);
     connect(addCommandButton(grid, 2, 0, u"录分"_s, {}), &QPushButton::clicked, &m_main, &MainWindow::openScoreboard);
     connect(addCommandButton(grid, 2, 1, u"题库"_s, {}), &QPushButton::clicked, &m_main, &MainWindow::openBank);
     connect(addCommandButton(grid, 2, 2, u"设置"_s, {}), &QPushButton::clicked, &m_main, &MainWindow::openSettings);

@@ -18,6 +18,10 @@ class JoinScreen final : public QDialog
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(JoinScreen)
 public:
+    // Its key, system-wide as F5 is for the cover.
+    static constexpr int keyVirtualKey = 0x75;
+    static constexpr const char16_t *keyText = u"F6";
+
     explicit JoinScreen(QWidget *contestScreen);
 
     // address: where the phones reach the program, e.g. "http://192.168.1.20:8765";

@@ -54,9 +54,6 @@ PhonePanel::PhonePanel(PhoneControl &phones, QWidget *parent)
         return button;
     };
     m_switch = addButton(u"手机抢答开关"_s);
-    m_join = addButton(u"扫码加入"_s);
-    m_join->setText(u"扫码加入 F6"_s);
-    m_join->setAccessibleName(u"扫码加入（F6）：在观众屏幕上显示各队的二维码"_s);
     m_renew = addButton(u"换新二维码"_s);
     m_renew->setText(u"换新二维码"_s);
     m_drop = addButton(u"断开手机"_s);
@@ -69,6 +66,8 @@ PhonePanel::PhonePanel(PhoneControl &phones, QWidget *parent)
     m_list->setAccessibleName(u"手机列表"_s);
     m_list->setColumnCount(3);
     m_list->setHeaderLabels({ u"队伍"_s, u"手机"_s, u"往返"_s });
+    // The lines say what they are ("甲队 10.0.0.21 38 ms"): the room goes to them.
+    m_list->setHeaderHidden(true);
     m_list->setRootIsDecorated(false);
     m_list->setFocusPolicy(Qt::NoFocus);
     m_list->header()->setStretchLastSection(false);
@@ -83,7 +82,6 @@ PhonePanel::PhonePanel(PhoneControl &phones, QWidget *parent)
     m_remoteButton->setText(u"主持人遥控…"_s);
 
     connect(m_switch, &QPushButton::clicked, this, &PhonePanel::switchPhones);
-    connect(m_join, &QPushButton::clicked, &m_phones, &PhoneControl::requestJoinScreen);
     connect(m_renew, &QPushButton::clicked, this, &PhonePanel::renewLinks);
     connect(m_drop, &QPushButton::clicked, this, &PhonePanel::dropChosen);
     connect(m_remoteCode, &QrCodeView::clicked, this, &PhonePanel::showRemoteLarge);
@@ -104,6 +102,13 @@ void PhonePanel::setTextFont(const QFont &font)
     for (QWidget *widget : findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
         widget->setFont(font);
     layOut();
+}
+
+QSize PhonePanel::minimumSizeHint() const
+{
+    const int line = fontMetrics().height() + 4;
+    const int gap = std::max(4, line / 4);
+    return { 0, 2 * (line + 2 * gap) + line + gap / 2 + 4 * line };
 }
 
 void PhonePanel::showState()
@@ -241,7 +246,7 @@ void PhonePanel::layOut()
     const int line = metrics.height() + 4;
     const int gap = std::max(4, line / 4);
     const int buttonHeight = line + gap;
-    const QList<QPushButton *> buttons { m_switch, m_join, m_remoteButton, m_renew, m_drop };
+    const QList<QPushButton *> buttons { m_switch, m_remoteButton, m_renew, m_drop };
     int widest = 0;
     for (const QPushButton *button : buttons)
         widest = std::max(widest, metrics.horizontalAdvance(button->text()) + line / 2);

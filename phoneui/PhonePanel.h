@@ -10,8 +10,8 @@ class QPushButton;
 class QTreeWidget;
 class QrCodeView;
 
-// The host window's place for the phones: the switch, "扫码加入" for the
-// hall, how the server stands, every team with its phones and their round trips (a team may have
+// The host window's place for the phones: the switch, how the server
+// stands, every team with its phones and their round trips (a team may have
 // several; a team without one says "未连接"), a button that drops the chosen
 // phone, the quiz master's remote as a QR code (the link as its name; a
 // click shows it large, with the link written out), and
@@ -26,6 +26,8 @@ public:
     // The teams and their phones as they are now (a roster changed).
     void showPhones();
     void setTextFont(const QFont &font);
+    // The buttons, the state and three lines of the list.
+    QSize minimumSizeHint() const override;
 
     using Confirmation = std::function<bool(QWidget *parent, const QString &question)>;
     // Replaces the question box until called again with an empty one.
@@ -45,7 +47,6 @@ private:
 
     PhoneControl &m_phones;
     QPushButton *m_switch = nullptr;
-    QPushButton *m_join = nullptr;
     QPushButton *m_renew = nullptr;
     QPushButton *m_drop = nullptr;
     QLabel *m_state = nullptr;

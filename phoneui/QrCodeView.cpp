@@ -35,8 +35,9 @@ void QrCodeView::setLink(const QString &link)
 
 QRect QrCodeView::codeRect() const
 {
+    // Smaller, no phone reads it: better nothing than a grey speck.
     const int module = m_code.modulePixelsFor(std::min(width(), height()));
-    if (module <= 0)
+    if (module < smallestReadableModule)
         return {};
     const int side = m_code.sideWithQuietZone() * module;
     return { (width() - side) / 2, (height() - side) / 2, side, side };

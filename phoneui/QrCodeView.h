@@ -18,7 +18,8 @@ public:
     QString link() const { return m_link; }
     const QrCode &code() const { return m_code; }
 
-    // Where the white square with the code lies now; empty when it does not fit.
+    // Where the white square with the code lies now; empty when it does not
+    // fit with at least two pixels a module.
     QRect codeRect() const;
 
     QSize sizeHint() const override;

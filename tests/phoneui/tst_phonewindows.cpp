@@ -3,6 +3,7 @@
 // and the host window's list of phones.
 
 #include "FakePhones.h"
+#include "HostWindow.h"
 #include "JoinScreen.h"
 #include "JoinScreenKey.h"
 #include "MainWindow.h"
@@ -197,6 +198,9 @@ void TestPhoneWindows::joinScreenOpensAndClosesByKey()
     JoinScreenKey key(window, *m_phones);
     QVERIFY(QTest::qWaitForWindowExposed(&window));
 
+    // The host window's button among the contest's commands.
+    const std::unique_ptr<HostWindow> host
+        = byButton ? std::make_unique<HostWindow>(window, u"window"_s, QString()) : nullptr;
     bool seen = false;
     whileModal([&](QWidget *modal) {
         auto *join = qobject_cast<JoinScreen *>(modal);
@@ -212,8 +216,10 @@ void TestPhoneWindows::joinScreenOpensAndClosesByKey()
         QTest::keyClick(join, Qt::Key(closingKey));
     });
     if (byButton) {
-        PhonePanel panel(*m_phones);
-        QTest::mouseClick(panel.findChild<QPushButton *>(u"扫码加入"_s), Qt::LeftButton);
+        auto *button = host->findChild<QPushButton *>(u"扫码加入"_s);
+        QVERIFY(button);
+        QCOMPARE(button->text(), u"扫码加入 F6"_s);
+        QTest::mouseClick(button, Qt::LeftButton);
     } else {
         QTest::keyClick(&window, Qt::Key_F6);
     }

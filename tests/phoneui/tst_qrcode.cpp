@@ -162,13 +162,18 @@ void TestQrCode::viewDrawsCrispAtAnySize()
     QCOMPARE(decoded(drawn), teamLink);
 }
 
+// Below two pixels a module no phone reads it: nothing is drawn.
 void TestQrCode::viewTooSmallDrawsNoHalfCode()
 {
     QrCodeView view;
     view.setLink(teamLink);
     view.setMinimumSize(0, 0);
-    view.resize(30, 30);
-    QVERIFY(view.codeRect().isEmpty());
+    for (const int side : { 30, 2 * view.code().sideWithQuietZone() - 1 }) {
+        view.resize(side, side);
+        QVERIFY(view.codeRect().isEmpty());
+    }
+    view.resize(2 * view.code().sideWithQuietZone(), 2 * view.code().sideWithQuietZone());
+    QVERIFY(!view.codeRect().isEmpty());
 }
 
 QTEST_MAIN(TestQrCode)
