@@ -8,6 +8,7 @@
 #include "HostWindow.h"
 #include "MainWindow.h"
 #include "MessageBox.h"
+#include "PhonesInContest.h"
 #include "ProgramPaths.h"
 #include "QtTranslations.h"
 #include "QuitOnSignal.h"
@@ -188,6 +189,8 @@ int WindowsMain::runContest(char *argv[], const CommandLineRequest &request)
         const std::unique_ptr<HostWindow> host = HostWindow::openFor(window);
         if (host && request.rehearsal)
             host->showRehearsalMark();
+        // The teams' phones and the quiz master's remote, when font.ini turns them on.
+        PhonesInContest phones(window, host.get());
         exitCode = QApplication::exec();
     }
     return exitCode;
