@@ -9,6 +9,7 @@ using namespace Qt::StringLiterals;
 ServerPhones::ServerPhones(PhoneServer &server, QObject *parent)
     : PhoneControl(parent)
     , m_server(server)
+    , m_lastError(server.isListening() ? QString() : server.error()) // a start at launch that failed
 {
     connect(&server, &PhoneServer::listeningChanged, this, &PhoneControl::stateChanged);
     connect(&server, &PhoneServer::connectionsChanged, this, &PhoneControl::phonesChanged);

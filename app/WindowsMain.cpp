@@ -8,7 +8,8 @@
 #include "HostWindow.h"
 #include "MainWindow.h"
 #include "MessageBox.h"
-#include "PhoneWiring.h"
+#include "PhoneScreens.h"
+#include "PhonesInContest.h"
 #include "ProgramPaths.h"
 #include "QtTranslations.h"
 #include "QuitOnSignal.h"
@@ -185,13 +186,14 @@ int WindowsMain::runContest(char *argv[], const CommandLineRequest &request)
         if (request.rehearsal)
             window.showRehearsalMark();
         window.show();
-        // Before the host window, which lists the phones.
-        PhoneWiring phones(window);
         // The host's own screen, where font.ini's host_screen asks for one.
         const std::unique_ptr<HostWindow> host = HostWindow::openFor(window);
-        phones.setHostWindow(host.get());
         if (host && request.rehearsal)
             host->showRehearsalMark();
+        // The teams' phones and the quiz master's remote, when font.ini turns them on.
+        PhonesInContest phones(window, host.get());
+        // What the windows show of them: 扫码加入 (F6), the settings' switch, the host's list.
+        PhoneScreens phoneScreens(window, host.get(), phones.server());
         exitCode = QApplication::exec();
     }
     return exitCode;

@@ -84,7 +84,6 @@ public:
 
 private:
     Verdict falseStart(int team, qint64 time);
-    bool hasPressed(int team) const;
 
     QList<BuzzerBinding> m_bindings;
     Lockout m_lockout;

@@ -25,9 +25,12 @@ void BuzzerBoard::setRules(const BuzzerRules &rules)
 
 void BuzzerBoard::setTeams(const QStringList &names, const QList<BuzzerBinding> &bindings)
 {
+    const bool renamed = names != m_names;
     m_names = names;
     m_arbiter.setBindings(bindings);
     updateView();
+    if (renamed)
+        Q_EMIT teamsChanged();
 }
 
 void BuzzerBoard::setStatus(const QString &status)
@@ -62,8 +65,10 @@ void BuzzerBoard::followScreen()
         return;
     }
     const bool running = screen.countdownInterval > 0;
-    if (running && !m_countdownRan && m_arbiter.phase() == BuzzerArbiter::Phase::Ready)
+    if (running && !m_countdownRan && m_arbiter.phase() == BuzzerArbiter::Phase::Ready) {
         m_arbiter.arm(m_now());
+        Q_EMIT roundOpened();
+    }
     if (!running && m_countdownRan && screen.countdownText == u"0"_s)
         m_arbiter.close(m_now());
     m_countdownRan = running;
@@ -71,8 +76,10 @@ void BuzzerBoard::followScreen()
 
 void BuzzerBoard::armByHost()
 {
-    if (m_arbiter.phase() == BuzzerArbiter::Phase::Ready)
+    if (m_arbiter.phase() == BuzzerArbiter::Phase::Ready) {
         m_arbiter.arm(m_now());
+        Q_EMIT roundOpened();
+    }
 }
 
 void BuzzerBoard::press(const BuzzerPress &press)

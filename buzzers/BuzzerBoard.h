@@ -61,6 +61,9 @@ Q_SIGNALS:
     void viewChanged();
     // A round has its first press: the hall hears it.
     void firstPress();
+    // The round opened to the buzzers (the countdown, or the host's key).
+    void roundOpened();
+    void teamsChanged();
 
 private:
     void followScreen();

@@ -125,7 +125,6 @@ HostWindow::HostWindow(MainWindow &contest, const QString &hostSetting, const QS
     m_questionPanel = createQuestionPanel();
     m_teamsPanel = createTeamsPanel();
     createSideViews();
-    createPhonePanel();
     m_commandPanel = createCommandPanel();
     const auto addKey = [this](const QKeySequence &keys, bool undoing) {
         auto *shortcut = new QShortcut(keys, this);
@@ -282,14 +281,19 @@ QWidget *HostWindow::createBuzzerPanel(QWidget *parent)
     return panel;
 }
 
-void HostWindow::createPhonePanel()
+void HostWindow::showPhones(PhoneControl &phones)
 {
-    PhoneControl *phones = PhoneControl::program();
-    if (!phones)
+    if (m_phonePanel)
         return;
-    m_phonePanel = new PhonePanel(*phones, m_teamsPanel);
+    m_phonePanel = new PhonePanel(phones, m_teamsPanel);
     // Another roster: other teams to list.
     connect(&m_console, &HostConsole::scoresChanged, m_phonePanel, &PhonePanel::showPhones);
+    // Their codes over the hall, among the contest's commands after the buzzers' key.
+    const int column = int(std::size(commandWords)) - commandsPerRow + 1;
+    connect(addCommandButton(m_commandGrid, 1, column, u"扫码加入"_s, QString::fromUtf16(JoinScreen::keyText)),
+        &QPushButton::clicked, &phones, &PhoneControl::requestJoinScreen);
+    m_phonePanel->show();
+    applyFontSizes();
 }
 
 int HostWindow::phonePanelHeight(int room) const
@@ -305,6 +309,7 @@ QWidget *HostWindow::createCommandPanel()
 {
     auto *panel = new QWidget(this);
     auto *grid = new QGridLayout(panel);
+    m_commandGrid = grid;
     grid->setContentsMargins(0, 0, 0, 0);
     // The types and values on the first row, the question's own commands on
     // the second, the other windows on the third.
@@ -322,11 +327,6 @@ QWidget *HostWindow::createCommandPanel()
     connect(
         addCommandButton(grid, 1, index - commandsPerRow, u"开始抢答"_s, QString::fromUtf16(BuzzerPanel::hostKeyText)),
         &QPushButton::clicked, &m_console, &HostConsole::armBuzzers);
-    // With the phones: their codes over the hall, after the buzzers' key.
-    if (PhoneControl *phones = PhoneControl::program())
-        connect(addCommandButton(
-                    grid, 1, index - commandsPerRow + 1, u"扫码加入"_s, QString::fromUtf16(JoinScreen::keyText)),
-            &QPushButton::clicked, phones, &PhoneControl::requestJoinScreen);
     connect(addCommandButton(grid, 2, 0, u"录分"_s, {}), &QPushButton::clicked, &m_main, &MainWindow::openScoreboard);
     connect(addCommandButton(grid, 2, 1, u"题库"_s, {}), &QPushButton::clicked, &m_main, &MainWindow::openBank);
     connect(addCommandButton(grid, 2, 2, u"设置"_s, {}), &QPushButton::clicked, &m_main, &MainWindow::openSettings);

@@ -11,6 +11,7 @@
 
 class HostPlacement;
 class MainWindow;
+class PhoneControl;
 class PhonePanel;
 class QLabel;
 class QGridLayout;
@@ -54,6 +55,10 @@ public:
     // Draws what the hall sees now into the small picture.
     void takeHallPicture();
 
+    // The phones' place under the last steps, and 扫码加入 among the
+    // commands: once the program has the phones' server.
+    void showPhones(PhoneControl &phones);
+
 protected:
     void keyPressEvent(QKeyEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
@@ -75,8 +80,6 @@ private:
     void createSideViews();
     QWidget *createBuzzerPanel(QWidget *parent);
     QWidget *createCommandPanel();
-    // The phones' place, under the last steps; none without the phones' server.
-    void createPhonePanel();
     // The height the phones' place takes of what is left under the teams.
     int phonePanelHeight(int room) const;
     QPushButton *addCommandButton(QGridLayout *grid, int row, int column, const QString &words, const QString &keys);
@@ -125,6 +128,7 @@ private:
     QLabel *m_buzzerFalseStarts = nullptr;
     QLabel *m_buzzerStatus = nullptr;
     PhonePanel *m_phonePanel = nullptr;
+    QGridLayout *m_commandGrid = nullptr;
     std::vector<TeamRow> m_teams;
     std::vector<QPushButton *> m_buttons;
 };

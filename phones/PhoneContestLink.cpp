@@ -39,13 +39,21 @@ PhoneContestLink::PhoneContestLink(
     connect(&m_console, &HostConsole::contestChanged, this, &PhoneContestLink::schedulePush);
     connect(&m_console, &HostConsole::scoresChanged, this, &PhoneContestLink::schedulePush);
     connect(&m_board, &BuzzerBoard::viewChanged, this, &PhoneContestLink::schedulePush);
+    connect(&m_board, &BuzzerBoard::roundOpened, this, &PhoneContestLink::schedulePush);
+    connect(&m_board, &BuzzerBoard::teamsChanged, this, [this] { m_server.setTeams(m_board.teamNames()); });
+    connect(&m_board, &BuzzerBoard::teamsChanged, this, &PhoneContestLink::schedulePush);
     connect(&m_server, &PhoneServer::teamPressed, this, &PhoneContestLink::press);
     connect(&m_server, &PhoneServer::connectionsChanged, this,
         [this] { m_board.setVerdictWait(m_server.largestOneWayDelay()); });
-    connect(&m_server, &PhoneServer::remoteCommand, this, [this](const RemoteCommand &command) {
-        if (m_runsCommands)
-            run(command);
-    });
+    // Queued: a command may open a modal box or the cover screen, and the
+    // socket that carried it must not wait inside that.
+    connect(
+        &m_server, &PhoneServer::remoteCommand, this,
+        [this](const RemoteCommand &command) {
+            if (m_runsCommands)
+                run(command);
+        },
+        Qt::QueuedConnection);
     m_server.setTeams(m_board.teamNames());
     push();
 }
@@ -173,12 +181,14 @@ void PhoneContestLink::run(const RemoteCommand &command)
         m_console.armBuzzers();
         break;
     case K::AddQuestionValue:
-        outcome = m_console.addQuestionValue(command.team);
+        outcome = m_console.addQuestionValue(command.team + 1); // the scoreboard counts slots from 1
         break;
     case K::DeductQuestionValue:
-        outcome = m_console.deductQuestionValue(command.team);
+        outcome = m_console.deductQuestionValue(command.team + 1);
         break;
     }
+    if (command.kind == K::AddQuestionValue || command.kind == K::DeductQuestionValue)
+        Q_EMIT scoreChanged();
     if (!outcome)
         Q_EMIT commandFailed(outcome.error);
 }

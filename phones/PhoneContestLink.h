@@ -36,6 +36,8 @@ public:
     void push();
 
 Q_SIGNALS:
+    // The remote changed a score: other views of the scores read them again.
+    void scoreChanged();
     // A remote command failed, in Chinese (a score that could not be stored).
     void commandFailed(const QString &why);
 

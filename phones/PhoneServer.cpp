@@ -79,7 +79,7 @@ void PhoneServer::setTeams(const QStringList &names)
     Q_EMIT linksChanged();
 }
 
-void PhoneServer::ensureTokens()
+void PhoneServer::ensureTokens() const
 {
     if (!m_tokens.teams.isEmpty())
         return;
@@ -92,6 +92,7 @@ void PhoneServer::ensureTokens()
 bool PhoneServer::start(quint16 port)
 {
     stop();
+    m_port = port;
     m_error.clear();
     ensureTokens();
     m_tcp = std::make_unique<QTcpServer>();
@@ -146,7 +147,18 @@ bool PhoneServer::isListening() const
 
 quint16 PhoneServer::port() const
 {
-    return m_tcp ? m_tcp->serverPort() : 0;
+    return isListening() ? m_tcp->serverPort() : m_port;
+}
+
+QString PhoneServer::teamName(int team) const
+{
+    const QString name = m_names.value(team).trimmed();
+    return name.isEmpty() ? u"第%1队"_s.arg(team + 1) : name;
+}
+
+QString PhoneServer::linkBase() const
+{
+    return u"http://%1:%2"_s.arg(lanAddress().toString()).arg(port());
 }
 
 QHostAddress PhoneServer::lanAddress() const
@@ -170,20 +182,17 @@ QHostAddress PhoneServer::lanAddress() const
 
 QList<PhoneLink> PhoneServer::teamLinks() const
 {
-    const_cast<PhoneServer *>(this)->ensureTokens();
-    const QString base = u"http://%1:%2"_s.arg(lanAddress().toString()).arg(isListening() ? port() : defaultPort);
+    ensureTokens();
     QList<PhoneLink> links;
-    for (int team = 0; team < m_names.size(); ++team) {
-        links.append({ m_names.at(team), QUrl(base + u"/t/"_s + QString::fromLatin1(m_tokens.teams.value(team))) });
-    }
+    for (int team = 0; team < m_names.size(); ++team)
+        links.append({ teamName(team), QUrl(linkBase() + u"/t/"_s + QString::fromLatin1(m_tokens.teams.value(team))) });
     return links;
 }
 
 PhoneLink PhoneServer::remoteLink() const
 {
-    const_cast<PhoneServer *>(this)->ensureTokens();
-    const QString base = u"http://%1:%2"_s.arg(lanAddress().toString()).arg(isListening() ? port() : defaultPort);
-    return { u"主持人"_s, QUrl(base + u"/r/"_s + QString::fromLatin1(m_tokens.remote)) };
+    ensureTokens();
+    return { u"主持人"_s, QUrl(linkBase() + u"/r/"_s + QString::fromLatin1(m_tokens.remote)) };
 }
 
 QList<PhoneConnectionInfo> PhoneServer::connections() const
@@ -227,7 +236,8 @@ qint64 PhoneServer::largestOneWayDelay() const
 
 void PhoneServer::setTeamState(int team, const QJsonObject &state)
 {
-    if (team < 0 || team >= m_teamStates.size())
+    // The countdown's every tick pushes again: only what changed goes out.
+    if (team < 0 || team >= m_teamStates.size() || m_teamStates.at(team) == state)
         return;
     m_teamStates[team] = state;
     for (PhoneConnection *phone : std::as_const(m_phones)) {
@@ -238,6 +248,8 @@ void PhoneServer::setTeamState(int team, const QJsonObject &state)
 
 void PhoneServer::setRemoteState(const QJsonObject &state)
 {
+    if (m_remoteState == state)
+        return;
     m_remoteState = state;
     for (PhoneConnection *phone : std::as_const(m_phones)) {
         if (phone->isRemote())
@@ -362,14 +374,14 @@ void PhoneServer::sendHello(PhoneConnection *phone)
     QJsonObject hello { { u"kind"_s, u"hello"_s } };
     QJsonArray teams;
     for (int team = 0; team < m_names.size(); ++team)
-        teams.append(QJsonObject { { u"name"_s, m_names.at(team) }, { u"colour"_s, teamColour(team) } });
+        teams.append(QJsonObject { { u"name"_s, teamName(team) }, { u"colour"_s, teamColour(team) } });
     if (phone->isRemote()) {
         hello.insert(u"role"_s, u"remote"_s);
         hello.insert(u"teams"_s, teams);
     } else {
         hello.insert(u"role"_s, u"team"_s);
         hello.insert(u"team"_s, phone->team());
-        hello.insert(u"name"_s, m_names.value(phone->team()));
+        hello.insert(u"name"_s, teamName(phone->team()));
         hello.insert(u"colour"_s, teamColour(phone->team()));
     }
     phone->send(json(hello));

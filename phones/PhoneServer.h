@@ -48,8 +48,8 @@ public:
     explicit PhoneServer(QObject *parent = nullptr, Now now = {});
     ~PhoneServer() override;
 
-    // The roster's names in slot order (team 1 first). Tokens are made for
-    // slots that have none yet.
+    // The roster's names in slot order (team 1 first); a blank name is
+    // "第N队" on the pages and in the links.
     void setTeams(const QStringList &names);
     const QStringList &teams() const { return m_names; }
 
@@ -58,7 +58,10 @@ public:
     bool start(quint16 port = defaultPort);
     void stop();
     bool isListening() const;
+    // The port listened on; while not listening, the port the links name
+    // (setPort, else 8765).
     quint16 port() const;
+    void setPort(quint16 port) { m_port = port; }
     QString error() const { return m_error; }
 
     // The address the phones reach this computer at: the first address of
@@ -112,7 +115,10 @@ private:
     // remote's, or nothing.
     std::optional<int> roleOf(const QByteArray &token) const;
     int phonesOfTeam(int team) const;
-    void ensureTokens();
+    // Read (or made) at the first need, so a contest without phones leaves font.ini alone.
+    void ensureTokens() const;
+    QString teamName(int team) const;
+    QString linkBase() const;
 
     Now m_now;
     std::unique_ptr<QTcpServer> m_tcp;
@@ -121,8 +127,9 @@ private:
     QList<PhoneConnection *> m_phones;
     int m_nextId = 1;
     QStringList m_names;
-    PhoneTokens::Set m_tokens;
-    QString m_error;
+    mutable PhoneTokens::Set m_tokens;
+    mutable QString m_error;
+    quint16 m_port = defaultPort;
     QHostAddress m_lanAddress;
     QList<QJsonObject> m_teamStates;
     QJsonObject m_remoteState;

@@ -201,6 +201,8 @@ void TestPhoneWindows::joinScreenOpensAndClosesByKey()
     // The host window's button among the contest's commands.
     const std::unique_ptr<HostWindow> host
         = byButton ? std::make_unique<HostWindow>(window, u"window"_s, QString()) : nullptr;
+    if (host)
+        host->showPhones(*m_phones);
     bool seen = false;
     whileModal([&](QWidget *modal) {
         auto *join = qobject_cast<JoinScreen *>(modal);
