@@ -8,6 +8,8 @@
 #include "HostWindow.h"
 #include "MainWindow.h"
 #include "MessageBox.h"
+#include "PhoneScreens.h"
+#include "PhonesInContest.h"
 #include "ProgramPaths.h"
 #include "QtTranslations.h"
 #include "QuitOnSignal.h"
@@ -190,6 +192,10 @@ int WindowsMain::runContest(char *argv[], const CommandLineRequest &request)
         const std::unique_ptr<HostWindow> host = HostWindow::openFor(window);
         if (host && request.rehearsal)
             host->showRehearsalMark();
+        // The teams' phones and the quiz master's remote, when font.ini turns them on.
+        PhonesInContest phones(window, host.get());
+        // What the windows show of them: 扫码加入 (F6), the settings' switch, the host's list.
+        PhoneScreens phoneScreens(window, host.get(), phones.server());
         exitCode = QApplication::exec();
     }
     return exitCode;

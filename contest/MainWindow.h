@@ -60,6 +60,11 @@ public:
     // "抢答器": learns the teams' buzzer keys; they work as soon as it closes.
     void openBuzzerKeys();
 
+    // For the screens other parts bring (the phones' "扫码加入"): the
+    // system-wide keys, and a window over the hall as the cover is.
+    GlobalHotkeys *hotkeys() const { return m_hotkeys; }
+    void showOverHall(QDialog &window) { runOverContestScreen(window); }
+
     // Font size used when "font.ini" gives none (missing key, or not a number).
     static constexpr int defaultTextPointSize = 28;
 

@@ -5,8 +5,11 @@
 #include "GlobalHotkeys.h"
 #include "HostPlacement.h"
 #include "HotkeyTable.h"
+#include "JoinScreen.h"
 #include "MainWindow.h"
 #include "MessageBox.h"
+#include "PhoneControl.h"
+#include "PhonePanel.h"
 #include "PixelFont.h"
 #include "PlateLabel.h"
 #include "RehearsalMark.h"
@@ -265,10 +268,35 @@ QWidget *HostWindow::createBuzzerPanel(QWidget *parent)
     return panel;
 }
 
+void HostWindow::showPhones(PhoneControl &phones)
+{
+    if (m_phonePanel)
+        return;
+    m_phonePanel = new PhonePanel(phones, m_teamsPanel);
+    // Another roster: other teams to list.
+    connect(&m_console, &HostConsole::scoresChanged, m_phonePanel, &PhonePanel::showPhones);
+    // Their codes over the hall, among the contest's commands after the buzzers' key.
+    const int column = int(std::size(commandWords)) - commandsPerRow + 1;
+    connect(addCommandButton(m_commandGrid, 1, column, u"扫码加入"_s, QString::fromUtf16(JoinScreen::keyText)),
+        &QPushButton::clicked, &phones, &PhoneControl::requestJoinScreen);
+    m_phonePanel->show();
+    applyFontSizes();
+}
+
+int HostWindow::phonePanelHeight(int room) const
+{
+    if (!m_phonePanel)
+        return 0;
+    // Two thirds; where many teams leave little room, all but the last steps' heading and latest line.
+    const int steps = linesHeight(m_steps->font(), u"国\n国"_s);
+    return std::max(0, std::max(room * 2 / 3, std::min(room - steps, m_phonePanel->minimumSizeHint().height())));
+}
+
 QWidget *HostWindow::createCommandPanel()
 {
     auto *panel = new QWidget(this);
     auto *grid = new QGridLayout(panel);
+    m_commandGrid = grid;
     grid->setContentsMargins(0, 0, 0, 0);
     // The types and values on the first row, the question's own commands on
     // the second, the other windows on the third.
@@ -514,6 +542,8 @@ void HostWindow::applyFontSizes()
     m_answerState->setFont(pixelFont(family, base, true));
     m_countdown->setFont(pixelFont(family, base * 3, true));
     m_buzzerWinner->setFont(pixelFont(family, base * 3 / 2, true));
+    if (m_phonePanel)
+        m_phonePanel->setTextFont(pixelFont(family, std::max(smallestBaseFont, base * 7 / 8), true));
     for (const TeamRow &row : m_teams)
         row.score->setFont(pixelFont(family, base, true));
     m_base = base;
@@ -573,7 +603,11 @@ void HostWindow::layOutPanels()
     const int countsTop = teams * (rowHeight + rowGap) + gap;
     m_counts->setGeometry(0, countsTop, teamsWidth, countsHeight);
     const int stepsTop = countsTop + countsHeight + gap;
-    m_steps->setGeometry(0, stepsTop, teamsWidth, std::max(0, columnHeight - stepsTop));
+    const int phonesHeight = phonePanelHeight(std::max(0, columnHeight - stepsTop - gap));
+    m_steps->setGeometry(
+        0, stepsTop, teamsWidth, std::max(0, columnHeight - stepsTop - (phonesHeight ? phonesHeight + gap : 0)));
+    if (m_phonePanel)
+        m_phonePanel->setGeometry(0, columnHeight - phonesHeight, teamsWidth, phonesHeight);
 
     // The texts cut to their widths again.
     const ScoreboardState &scores = m_console.scores();

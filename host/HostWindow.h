@@ -11,6 +11,8 @@
 
 class HostPlacement;
 class MainWindow;
+class PhoneControl;
+class PhonePanel;
 class QLabel;
 class QGridLayout;
 class QPushButton;
@@ -20,8 +22,9 @@ class QScrollArea;
 // it, on the laptop while the hall sees the contest screen. The question with
 // its answer always, the countdown, the questions left of every kind, the
 // scores with "+" and "−", the last steps of the contest record, the
-// buzzers' round, a small picture of the hall's screen, and every contest
-// command as a button with its hotkey. It is a second view of the contest
+// buzzers' round, a small picture of the hall's screen, every contest
+// command as a button with its hotkey, and, when the program has the
+// phones' server, the phones under the last steps. It is a second view of the contest
 // screen's state: every command runs there.
 //
 // Every part has a place that depends on the window's size (and the number
@@ -52,6 +55,10 @@ public:
     // Draws what the hall sees now into the small picture.
     void takeHallPicture();
 
+    // The phones' place under the last steps, and 扫码加入 among the
+    // commands: once the program has the phones' server.
+    void showPhones(PhoneControl &phones);
+
 protected:
     void keyPressEvent(QKeyEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
@@ -73,6 +80,8 @@ private:
     void createSideViews();
     QWidget *createBuzzerPanel(QWidget *parent);
     QWidget *createCommandPanel();
+    // The height the phones' place takes of what is left under the teams.
+    int phonePanelHeight(int room) const;
     QPushButton *addCommandButton(QGridLayout *grid, int row, int column, const QString &words, const QString &keys);
     QLabel *addLabel(const QString &objectName, QWidget *parent);
     void showContest();
@@ -120,6 +129,8 @@ private:
     QLabel *m_buzzerFalseStarts = nullptr;
     QLabel *m_buzzerStatus = nullptr;
     QLabel *m_hotkeyNotice = nullptr; // 热键状态
+    PhonePanel *m_phonePanel = nullptr;
+    QGridLayout *m_commandGrid = nullptr;
     std::vector<TeamRow> m_teams;
     std::vector<QPushButton *> m_buttons;
     std::vector<QLabel *> m_labels; // every text of the window, in one font

@@ -5,6 +5,7 @@
 #include "DesktopScreens.h"
 #include "GroupHeading.h"
 #include "MessageBox.h"
+#include "PhoneSettingsRow.h"
 #include "PictureFile.h"
 #include "PixelFont.h"
 #include "ProgramPaths.h"
@@ -26,7 +27,9 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr QSize windowSize(590, 359);
+// The contest's four groups as they always were, a line for the buzzers and
+// the screens, and one for the phones under it.
+constexpr QSize windowSize(590, 359 + PhoneSettingsRow::rowHeight);
 // The layout counts on the metrics of the classic 12-pixel Chinese system face:
 // every Chinese character 12 pixels wide, a blank or a Latin letter 6. The
 // blank gaps of "问题字号            答案字号" hold the size boxes only then.
@@ -158,6 +161,8 @@ void SettingsWindow::createControls()
     // Which screens font.ini's screen and host_screen choose; the button lists them all.
     m_screens = addButton(this, u"按钮9"_s, { 106, 322, 80, 28 }, u"屏幕…"_s);
     m_screenChoice = addLabel(this, u"标签10"_s, { 196, 322, 378, 28 }, screenChoiceLine(currentScreenUse()));
+    // The phones' server: on or off, its port and how it stands.
+    (new PhoneSettingsRow(this))->setGeometry(0, 354, windowSize.width(), PhoneSettingsRow::rowHeight);
 
     // Laid over the group boxes' top edges, so made after them.
     addHeading(this, u"标签1"_s, { 24, 1, 136, 40 }, u"设置标题图片"_s);

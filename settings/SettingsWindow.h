@@ -14,7 +14,7 @@ class QScreen;
 
 // "参数设置": the title picture, the cover picture, the font sizes and the
 // contestants, each group applied by its own "确  定"; below them, the
-// screens the contest and the host window use. Fixed 590 x 359 dialog;
+// screens the contest and the host window use, and the phones. Fixed dialog;
 // Esc closes it and applies nothing.
 class SettingsWindow final : public QDialog
 {
