@@ -13,9 +13,9 @@ JoinScreenKey::JoinScreenKey(MainWindow &contest, PhoneControl &phones, QObject 
     , m_phones(phones)
 {
     if (GlobalHotkeys *hotkeys = contest.hotkeys()) {
-        m_keyId = hotkeys->registerHotkey(0, JoinScreen::keyVirtualKey);
-        connect(hotkeys, &GlobalHotkeys::hotkeyPressed, this, [this](int id) {
-            if (id != 0 && id == m_keyId)
+        hotkeys->registerHotkey({ JoinScreen::keys, u"扫码加入"_s });
+        connect(hotkeys, &GlobalHotkeys::pressed, this, [this](QKeyCombination keys) {
+            if (keys == JoinScreen::keys)
                 toggle();
         });
     }

@@ -26,6 +26,5 @@ private:
 
     MainWindow &m_contest;
     PhoneControl &m_phones;
-    int m_keyId = 0;
     QPointer<JoinScreen> m_screen;
 };

@@ -276,8 +276,8 @@ void HostWindow::showPhones(PhoneControl &phones)
     // Another roster: other teams to list.
     connect(&m_console, &HostConsole::scoresChanged, m_phonePanel, &PhonePanel::showPhones);
     // Their codes over the hall, among the contest's commands after the buzzers' key.
-    const int column = int(std::size(commandWords)) - commandsPerRow + 1;
-    connect(addCommandButton(m_commandGrid, 1, column, u"扫码加入"_s, QString::fromUtf16(JoinScreen::keyText)),
+    const int column = int(std::size(commandOrder)) - commandsPerRow + 1;
+    connect(addCommandButton(m_commandGrid, 1, column, u"扫码加入"_s, GlobalHotkeys::text(JoinScreen::keys)),
         &QPushButton::clicked, &phones, &PhoneControl::requestJoinScreen);
     m_phonePanel->show();
     applyFontSizes();

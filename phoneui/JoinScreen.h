@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QKeyCombination>
+
 #include "DesignLayout.h"
 #include "PhoneControl.h"
 
@@ -19,8 +21,7 @@ class JoinScreen final : public QDialog
     Q_DISABLE_COPY_MOVE(JoinScreen)
 public:
     // Its key, system-wide as F5 is for the cover.
-    static constexpr int keyVirtualKey = 0x75;
-    static constexpr const char16_t *keyText = u"F6";
+    static constexpr QKeyCombination keys { Qt::Key_F6 };
 
     explicit JoinScreen(QWidget *contestScreen);
 
