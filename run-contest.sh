@@ -4,17 +4,15 @@ set -euo pipefail
 cd "$(dirname "$0")"
 
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
-    echo "没有图形显示（DISPLAY 未设置），无法打开比赛屏幕。请在桌面会话中运行。" >&2
-    echo "No display: set DISPLAY (an X11 or XWayland session) to show the contest screen." >&2
+    echo "没有图形显示（DISPLAY 和 WAYLAND_DISPLAY 都未设置），无法打开比赛屏幕。请在桌面会话中运行。" >&2
+    echo "No display: run it in a desktop session (WAYLAND_DISPLAY or DISPLAY set) to show the contest screen." >&2
     exit 1
 fi
 bash scripts/install-deps.sh
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF >/dev/null
 cmake --build build --parallel "$(nproc)"
 
-# The system-wide hotkeys need X11; under Wayland the program runs on XWayland.
-if [ -n "${DISPLAY:-}" ]; then
-    export QT_QPA_PLATFORM=xcb
-fi
+# The program runs on the session's own window system: natively on Wayland,
+# on X11 in an X11 session (QT_QPA_PLATFORM=xcb asks for XWayland; see README).
 cd build/contest
 exec ./quizhost

@@ -12,6 +12,7 @@ const QString userFolderName = u"知识竞赛"_s;
 const QString importPreviewOption = u"--import-preview"_s;
 const QString exportResultsOption = u"--export-results"_s;
 const QString rehearsalOption = u"--rehearsal"_s;
+const QString phoneLinksOption = u"--phone-links"_s;
 
 CommandLineRequest failure(const QString &why)
 {
@@ -50,6 +51,7 @@ CommandLineRequest CommandLine::parse(const QStringList &arguments, const QStrin
     std::optional<QString> importFile;
     std::optional<QString> exportFile;
     bool rehearsal = false;
+    bool phoneLinks = false;
     for (qsizetype i = 1; i < arguments.size(); ++i) {
         const QString &argument = arguments.at(i);
         if (!optionsEnded && argument == importPreviewOption) {
@@ -69,6 +71,8 @@ CommandLineRequest CommandLine::parse(const QStringList &arguments, const QStrin
             exportFile = arguments.at(++i);
         } else if (!optionsEnded && argument == rehearsalOption) {
             rehearsal = true;
+        } else if (!optionsEnded && argument == phoneLinksOption) {
+            phoneLinks = true;
         } else if (optionsEnded || !isOption(argument)) {
             if (argument.isEmpty())
                 return failure(u"比赛文件夹的名字是空的（empty folder name）"_s);
@@ -91,8 +95,10 @@ CommandLineRequest CommandLine::parse(const QStringList &arguments, const QStrin
         return failure(importPreviewOption + u" 不与比赛文件夹同用（no contest folder with it）"_s);
     if (importFile && exportFile)
         return failure(importPreviewOption + u" 不与 "_s + exportResultsOption + u" 同用（one task at a time）"_s);
-    if (rehearsal && (importFile || exportFile))
+    if (rehearsal && (importFile || exportFile || phoneLinks))
         return failure(rehearsalOption + u" 只用于运行比赛（only to run the contest）"_s);
+    if (phoneLinks && (importFile || exportFile))
+        return failure(phoneLinksOption + u" 不与其他任务同用（one task at a time）"_s);
 
     CommandLineRequest request;
     if (help) {
@@ -105,6 +111,9 @@ CommandLineRequest CommandLine::parse(const QStringList &arguments, const QStrin
     } else if (exportFile) {
         request.action = CommandLineRequest::Action::ExportResults;
         request.exportFile = *exportFile;
+        request.contestFolder = folders.value(0);
+    } else if (phoneLinks) {
+        request.action = CommandLineRequest::Action::PhoneLinks;
         request.contestFolder = folders.value(0);
     } else {
         request.rehearsal = rehearsal;
@@ -138,6 +147,9 @@ QString CommandLine::helpText()
            u"  --export-results 文件 FILE [比赛文件夹 CONTEST_FOLDER]\n"
            u"                  不开窗口，把名次、记分记录和抽题记录存为 .xlsx、.csv（名次）或 .pdf（打印页）\n"
            u"                  without a window, save the standings and the records as .xlsx, .csv or .pdf\n"
+           u"  --phone-links [比赛文件夹 CONTEST_FOLDER]\n"
+           u"                  不开窗口，列出各队手机抢答页和主持人遥控页的链接（队名<TAB>链接），缺少的密钥当场生成\n"
+           u"                  without a window, print each team's phone link and the remote's (name<TAB>URL)\n"
            u"  --rehearsal     彩排：在系统临时文件夹中的副本上运行，结束后删除副本，比赛文件夹保持原样\n"
            u"                  rehearse on a copy in the system's temporary folder; the contest folder stays as it is\n"
            u"  -h, --help      显示本帮助 / show this help\n"

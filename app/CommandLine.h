@@ -7,10 +7,11 @@
 
 // What the program was asked to do on its command line:
 //   quizhost [--rehearsal] [CONTEST_FOLDER | --user-folder] | --import-preview FILE
-//          | --export-results FILE [CONTEST_FOLDER] | --help | --version
+//          | --export-results FILE [CONTEST_FOLDER] | --phone-links [CONTEST_FOLDER]
+//          | --help | --version
 struct CommandLineRequest
 {
-    enum class Action { RunContest, ImportPreview, ImportChild, ExportResults, ShowHelp, ShowVersion, Fail };
+    enum class Action { RunContest, ImportPreview, ImportChild, ExportResults, PhoneLinks, ShowHelp, ShowVersion, Fail };
 
     Action action = Action::RunContest;
     // The contest folder to run on, as given (relative to the current directory);

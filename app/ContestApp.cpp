@@ -118,7 +118,7 @@ HostWindow *ContestApp::openHostWindow()
 
 void ContestApp::reportStartProblems()
 {
-    m_screen.reportStartProblems(m_databaseCheck);
+    m_screen.reportStartProblems(m_databaseCheck, m_window->refusedHotkeys());
 }
 
 void ContestApp::queueMessage(const QString &title, const QString &text)

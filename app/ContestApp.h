@@ -56,6 +56,8 @@ public:
     QWidget *hallWindow() const;
     // 题库, 设置 and 抢答器 open on this window's screen (the host's); none: on the contest screen.
     void setDialogOwner(QWidget *owner) { m_dialogOwner = owner; }
+    // A screen another part brings (the phones' "扫码加入") over the hall, as the cover is.
+    void showOverHall(QDialog &window) { runOverContestScreen(window); }
     // Runs a contest command started in another window: a message it raises
     // opens over that window, where the click was made.
     void runFrom(QWidget *window, const std::function<void()> &command);

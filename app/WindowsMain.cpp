@@ -8,17 +8,21 @@
 #include "HostWindow.h"
 #include "MainWindow.h"
 #include "MessageBox.h"
+#include "PhoneScreens.h"
+#include "PhonesInContest.h"
 #include "ProgramPaths.h"
 #include "QtTranslations.h"
 #include "QuitOnSignal.h"
 #include "Rehearsal.h"
 #include "ResultsExport.h"
+#include "SessionPlatform.h"
 
 #include <QAccessible>
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QProcessEnvironment>
 
 #include <cstdio>
 
@@ -33,12 +37,12 @@ bool hasDisplay()
         || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
 }
 
-// The system-wide hotkeys are X11 key grabs: in a Wayland session with
-// XWayland the program runs as an X11 client unless told otherwise.
-void preferX11WhereAvailable()
+// The session's own window system: natively on Wayland, X11 on X11.
+void chooseSessionPlatform()
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && !qEnvironmentVariableIsEmpty("DISPLAY"))
-        qputenv("QT_QPA_PLATFORM", "xcb");
+    if (const QByteArray platform = SessionPlatform::choose(QProcessEnvironment::systemEnvironment());
+        !platform.isEmpty())
+        qputenv("QT_QPA_PLATFORM", platform);
 }
 
 // The screens are laid out in device pixels for a 1024 x 768 projector; a
@@ -145,7 +149,7 @@ int WindowsMain::runContest(char *argv[], const CommandLineRequest &request)
         std::fputs("没有可用的图形显示（DISPLAY 未设置），无法打开比赛屏幕。请在桌面会话中启动本程序。\n", stderr);
         return 1;
     }
-    preferX11WhereAvailable();
+    chooseSessionPlatform();
     keepDevicePixels();
     // The toolkit sees the program's name only: a folder named like one of its
     // options ("-reverse") must stay a folder.
@@ -175,13 +179,21 @@ int WindowsMain::runContest(char *argv[], const CommandLineRequest &request)
 
     // Ended by the session (logout, shutdown) as by Esc: the lock and the database close cleanly.
     const QuitOnSignal quitOnSignal;
-    ContestApp contest;
-    if (request.rehearsal)
-        contest.mainWindow().showRehearsalMark();
-    contest.mainWindow().show();
-    // The host's own screen, where font.ini's host_screen asks for one.
-    HostWindow *host = contest.openHostWindow();
-    if (host && request.rehearsal)
-        host->showRehearsalMark();
-    return QApplication::exec();
+    int exitCode = 0;
+    {
+        ContestApp contest;
+        if (request.rehearsal)
+            contest.mainWindow().showRehearsalMark();
+        contest.mainWindow().show();
+        // The host's own screen, where font.ini's host_screen asks for one.
+        HostWindow *host = contest.openHostWindow();
+        if (host && request.rehearsal)
+            host->showRehearsalMark();
+        // The teams' phones and the quiz master's remote, when font.ini turns them on.
+        PhonesInContest phones(contest);
+        // What the windows show of them: 扫码加入 (F6), the settings' switch, the host's list.
+        PhoneScreens phoneScreens(contest, phones.server());
+        exitCode = QApplication::exec();
+    }
+    return exitCode;
 }

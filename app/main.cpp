@@ -1,6 +1,7 @@
 #include "CommandLine.h"
 #include "ImportChild.h"
 #include "ImportPreview.h"
+#include "PhoneLinksCommand.h"
 #include "SheetImport.h"
 #include "WindowsMain.h"
 
@@ -50,6 +51,8 @@ int main(int argc, char *argv[])
         return importPreview(argv, request.importFile);
     case CommandLineRequest::Action::ImportChild:
         return importChild(argv, request.importFile);
+    case CommandLineRequest::Action::PhoneLinks:
+        return PhoneLinksCommand::run(argv, request.contestFolder);
     case CommandLineRequest::Action::ExportResults:
         return WindowsMain::exportResults(argv, request);
     case CommandLineRequest::Action::RunContest:

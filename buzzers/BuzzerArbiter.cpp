@@ -30,6 +30,8 @@ void BuzzerArbiter::close(qint64 time)
 
 int BuzzerArbiter::teamOf(const BuzzerPress &press) const
 {
+    if (press.team >= 0)
+        return press.team < m_bindings.size() ? press.team : -1;
     int anyDeviceTeam = -1;
     for (int team = 0; team < m_bindings.size(); ++team) {
         const BuzzerBinding &binding = m_bindings.at(team);
@@ -65,8 +67,15 @@ BuzzerArbiter::Verdict BuzzerArbiter::press(const BuzzerPress &press)
         return Verdict::Ignored;
     if (isLockedOut(team, press.time))
         return Verdict::LockedOut;
-    if (hasPressed(team))
-        return Verdict::Repeat;
+    // A team with several buzzers (phones) counts its earliest press, also
+    // when that one arrives after a later one.
+    const auto earlier
+        = std::find_if(m_order.begin(), m_order.end(), [team](const Entry &e) { return e.team == team; });
+    if (earlier != m_order.end()) {
+        if (earlier->time <= press.time)
+            return Verdict::Repeat;
+        m_order.erase(earlier);
+    }
     const Entry entry { team, press.time };
     const auto at = std::upper_bound(
         m_order.begin(), m_order.end(), entry, [](const Entry &a, const Entry &b) { return a.time < b.time; });
@@ -102,9 +111,4 @@ BuzzerArbiter::Verdict BuzzerArbiter::falseStart(int team, qint64 time)
         return Verdict::LockedOut;
     m_falseStarts.append({ team, time });
     return Verdict::FalseStart;
-}
-
-bool BuzzerArbiter::hasPressed(int team) const
-{
-    return std::any_of(m_order.cbegin(), m_order.cend(), [team](const Entry &e) { return e.team == team; });
 }

@@ -17,13 +17,15 @@ struct BuzzerBinding
 };
 
 // A key press as the X server reported it: source device, key code and the
-// server's time in milliseconds.
+// server's time in milliseconds. A press that already knows its team (a
+// phone's) names it and carries no key.
 struct BuzzerPress
 {
     int device = BuzzerBinding::anyDevice;
     quint32 keycode = 0;
     qint64 time = 0;
     bool modifierHeld = false; // Ctrl, Alt or Super was down: never a buzzer press
+    int team = -1; // from 0; -1: the team whose key it is
 };
 
 // Who pressed first. Decides by the server's timestamps, never by the order
@@ -76,11 +78,12 @@ public:
     // The teams that share the earliest millisecond: one winner, or a tie.
     QList<int> winners() const;
     bool isDecided() const { return !m_order.isEmpty(); }
+    // A false start keeps the team out at this time.
+    bool isLockedOut(int team, qint64 time) const;
+    const Lockout &lockout() const { return m_lockout; }
 
 private:
-    bool isLockedOut(int team, qint64 time) const;
     Verdict falseStart(int team, qint64 time);
-    bool hasPressed(int team) const;
 
     QList<BuzzerBinding> m_bindings;
     Lockout m_lockout;

@@ -11,6 +11,8 @@ BuzzerBoard::BuzzerBoard(ContestScreen &contest, ServerNow now, QObject *parent)
     , m_now(std::move(now))
 {
     m_arbiter.setLockout(m_rules.lockout);
+    m_verdictTimer.setSingleShot(true);
+    connect(&m_verdictTimer, &QTimer::timeout, this, &BuzzerBoard::updateView);
     connect(&m_contest, &ContestScreen::questionDrawn, this, &BuzzerBoard::startQuestion);
     connect(&m_contest, &ContestScreen::screenChanged, this, &BuzzerBoard::followScreen);
 }
@@ -23,9 +25,12 @@ void BuzzerBoard::setRules(const BuzzerRules &rules)
 
 void BuzzerBoard::setTeams(const QStringList &names, const QList<BuzzerBinding> &bindings)
 {
+    const bool renamed = names != m_names;
     m_names = names;
     m_arbiter.setBindings(bindings);
     updateView();
+    if (renamed)
+        Q_EMIT teamsChanged();
 }
 
 void BuzzerBoard::setStatus(const QString &status)
@@ -38,6 +43,7 @@ void BuzzerBoard::startQuestion()
 {
     const bool buzzerQuestion = m_contest.state().currentType == QuestionKinds::buzzer;
     m_arbiter.newQuestion(buzzerQuestion ? BuzzerArbiter::Phase::Ready : BuzzerArbiter::Phase::Idle);
+    forgetVerdict();
     m_countdownRan = false;
     updateView();
 }
@@ -52,14 +58,17 @@ void BuzzerBoard::followScreen()
         if (m_arbiter.phase() != BuzzerArbiter::Phase::Idle || !m_arbiter.order().isEmpty()
             || !m_arbiter.falseStarts().isEmpty()) {
             m_arbiter.newQuestion(BuzzerArbiter::Phase::Idle);
+            forgetVerdict();
             updateView();
         }
         m_countdownRan = false;
         return;
     }
     const bool running = screen.countdownInterval > 0;
-    if (running && !m_countdownRan && m_arbiter.phase() == BuzzerArbiter::Phase::Ready)
+    if (running && !m_countdownRan && m_arbiter.phase() == BuzzerArbiter::Phase::Ready) {
         m_arbiter.arm(m_now());
+        Q_EMIT roundOpened();
+    }
     if (!running && m_countdownRan && screen.countdownText == u"0"_s)
         m_arbiter.close(m_now());
     m_countdownRan = running;
@@ -67,8 +76,10 @@ void BuzzerBoard::followScreen()
 
 void BuzzerBoard::armByHost()
 {
-    if (m_arbiter.phase() == BuzzerArbiter::Phase::Ready)
+    if (m_arbiter.phase() == BuzzerArbiter::Phase::Ready) {
         m_arbiter.arm(m_now());
+        Q_EMIT roundOpened();
+    }
 }
 
 void BuzzerBoard::press(const BuzzerPress &press)
@@ -77,12 +88,33 @@ void BuzzerBoard::press(const BuzzerPress &press)
     const BuzzerArbiter::Verdict verdict = m_arbiter.press(press);
     if (verdict != BuzzerArbiter::Verdict::Accepted && verdict != BuzzerArbiter::Verdict::FalseStart)
         return;
+    // The countdown stops at the first press whoever made it; who that was
+    // shows when the wait is over.
+    if (verdict == BuzzerArbiter::Verdict::Accepted && !decidedBefore && m_rules.stopsCountdown
+        && m_contest.screen().countdownInterval > 0)
+        m_contest.holdCountdown();
     updateView();
-    if (verdict == BuzzerArbiter::Verdict::Accepted && !decidedBefore) {
-        if (m_rules.stopsCountdown && m_contest.screen().countdownInterval > 0)
-            m_contest.holdCountdown();
-        Q_EMIT firstPress();
+}
+
+void BuzzerBoard::forgetVerdict()
+{
+    m_verdictShown = false;
+    m_verdictTimer.stop();
+}
+
+bool BuzzerBoard::verdictDue()
+{
+    if (m_verdictShown || !m_arbiter.isDecided())
+        return m_verdictShown;
+    const qint64 due = m_arbiter.order().first().time + m_verdictWait;
+    const qint64 now = m_verdictWait > 0 ? m_now() : due;
+    if (now >= due) {
+        m_verdictTimer.stop();
+        m_verdictShown = true;
+        return true;
     }
+    m_verdictTimer.start(int(std::min<qint64>(due - now, 1000)));
+    return false;
 }
 
 QString BuzzerBoard::teamName(int team) const
@@ -95,7 +127,8 @@ void BuzzerBoard::updateView()
 {
     BuzzerView view;
     view.status = m_view.status;
-    const QList<int> winners = m_arbiter.winners();
+    const bool shownBefore = m_verdictShown;
+    const QList<int> winners = verdictDue() ? m_arbiter.winners() : QList<int>();
     QStringList names;
     for (int team : winners)
         names << teamName(team);
@@ -103,7 +136,7 @@ void BuzzerBoard::updateView()
 
     QStringList later;
     const QList<BuzzerArbiter::Entry> &order = m_arbiter.order();
-    for (qsizetype i = winners.size(); i < order.size(); ++i) {
+    for (qsizetype i = winners.size(); !winners.isEmpty() && i < order.size(); ++i) {
         const qint64 gap = order.at(i).time - order.first().time;
         later << u"%1 +%2 ms"_s.arg(teamName(order.at(i).team)).arg(gap);
     }
@@ -117,8 +150,11 @@ void BuzzerBoard::updateView()
     }
     view.falseStarts = starts.join(u'\n');
 
-    if (view == m_view)
-        return;
-    m_view = view;
-    Q_EMIT viewChanged();
+    const bool revealed = m_verdictShown && !shownBefore;
+    if (view != m_view) {
+        m_view = view;
+        Q_EMIT viewChanged();
+    }
+    if (revealed)
+        Q_EMIT firstPress();
 }

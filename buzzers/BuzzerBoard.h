@@ -5,7 +5,9 @@
 
 #include <QObject>
 #include <QStringList>
+#include <QTimer>
 
+#include <algorithm>
 #include <functional>
 
 class ContestScreen;
@@ -38,6 +40,13 @@ public:
     void setTeams(const QStringList &names, const QList<BuzzerBinding> &bindings);
     const QStringList &teamNames() const { return m_names; }
     void setStatus(const QString &status);
+    // How long the verdict waits after the earliest press for presses that
+    // happened earlier but arrive later (phones on slow links): 0 shows it at
+    // once, as keyboards alone need.
+    void setVerdictWait(qint64 milliseconds) { m_verdictWait = std::max<qint64>(milliseconds, 0); }
+    qint64 verdictWait() const { return m_verdictWait; }
+    // The board's clock: the X server's time, the presses' time base.
+    qint64 now() const { return m_now(); }
 
     // The host's own key: opens the round without the countdown.
     void armByHost();
@@ -45,16 +54,25 @@ public:
 
     const BuzzerView &view() const { return m_view; }
     const BuzzerArbiter &arbiter() const { return m_arbiter; }
+    // The winner and the order are on view (the wait is over).
+    bool isVerdictShown() const { return m_verdictShown; }
 
 Q_SIGNALS:
     void viewChanged();
     // A round has its first press: the hall hears it.
     void firstPress();
+    // The round opened to the buzzers (the countdown, or the host's key).
+    void roundOpened();
+    void teamsChanged();
 
 private:
     void followScreen();
     void startQuestion();
     void updateView();
+    // True once the wait after the earliest press is over; until then the
+    // timer is set for its end.
+    bool verdictDue();
+    void forgetVerdict();
     QString teamName(int team) const;
 
     ContestScreen &m_contest;
@@ -64,4 +82,7 @@ private:
     QStringList m_names;
     BuzzerView m_view;
     bool m_countdownRan = false;
+    qint64 m_verdictWait = 0;
+    bool m_verdictShown = false;
+    QTimer m_verdictTimer;
 };

@@ -52,14 +52,31 @@ BuzzerLearningWindow::BuzzerLearningWindow(const QStringList &teamNames, QWidget
     XInputKeySource *source = XInputKeySource::instance();
     m_problem->setText(source->problem());
     m_problem->setVisible(!source->problem().isEmpty());
+    showState();
+    if (!source->hearsBuzzers()) {
+        refuse();
+        return;
+    }
     source->setLearning(true);
     connect(source, &XInputKeySource::keyPressed, this, &BuzzerLearningWindow::hear);
-    showState();
 }
 
 BuzzerLearningWindow::~BuzzerLearningWindow()
 {
     XInputKeySource::instance()->setLearning(false);
+}
+
+// A key learned here would misfire in the contest: the window says why and
+// learns nothing, and the stored keys stay as they are for an X11 session.
+void BuzzerLearningWindow::refuse()
+{
+    m_prompt->setText(u"这个桌面上不能设置键盘抢答器"_s);
+    // The reason right under the refusal, before the keys that stay stored.
+    auto *box = static_cast<QVBoxLayout *>(layout());
+    box->removeWidget(m_problem);
+    box->insertWidget(1, m_problem);
+    m_feedback->setText(u"已保存的抢答键保持不变，在 X11 会话中照常使用。按 Esc 关闭。"_s);
+    fitHeight();
 }
 
 void BuzzerLearningWindow::hear(const HeardPress &heard)
@@ -140,11 +157,22 @@ void BuzzerLearningWindow::showEvent(QShowEvent *event)
     fitHeight();
 }
 
+// The fonts an owner window passes on may arrive after the window is shown:
+// its texts then need more room than it was given.
+bool BuzzerLearningWindow::event(QEvent *event)
+{
+    const bool handled = QDialog::event(event);
+    if (event->type() == QEvent::LayoutRequest)
+        fitHeight();
+    return handled;
+}
+
 void BuzzerLearningWindow::keyPressEvent(QKeyEvent *event)
 {
     // Every key, Esc too, comes through the key source; on a platform without
-    // one, Esc still closes the window.
-    if (!XInputKeySource::instance()->hasX11() && event->key() == Qt::Key_Escape) {
+    // one, or where it hears no buzzers, Esc still closes the window.
+    const XInputKeySource *source = XInputKeySource::instance();
+    if ((!source->hasX11() || !source->hearsBuzzers()) && event->key() == Qt::Key_Escape) {
         QDialog::keyPressEvent(event);
         return;
     }

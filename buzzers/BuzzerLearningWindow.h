@@ -11,6 +11,7 @@ struct HeardPress;
 // Keys are heard from every keyboard, whichever window has the focus; Esc
 // skips a team, and once every team had its turn Esc closes the window. A
 // press names its keyboard and lights up the teams whose buzzers are on it.
+// Where the desktop cannot tell the keyboards apart it learns nothing and says why.
 class BuzzerLearningWindow final : public QDialog
 {
     Q_OBJECT
@@ -20,10 +21,12 @@ public:
     ~BuzzerLearningWindow() override;
 
 protected:
+    bool event(QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void showEvent(QShowEvent *event) override;
 
 private:
+    void refuse();
     void hear(const HeardPress &heard);
     void showState();
     QString teamsTable() const;

@@ -12,6 +12,8 @@
 
 #include <algorithm>
 
+using namespace Qt::StringLiterals;
+
 BuzzerPanel::BuzzerPanel(
     QWidget *window, DesignLayout &design, ContestScreen &contest, const Scores &scores, GlobalHotkeys *hotkeys)
     : QObject(window)
@@ -32,9 +34,9 @@ BuzzerPanel::BuzzerPanel(
         [this] { m_overlay->setAnswerShown(m_contest.screen().answerCardVisible); });
     connect(&m_scores, &Scores::changed, this, &BuzzerPanel::followRoster);
     if (hotkeys) {
-        m_hostKeyId = hotkeys->registerHotkey(hostKeyModifiers, hostKeyVirtualKey);
-        connect(hotkeys, &GlobalHotkeys::hotkeyPressed, this, [this](int id) {
-            if (id != 0 && id == m_hostKeyId)
+        hotkeys->registerHotkey({ hostKey, u"开始抢答"_s });
+        connect(hotkeys, &GlobalHotkeys::pressed, this, [this](QKeyCombination keys) {
+            if (keys == hostKey)
                 m_board.armByHost();
         });
     }

@@ -2,6 +2,7 @@
 
 #include "BuzzerBoard.h"
 
+#include <QKeyCombination>
 #include <QObject>
 
 #include <memory>
@@ -21,11 +22,8 @@ class BuzzerPanel final : public QObject
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(BuzzerPanel)
 public:
-    // The host's key that opens a round without the countdown: Ctrl+K.
-    static constexpr int hostKeyModifiers = 2;
-    static constexpr int hostKeyVirtualKey = 'K';
-    // The key as the quiz master reads it, e.g. on the host window's button.
-    static constexpr const char16_t *hostKeyText = u"Ctrl+K";
+    // The host's key that opens a round without the countdown.
+    static constexpr QKeyCombination hostKey = Qt::CTRL | Qt::Key_K;
 
     BuzzerPanel(
         QWidget *window, DesignLayout &design, ContestScreen &contest, const Scores &scores, GlobalHotkeys *hotkeys);
@@ -46,5 +44,4 @@ private:
     const Scores &m_scores;
     BuzzerBoard m_board;
     std::unique_ptr<BuzzerOverlay> m_overlay;
-    int m_hostKeyId = 0;
 };

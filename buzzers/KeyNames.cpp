@@ -7,7 +7,7 @@ namespace {
 // X keysyms (X11/keysymdef.h).
 constexpr quint32 keysymEscape = 0xff1b;
 constexpr quint32 keysymF1 = 0xffbe;
-constexpr quint32 keysymF5 = 0xffc2;
+constexpr quint32 keysymF6 = 0xffc3; // 扫码加入
 constexpr quint32 keysymF35 = 0xffe0;
 constexpr quint32 keysymLeft = 0xff51;
 constexpr quint32 keysymUp = 0xff52;
@@ -85,8 +85,8 @@ QString KeyNames::reservedReason(quint32 keysym)
 {
     if (keysym == keysymEscape)
         return u"Esc 用来跳过一队"_s;
-    if (keysym >= keysymF1 && keysym <= keysymF5)
-        return u"F1 至 F5 是本程序的热键"_s;
+    if (keysym >= keysymF1 && keysym <= keysymF6)
+        return u"F1 至 F6 是本程序的热键"_s;
     if (isClickerKey(keysym))
         return u"B、句点、空格、PageUp、PageDown 和方向键是翻页器的按键"_s;
     if (isModifierKey(keysym))

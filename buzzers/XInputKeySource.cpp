@@ -56,6 +56,7 @@ XInputKeySource *XInputKeySource::instance()
 XInputKeySource::XInputKeySource()
 {
     qRegisterMetaType<HeardPress>();
+    judgeKeyboards();
     if (!qGuiApp || QGuiApplication::platformName() != u"xcb"_s)
         return;
     auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
@@ -70,6 +71,7 @@ XInputKeySource::XInputKeySource()
     m_rawKeys = selectRawKeys() && selectHierarchy();
     if (m_rawKeys)
         readDevices();
+    judgeKeyboards();
     qGuiApp->installNativeEventFilter(this);
 }
 
@@ -81,11 +83,16 @@ XInputKeySource::~XInputKeySource()
 
 QString XInputKeySource::problem() const
 {
-    if (!m_connection)
-        return u"抢答器只能在 X11 桌面上使用：现在的桌面上抢答键不起作用。"_s;
-    if (!m_rawKeys)
-        return u"X 服务器没有 XInput 2：抢答键只在本程序的窗口有焦点时起作用，并且不分键盘，只按键码识别。"_s;
-    return {};
+    return BuzzerDesktop::problem(m_keyboards, qEnvironmentVariable("XDG_CURRENT_DESKTOP"));
+}
+
+void XInputKeySource::judgeKeyboards()
+{
+    QStringList names;
+    for (const KeyboardDevice &device : m_devices.devices())
+        names.append(device.name);
+    m_keyboards = BuzzerDesktop::keyboards(
+        { qGuiApp ? QGuiApplication::platformName() : QString(), m_connection && m_rawKeys, names });
 }
 
 bool XInputKeySource::selectRawKeys()
@@ -158,6 +165,7 @@ bool XInputKeySource::readDevices()
 {
     const QList<KeyboardDevice> before = m_devices.devices();
     m_devices.setDevices(listKeyboards());
+    judgeKeyboards();
     return m_devices.devices() != before;
 }
 
@@ -266,7 +274,10 @@ QString XInputKeySource::keyName(quint32 keycode) const
 
 qint64 XInputKeySource::serverNow() const
 {
-    return m_clockSet ? m_clock.now() : 0;
+    // Before any key: the X server on this machine counts the steady clock's
+    // milliseconds in 32 bits, and a time is needed before the first key
+    // (phones press without one, and without X at all).
+    return m_clockSet ? m_clock.now() : m_clock.now() & 0xffffffff;
 }
 
 // The server counts 32-bit milliseconds; they wrap after 49.7 days.
@@ -287,6 +298,9 @@ void XInputKeySource::heard(int device, quint32 keycode, quint32 serverTime, std
     heard.press.device = device;
     heard.press.keycode = keycode;
     heard.press.time = unwrap(serverTime);
+    // Any keyboard, and a key typed into any other X11 window: no team's press.
+    if (!hearsBuzzers())
+        return;
     if (!modifierHeld)
         modifierHeld = m_modifierState ? (m_currentModifiers & m_blockingMask) != 0 : !m_heldModifiers.isEmpty();
     heard.press.modifierHeld = *modifierHeld;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "BuzzerArbiter.h"
+#include "BuzzerDesktop.h"
 #include "BuzzerDevices.h"
 #include "ServerClock.h"
 
@@ -27,7 +28,9 @@ struct HeardPress
 // Every key press of every keyboard, whichever window has the focus: XInput 2
 // raw key events on the root window, each with its source device and the X
 // server's time. Without XInput 2 the keys typed into this program's own
-// windows, known by key code alone. One per program, on Qt's X connection.
+// windows, known by key code alone. Under XWayland, where every keyboard is
+// one device and any key typed into any X11 window would count, none. One per
+// program, on Qt's X connection.
 class XInputKeySource final : public QObject, public QAbstractNativeEventFilter
 {
     Q_OBJECT
@@ -38,6 +41,11 @@ public:
 
     bool hasX11() const { return m_connection != nullptr; }
     bool hasRawKeys() const { return m_rawKeys; }
+    // What this desktop lets the buzzers tell apart.
+    BuzzerDesktop::Keyboards keyboards() const { return m_keyboards; }
+    // Whether a key's press can be a team's: not where the keyboards cannot
+    // be told apart (the learning window then learns nothing either).
+    bool hearsBuzzers() const { return m_keyboards != BuzzerDesktop::Keyboards::AllAsOne; }
     // What does not work, for the quiz master; empty when all does.
     QString problem() const;
 
@@ -47,7 +55,8 @@ public:
     // The teams' stored keys, for matching them to keyboards.
     void setTeamKeys(const QList<BuzzerKey> &keys) { m_devices.setKeys(keys); }
     QString keyName(quint32 keycode) const;
-    // The X server's time now (0 before any event told it).
+    // The X server's time now; before any event told it, the steady clock's
+    // milliseconds in 32 bits, as the X server here counts them.
     qint64 serverNow() const;
 
     // While a learning window listens, presses are no buzzer presses.
@@ -67,6 +76,7 @@ private:
     bool selectModifierState();
     bool selectHierarchy();
     bool readDevices();
+    void judgeKeyboards();
     QList<KeyboardDevice> listKeyboards();
     QString identityOf(int device, quint32 nodeAtom, quint32 productAtom);
     void readModifierKeys();
@@ -79,6 +89,7 @@ private:
     quint8 m_xinputOpcode = 0;
     bool m_rawKeys = false;
     bool m_learning = false;
+    BuzzerDesktop::Keyboards m_keyboards = BuzzerDesktop::Keyboards::None;
     QList<quint32> m_roots;
     BuzzerDevices m_devices;
     QSet<quint32> m_modifierKeys; // key codes of Ctrl, Alt and Super

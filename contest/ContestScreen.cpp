@@ -241,20 +241,14 @@ void ContestScreen::holdCountdown()
     Q_EMIT screenChanged();
 }
 
-void ContestScreen::dispatchHotkey(int id, int secondValue)
+void ContestScreen::dispatchHotkey(QKeyCombination keys)
 {
-    Q_UNUSED(secondValue);
-    if (id == 0)
-        return; // 0 is what an unregistered row holds
     // While a message waits for its OK, the quiz master answers it first: a
     // hotkey pressed meanwhile would change the screen under the message.
     if (m_unansweredMessages > 0)
         return;
-    for (const int row : hotkeyDispatchOrder) {
-        const size_t index = size_t(row - 1);
-        if (m_state.hotkeyIds[index] == id)
-            runCommand(hotkeyTable[index].command);
-    }
+    if (const std::optional<ContestCommand> command = hotkeyCommand(keys))
+        runCommand(*command);
 }
 
 void ContestScreen::messageAnswered()
@@ -322,25 +316,22 @@ void ContestScreen::countUndrawn(const QString &type, std::optional<int> value)
     }
 }
 
-void ContestScreen::reportStartProblems(const Outcome &database)
+void ContestScreen::reportStartProblems(const Outcome &database, const QStringList &refusedKeys)
 {
     if (!database)
         showMessage(database.error);
-    const QString refused = refusedHotkeyNames();
-    if (!refused.isEmpty()) {
+    if (!refusedKeys.isEmpty()) {
         showMessage(u"以下组合键已被其他程序占用，在本程序中不起作用：%1。\n"
-                    "其余组合键和窗口上的按钮照常可用。"_s.arg(refused));
+                    "其余组合键和窗口上的按钮照常可用。"_s.arg(refusedKeys.join(u"、"_s)));
     }
 }
 
-QString ContestScreen::refusedHotkeyNames() const
+void ContestScreen::setHotkeyNotice(const QString &notice)
 {
-    QStringList names;
-    for (std::size_t row = 0; row < hotkeyTable.size(); ++row) {
-        if (m_state.hotkeyIds[row] == 0)
-            names << QString::fromUtf16(hotkeyTable[row].keys);
-    }
-    return names.join(u"、"_s);
+    if (m_screen.hotkeyNotice == notice)
+        return;
+    m_screen.hotkeyNotice = notice;
+    Q_EMIT screenChanged();
 }
 
 void ContestScreen::stopCountdown()

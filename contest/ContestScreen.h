@@ -50,7 +50,8 @@ public:
     // Stops a running countdown where it stands (a buzzer was pressed);
     // startCountdown goes on from there.
     void holdCountdown();
-    void dispatchHotkey(int id, int secondValue);
+    // A hotkey was pressed: the command of its row in the hotkey table.
+    void dispatchHotkey(QKeyCombination keys);
     // A message asked for (messageRequested) was dismissed.
     void messageAnswered();
     void runCommand(ContestCommand command);
@@ -58,10 +59,10 @@ public:
     void pressClickerKey(ClickerKey key);
 
     // Once the window is up: what the start found wrong with the database, and
-    // the combinations another program holds (hotkeyIds 0), named in one message.
-    void reportStartProblems(const Outcome &database);
-    // The refused combinations in table order, joined by "、"; empty when all registered.
-    QString refusedHotkeyNames() const;
+    // the combinations another program holds, named in one message.
+    void reportStartProblems(const Outcome &database, const QStringList &refusedKeys = {});
+    // What keeps the hotkeys from working system-wide on this desktop; empty when nothing does.
+    void setHotkeyNotice(const QString &notice);
 
 Q_SIGNALS:
     void screenChanged();

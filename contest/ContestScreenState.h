@@ -23,6 +23,8 @@ struct ContestScreenState
     bool timeUp = false;
     // The type the quiz master chose, however he chose it: its button stays lit.
     QString chosenType;
+    // Why the hotkeys work only while a window of the program has the focus; empty when they work everywhere.
+    QString hotkeyNotice;
 
     bool operator==(const ContestScreenState &) const = default;
 };

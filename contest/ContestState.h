@@ -4,14 +4,11 @@
 
 #include <QString>
 
-#include <array>
-
 // The contest screen's state for the whole run; empty at start, changed only
 // by the contest commands.
 struct ContestState
 {
     QString currentType; // "必答题", "抢答题", "风险题" or empty
     int currentValue = 0; // 10, 20 or 30 while currentType is "风险题"
-    std::array<int, 10> hotkeyIds {}; // one per row of the hotkey table, 0 = not registered
     Question drawnQuestion; // the question drawn last
 };

@@ -1,5 +1,7 @@
 #include "GlobalHotkeys.h"
 
+#include "PortalShortcuts.h"
+
 #include <QGuiApplication>
 #include <QHash>
 #include <QKeySequence>
@@ -20,15 +22,9 @@
 
 using namespace Qt::StringLiterals;
 
-namespace {
+const QString GlobalHotkeys::onlyWhileFocused = u"当前桌面不允许全局热键：请让本程序窗口保持在前台，或使用手机遥控"_s;
 
-// Windows hotkey modifier flags, as the callers pass them.
-constexpr int flagAlt = 0x1;
-constexpr int flagCtrl = 0x2;
-constexpr int flagShift = 0x4;
-constexpr int flagWin = 0x8;
-// Windows' "no repeat" flag: repeats are always ignored here, so it is accepted and changes nothing.
-constexpr int flagNoRepeat = 0x4000;
+namespace {
 
 // X keysyms of the keys this class knows (X11/keysymdef.h).
 constexpr xcb_keysym_t keysymF1 = 0xffbe;
@@ -42,60 +38,31 @@ constexpr xcb_keysym_t keysymSuperR = 0xffec;
 // The eight core modifier bits; pointer button bits in an event's state are no modifiers.
 constexpr uint16_t keyboardModifierBits = 0xff;
 
-bool isDigitKey(int virtualKey)
-{
-    return virtualKey >= '0' && virtualKey <= '9';
-}
+constexpr Qt::KeyboardModifiers supportedModifiers
+    = Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier | Qt::MetaModifier;
 
-bool isLetterKey(int virtualKey)
+// Main-row digits, letters (their lower-case keysym, as on the key) and F1..F35; 0 for anything else.
+xcb_keysym_t keysymFor(Qt::Key key)
 {
-    return virtualKey >= 'A' && virtualKey <= 'Z';
-}
-
-bool isFunctionKey(int virtualKey)
-{
-    return virtualKey >= 0x70 && virtualKey <= 0x87; // F1 .. F24
-}
-
-// Main-row digits, letters (their lower-case keysym, as on the key) and F1..F24; 0 for anything else.
-xcb_keysym_t keysymForVirtualKey(int virtualKey)
-{
-    if (isDigitKey(virtualKey))
-        return xcb_keysym_t(virtualKey);
-    if (isLetterKey(virtualKey))
-        return xcb_keysym_t(virtualKey - 'A' + 'a');
-    if (isFunctionKey(virtualKey))
-        return keysymF1 + xcb_keysym_t(virtualKey - 0x70);
+    if (key >= Qt::Key_0 && key <= Qt::Key_9)
+        return xcb_keysym_t(u'0' + (key - Qt::Key_0));
+    if (key >= Qt::Key_A && key <= Qt::Key_Z)
+        return xcb_keysym_t(u'a' + (key - Qt::Key_A));
+    if (key >= Qt::Key_F1 && key <= Qt::Key_F35)
+        return keysymF1 + xcb_keysym_t(key - Qt::Key_F1);
     return 0;
 }
 
-int qtKeyForVirtualKey(int virtualKey)
+// The combinations this class can take: a key it knows with Ctrl, Alt, Shift or Meta.
+bool isSupported(QKeyCombination keys)
 {
-    // Qt's codes for digits and letters are their ASCII codes, as are the virtual keys.
-    if (isDigitKey(virtualKey) || isLetterKey(virtualKey))
-        return virtualKey;
-    if (isFunctionKey(virtualKey))
-        return Qt::Key_F1 + (virtualKey - 0x70);
-    return 0;
+    return (keys.keyboardModifiers() & ~supportedModifiers) == 0 && keysymFor(keys.key()) != 0;
 }
 
-bool modifierFlagsSupported(int modifierFlags)
+// The id under which the desktop keeps a combination: the same in every run.
+QString portalId(QKeyCombination keys)
 {
-    return (modifierFlags & ~(flagAlt | flagCtrl | flagShift | flagWin | flagNoRepeat)) == 0;
-}
-
-Qt::KeyboardModifiers qtModifiers(int modifierFlags)
-{
-    Qt::KeyboardModifiers modifiers;
-    if (modifierFlags & flagAlt)
-        modifiers |= Qt::AltModifier;
-    if (modifierFlags & flagCtrl)
-        modifiers |= Qt::ControlModifier;
-    if (modifierFlags & flagShift)
-        modifiers |= Qt::ShiftModifier;
-    if (modifierFlags & flagWin)
-        modifiers |= Qt::MetaModifier;
-    return modifiers;
+    return QKeySequence(keys).toString(QKeySequence::PortableText);
 }
 
 struct FreeDeleter
@@ -108,22 +75,29 @@ template<typename T> using XcbReply = std::unique_ptr<T, FreeDeleter>;
 
 struct GlobalHotkeys::Private
 {
-    // One registered combination: its key (a keysym can sit on several keys)
+    // One combination grabbed on X11: its keys (a keysym can sit on several)
     // and its modifiers without the lock variants.
-    struct Registration
+    struct Grab
     {
-        int id = 0;
+        QKeyCombination keys;
         QList<xcb_keycode_t> keycodes;
         uint16_t modifiers = 0;
 
-        bool isSameCombination(const Registration &other) const
+        bool isSameCombination(const Grab &other) const
         {
             return modifiers == other.modifiers && keycodes == other.keycodes;
         }
     };
+    // One combination that works while a window of the program has the focus.
+    struct FocusShortcut
+    {
+        QKeyCombination keys;
+        QPointer<QShortcut> shortcut;
+    };
 
     QPointer<QWidget> window;
-    int nextId = 1;
+    Desktop desktop;
+    QList<Hotkey> taken; // every combination held, however
 
     // X11: passive grabs on every root window.
     xcb_connection_t *connection = nullptr;
@@ -132,32 +106,43 @@ struct GlobalHotkeys::Private
     uint16_t numLockMask = 0;
     uint16_t altMask = XCB_MOD_MASK_1;
     uint16_t superMask = XCB_MOD_MASK_4;
-    QList<Registration> registrations;
+    QList<Grab> grabs;
     QSet<xcb_keycode_t> heldKeys;
     QHash<xcb_keycode_t, xcb_timestamp_t> lastRelease;
 
-    // Elsewhere: shortcuts that work while the program has the focus.
-    QList<QPointer<QShortcut>> shortcuts;
+    QList<FocusShortcut> shortcuts;
 
+    // A Wayland session: the portal, asked once; the combinations it bound.
+    PortalShortcuts *portal = nullptr;
+    bool portalAsked = false;
+    QList<QKeyCombination> viaPortal;
+    QString notice;
+
+    bool isTaken(QKeyCombination keys) const;
     bool connectionAlive() const;
     void readModifierMapping();
     QList<xcb_keycode_t> keycodesFor(xcb_keysym_t keysym) const;
-    uint16_t x11Modifiers(int modifierFlags) const;
+    uint16_t x11Modifiers(Qt::KeyboardModifiers modifiers) const;
     QList<uint16_t> lockVariants(uint16_t modifiers) const;
-    QList<xcb_void_cookie_t> sendGrabs(const Registration &registration);
-    bool granted(const QList<xcb_void_cookie_t> &grabs);
-    void ungrab(const Registration &registration);
-    const Registration *find(xcb_keycode_t keycode, uint16_t state) const;
+    QList<xcb_void_cookie_t> sendGrabs(const Grab &grab);
+    bool granted(const QList<xcb_void_cookie_t> &cookies);
+    void ungrab(const Grab &grab);
+    void release(QKeyCombination keys);
+    const Grab *find(xcb_keycode_t keycode, uint16_t state) const;
     bool isRoot(xcb_window_t window) const { return roots.contains(window); }
     bool isRepeat(xcb_keycode_t keycode, xcb_timestamp_t time) const;
-    std::optional<Registration> combination(int modifierFlags, int virtualKey) const;
-    bool isTaken(const Registration &registration) const;
-    QList<int> addGrabs(const QList<GlobalHotkeys::Combination> &combinations);
-    int addShortcut(GlobalHotkeys *q, int modifierFlags, int virtualKey);
+    std::optional<Grab> grabFor(QKeyCombination keys) const;
+    QList<bool> addGrabs(const QList<QKeyCombination> &combinations);
+    bool addShortcut(GlobalHotkeys *q, QKeyCombination keys);
     // Both return whether the key was one of ours.
     bool handleKeyPress(GlobalHotkeys *q, const xcb_key_press_event_t *key);
     bool handleKeyRelease(const xcb_key_release_event_t *key);
 };
+
+bool GlobalHotkeys::Private::isTaken(QKeyCombination keys) const
+{
+    return std::any_of(taken.cbegin(), taken.cend(), [keys](const Hotkey &hotkey) { return hotkey.keys == keys; });
+}
 
 bool GlobalHotkeys::Private::connectionAlive() const
 {
@@ -211,18 +196,18 @@ void GlobalHotkeys::Private::readModifierMapping()
         superMask = super;
 }
 
-uint16_t GlobalHotkeys::Private::x11Modifiers(int modifierFlags) const
+uint16_t GlobalHotkeys::Private::x11Modifiers(Qt::KeyboardModifiers modifiers) const
 {
-    uint16_t modifiers = 0;
-    if (modifierFlags & flagAlt)
-        modifiers |= altMask;
-    if (modifierFlags & flagCtrl)
-        modifiers |= XCB_MOD_MASK_CONTROL;
-    if (modifierFlags & flagShift)
-        modifiers |= XCB_MOD_MASK_SHIFT;
-    if (modifierFlags & flagWin)
-        modifiers |= superMask;
-    return modifiers;
+    uint16_t mask = 0;
+    if (modifiers & Qt::AltModifier)
+        mask |= altMask;
+    if (modifiers & Qt::ControlModifier)
+        mask |= XCB_MOD_MASK_CONTROL;
+    if (modifiers & Qt::ShiftModifier)
+        mask |= XCB_MOD_MASK_SHIFT;
+    if (modifiers & Qt::MetaModifier)
+        mask |= superMask;
+    return mask;
 }
 
 // A passive grab matches its modifiers exactly, so Caps Lock and Num Lock each need a grab of their own.
@@ -238,12 +223,12 @@ QList<uint16_t> GlobalHotkeys::Private::lockVariants(uint16_t modifiers) const
 }
 
 // Every variant of the combination, asked for without waiting for the answers.
-QList<xcb_void_cookie_t> GlobalHotkeys::Private::sendGrabs(const Registration &registration)
+QList<xcb_void_cookie_t> GlobalHotkeys::Private::sendGrabs(const Grab &grab)
 {
     QList<xcb_void_cookie_t> cookies;
     for (xcb_window_t root : roots) {
-        for (xcb_keycode_t keycode : registration.keycodes) {
-            for (uint16_t modifiers : lockVariants(registration.modifiers)) {
+        for (xcb_keycode_t keycode : grab.keycodes) {
+            for (uint16_t modifiers : lockVariants(grab.modifiers)) {
                 // owner_events false: the press is reported on the root even when our own
                 // window has the focus, so it always comes through the same path.
                 cookies.append(xcb_grab_key_checked(
@@ -256,10 +241,10 @@ QList<xcb_void_cookie_t> GlobalHotkeys::Private::sendGrabs(const Registration &r
 
 // Whether the server took every grab; another client holding one refuses it.
 // The first answer waited for brings all earlier ones with it.
-bool GlobalHotkeys::Private::granted(const QList<xcb_void_cookie_t> &grabs)
+bool GlobalHotkeys::Private::granted(const QList<xcb_void_cookie_t> &cookies)
 {
     bool refused = false;
-    for (xcb_void_cookie_t cookie : grabs) {
+    for (xcb_void_cookie_t cookie : cookies) {
         if (xcb_generic_error_t *error = xcb_request_check(connection, cookie)) {
             refused = true;
             std::free(error);
@@ -268,24 +253,44 @@ bool GlobalHotkeys::Private::granted(const QList<xcb_void_cookie_t> &grabs)
     return !refused;
 }
 
-void GlobalHotkeys::Private::ungrab(const Registration &registration)
+void GlobalHotkeys::Private::ungrab(const Grab &grab)
 {
     for (xcb_window_t root : roots) {
-        for (xcb_keycode_t keycode : registration.keycodes) {
-            for (uint16_t modifiers : lockVariants(registration.modifiers))
+        for (xcb_keycode_t keycode : grab.keycodes) {
+            for (uint16_t modifiers : lockVariants(grab.modifiers))
                 xcb_ungrab_key(connection, keycode, root, modifiers);
         }
     }
     xcb_flush(connection);
 }
 
-const GlobalHotkeys::Private::Registration *GlobalHotkeys::Private::find(xcb_keycode_t keycode, uint16_t state) const
+// The combination no longer taken here (the portal has it): its grab or its shortcut goes.
+void GlobalHotkeys::Private::release(QKeyCombination keys)
+{
+    for (qsizetype i = 0; i < grabs.size(); ++i) {
+        if (grabs[i].keys == keys) {
+            if (connectionAlive())
+                ungrab(grabs[i]);
+            grabs.removeAt(i);
+            break;
+        }
+    }
+    for (qsizetype i = 0; i < shortcuts.size(); ++i) {
+        if (shortcuts[i].keys == keys) {
+            delete shortcuts[i].shortcut.data();
+            shortcuts.removeAt(i);
+            break;
+        }
+    }
+}
+
+const GlobalHotkeys::Private::Grab *GlobalHotkeys::Private::find(xcb_keycode_t keycode, uint16_t state) const
 {
     // The lock bits are ignored; any other extra modifier (Ctrl+Shift+C for Ctrl+C) is no match.
     const uint16_t modifiers = state & keyboardModifierBits & ~(XCB_MOD_MASK_LOCK | numLockMask);
-    for (const Registration &registration : registrations) {
-        if (registration.modifiers == modifiers && registration.keycodes.contains(keycode))
-            return &registration;
+    for (const Grab &grab : grabs) {
+        if (grab.modifiers == modifiers && grab.keycodes.contains(keycode))
+            return &grab;
     }
     return nullptr;
 }
@@ -302,12 +307,33 @@ bool GlobalHotkeys::Private::isRepeat(xcb_keycode_t keycode, xcb_timestamp_t tim
     return released != lastRelease.cend() && *released == time;
 }
 
+GlobalHotkeys::Desktop GlobalHotkeys::Desktop::current()
+{
+    Desktop desktop;
+    const QString platform = QGuiApplication::platformName();
+    desktop.x11 = platform == u"xcb"_s;
+    // XWayland: an X11 client of a Wayland desktop, whose grabs see only keys going to X11 windows.
+    const bool xwayland = desktop.x11
+        && (!qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")
+            || qEnvironmentVariable("XDG_SESSION_TYPE") == u"wayland"_s);
+    desktop.waylandSession = platform == u"wayland"_s || xwayland;
+    if (desktop.waylandSession)
+        desktop.bus = QDBusConnection::sessionBus();
+    return desktop;
+}
+
 GlobalHotkeys::GlobalHotkeys(QWidget *window, QObject *parent)
+    : GlobalHotkeys(window, Desktop::current(), parent)
+{
+}
+
+GlobalHotkeys::GlobalHotkeys(QWidget *window, const Desktop &desktop, QObject *parent)
     : QObject(parent)
     , d(new Private)
 {
     d->window = window;
-    if (!qGuiApp || QGuiApplication::platformName() != u"xcb"_s)
+    d->desktop = desktop;
+    if (!desktop.x11 || !qGuiApp)
         return;
     auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
     if (!x11 || !x11->connection())
@@ -324,15 +350,15 @@ GlobalHotkeys::GlobalHotkeys(QWidget *window, QObject *parent)
 GlobalHotkeys::~GlobalHotkeys()
 {
     if (d->connectionAlive()) {
-        for (const Private::Registration &registration : std::as_const(d->registrations))
-            d->ungrab(registration);
+        for (const Private::Grab &grab : std::as_const(d->grabs))
+            d->ungrab(grab);
         // A round trip: when this returns, the server has let the combinations go.
         std::free(xcb_get_input_focus_reply(d->connection, xcb_get_input_focus(d->connection), nullptr));
     }
     if (d->keySymbols)
         xcb_key_symbols_free(d->keySymbols);
-    for (const QPointer<QShortcut> &shortcut : std::as_const(d->shortcuts))
-        delete shortcut.data();
+    for (const Private::FocusShortcut &shortcut : std::as_const(d->shortcuts))
+        delete shortcut.shortcut.data();
     delete d;
 }
 
@@ -341,105 +367,162 @@ bool GlobalHotkeys::isSystemWide() const
     return d->connection != nullptr;
 }
 
-int GlobalHotkeys::registerHotkey(int modifierFlags, int virtualKey)
+QString GlobalHotkeys::notice() const
 {
-    return registerHotkeys({ { modifierFlags, virtualKey } }).constFirst();
+    return d->notice;
 }
 
-QList<int> GlobalHotkeys::registerHotkeys(const QList<Combination> &combinations)
+QString GlobalHotkeys::text(QKeyCombination keys)
 {
-    if (isSystemWide())
-        return d->addGrabs(combinations);
-    QList<int> ids;
-    for (const Combination &combination : combinations) {
-        ids.append(modifierFlagsSupported(combination.modifierFlags)
-                ? d->addShortcut(this, combination.modifierFlags, combination.virtualKey)
-                : 0);
+    return QKeySequence(keys).toString(QKeySequence::NativeText);
+}
+
+bool GlobalHotkeys::registerHotkey(const Hotkey &hotkey)
+{
+    return registerHotkeys({ hotkey }).isEmpty();
+}
+
+QList<QKeyCombination> GlobalHotkeys::registerHotkeys(const QList<Hotkey> &hotkeys)
+{
+    QList<QKeyCombination> combinations;
+    for (const Hotkey &hotkey : hotkeys)
+        combinations.append(hotkey.keys);
+    QList<bool> held;
+    if (isSystemWide()) {
+        held = d->addGrabs(combinations);
+    } else {
+        for (QKeyCombination keys : std::as_const(combinations))
+            held.append(d->addShortcut(this, keys));
     }
-    return ids;
+
+    QList<QKeyCombination> refused;
+    for (qsizetype i = 0; i < hotkeys.size(); ++i) {
+        if (held[i])
+            d->taken.append(hotkeys[i]);
+        else
+            refused.append(hotkeys[i].keys);
+    }
+    if (d->desktop.waylandSession && !d->portalAsked) {
+        d->portalAsked = true;
+        // Once every owner has taken its combinations: a session binds only once.
+        QMetaObject::invokeMethod(this, &GlobalHotkeys::askPortal, Qt::QueuedConnection);
+    }
+    return refused;
 }
 
 // The keys and modifiers of a combination; nullopt when no key of this keyboard produces it.
-std::optional<GlobalHotkeys::Private::Registration> GlobalHotkeys::Private::combination(
-    int modifierFlags, int virtualKey) const
+std::optional<GlobalHotkeys::Private::Grab> GlobalHotkeys::Private::grabFor(QKeyCombination keys) const
 {
-    const xcb_keysym_t keysym = keysymForVirtualKey(virtualKey);
-    if (!modifierFlagsSupported(modifierFlags) || keysym == 0)
+    if (!isSupported(keys))
         return std::nullopt;
-    Registration registration;
-    registration.keycodes = keycodesFor(keysym);
-    registration.modifiers = x11Modifiers(modifierFlags);
-    if (registration.keycodes.isEmpty())
+    Grab grab;
+    grab.keys = keys;
+    grab.keycodes = keycodesFor(keysymFor(keys.key()));
+    grab.modifiers = x11Modifiers(keys.keyboardModifiers());
+    if (grab.keycodes.isEmpty())
         return std::nullopt;
-    return registration;
-}
-
-// As with the system's own hotkeys, a combination is held once.
-bool GlobalHotkeys::Private::isTaken(const Registration &registration) const
-{
-    return std::any_of(registrations.cbegin(), registrations.cend(),
-        [&registration](const Registration &taken) { return taken.isSameCombination(registration); });
+    return grab;
 }
 
 // Every combination's grabs go out first and their answers come back in one
 // round trip. Each combination takes every variant or none: a refusal releases
-// what it was granted (only our own grabs; another client's stay).
-QList<int> GlobalHotkeys::Private::addGrabs(const QList<GlobalHotkeys::Combination> &combinations)
+// what it was granted (only our own grabs; another client's stay). As with the
+// system's own hotkeys, a combination is held once.
+QList<bool> GlobalHotkeys::Private::addGrabs(const QList<QKeyCombination> &combinations)
 {
     struct Asked
     {
-        Registration registration;
-        QList<xcb_void_cookie_t> grabs;
+        Grab grab;
+        QList<xcb_void_cookie_t> cookies;
     };
     std::vector<std::optional<Asked>> asked;
-    for (const GlobalHotkeys::Combination &wanted : combinations) {
-        std::optional<Registration> registration = combination(wanted.modifierFlags, wanted.virtualKey);
-        const bool askedAlready = registration
-            && std::any_of(asked.cbegin(), asked.cend(), [&registration](const std::optional<Asked> &earlier) {
-                   return earlier && earlier->registration.isSameCombination(*registration);
-               });
-        if (!registration || askedAlready || isTaken(*registration)) {
+    for (QKeyCombination keys : combinations) {
+        std::optional<Grab> grab = grabFor(keys);
+        const auto same = [&grab](const Grab &other) { return other.isSameCombination(*grab); };
+        const bool askedAlready = grab && std::any_of(asked.cbegin(), asked.cend(), [&same](const auto &earlier) {
+            return earlier && same(earlier->grab);
+        });
+        if (!grab || askedAlready || std::any_of(grabs.cbegin(), grabs.cend(), same) || isTaken(keys)) {
             asked.emplace_back();
             continue;
         }
-        const QList<xcb_void_cookie_t> grabs = sendGrabs(*registration);
-        asked.push_back(Asked { std::move(*registration), grabs });
+        const QList<xcb_void_cookie_t> cookies = sendGrabs(*grab);
+        asked.push_back(Asked { std::move(*grab), cookies });
     }
 
-    QList<int> ids;
+    QList<bool> held;
     for (std::optional<Asked> &one : asked) {
         if (!one) {
-            ids.append(0);
-        } else if (!granted(one->grabs)) {
-            ungrab(one->registration);
-            ids.append(0);
+            held.append(false);
+        } else if (!granted(one->cookies)) {
+            ungrab(one->grab);
+            held.append(false);
         } else {
-            one->registration.id = nextId++;
-            registrations.append(one->registration);
-            ids.append(one->registration.id);
+            grabs.append(one->grab);
+            held.append(true);
         }
     }
-    return ids;
+    return held;
 }
 
-int GlobalHotkeys::Private::addShortcut(GlobalHotkeys *q, int modifierFlags, int virtualKey)
+bool GlobalHotkeys::Private::addShortcut(GlobalHotkeys *q, QKeyCombination keys)
 {
-    const int key = qtKeyForVirtualKey(virtualKey);
-    if (key == 0 || !window)
-        return 0;
-    auto *shortcut = new QShortcut(QKeySequence(QKeyCombination(qtModifiers(modifierFlags), Qt::Key(key))), window);
+    const bool takenAlready = isTaken(keys)
+        || std::any_of(shortcuts.cbegin(), shortcuts.cend(), [keys](const FocusShortcut &s) { return s.keys == keys; });
+    if (!isSupported(keys) || !window || takenAlready)
+        return false;
+    auto *shortcut = new QShortcut(QKeySequence(keys), window);
     shortcut->setContext(Qt::ApplicationShortcut);
     shortcut->setAutoRepeat(false);
-    const int id = nextId++;
-    QObject::connect(shortcut, &QShortcut::activated, q, [q, id] { Q_EMIT q->hotkeyPressed(id, 0); });
-    shortcuts.append(shortcut);
-    return id;
+    QObject::connect(shortcut, &QShortcut::activated, q, [q, keys] { Q_EMIT q->pressed(keys); });
+    shortcuts.append({ keys, shortcut });
+    return true;
+}
+
+void GlobalHotkeys::askPortal()
+{
+    if (d->taken.isEmpty())
+        return;
+    d->portal = new PortalShortcuts(d->desktop.bus, this);
+    connect(d->portal, &PortalShortcuts::bound, this, &GlobalHotkeys::takeOverBound);
+    connect(d->portal, &PortalShortcuts::refused, this, [this] { setNotice(onlyWhileFocused); });
+    connect(d->portal, &PortalShortcuts::activated, this, [this](const QString &id) {
+        for (QKeyCombination keys : std::as_const(d->viaPortal)) {
+            if (portalId(keys) == id)
+                Q_EMIT pressed(keys);
+        }
+    });
+    QList<PortalShortcuts::Shortcut> shortcuts;
+    for (const Hotkey &hotkey : std::as_const(d->taken))
+        shortcuts.append({ portalId(hotkey.keys), hotkey.description, PortalShortcuts::trigger(hotkey.keys) });
+    d->portal->bind(shortcuts);
+}
+
+// The desktop delivers what it bound whatever window has the focus: those
+// combinations are no longer taken here as well, so no press counts twice.
+void GlobalHotkeys::takeOverBound(const QStringList &ids)
+{
+    for (const Hotkey &hotkey : std::as_const(d->taken)) {
+        if (ids.contains(portalId(hotkey.keys)) && !d->viaPortal.contains(hotkey.keys)) {
+            d->release(hotkey.keys);
+            d->viaPortal.append(hotkey.keys);
+        }
+    }
+    setNotice(d->viaPortal.size() == d->taken.size() ? QString() : onlyWhileFocused);
+}
+
+void GlobalHotkeys::setNotice(const QString &notice)
+{
+    if (d->notice == notice)
+        return;
+    d->notice = notice;
+    Q_EMIT noticeChanged(notice);
 }
 
 bool GlobalHotkeys::Private::handleKeyPress(GlobalHotkeys *q, const xcb_key_press_event_t *key)
 {
-    const Registration *registration = find(key->detail, key->state);
-    if (!registration)
+    const Grab *grab = find(key->detail, key->state);
+    if (!grab)
         return false;
     const bool repeat = isRepeat(key->detail, key->time);
     heldKeys.insert(key->detail);
@@ -447,16 +530,16 @@ bool GlobalHotkeys::Private::handleKeyPress(GlobalHotkeys *q, const xcb_key_pres
         return true;
     // Delivered from the event loop, not from inside the native event handling: the
     // command may open a modal window with an event loop of its own.
-    const int id = registration->id;
+    const QKeyCombination keys = grab->keys;
     QMetaObject::invokeMethod(
-        q, [q, id] { Q_EMIT q->hotkeyPressed(id, 0); }, Qt::QueuedConnection);
+        q, [q, keys] { Q_EMIT q->pressed(keys); }, Qt::QueuedConnection);
     return true;
 }
 
 bool GlobalHotkeys::Private::handleKeyRelease(const xcb_key_release_event_t *key)
 {
-    for (const Registration &registration : std::as_const(registrations)) {
-        if (registration.keycodes.contains(key->detail)) {
+    for (const Grab &grab : std::as_const(grabs)) {
+        if (grab.keycodes.contains(key->detail)) {
             heldKeys.remove(key->detail);
             lastRelease.insert(key->detail, key->time);
             return true;

@@ -1,8 +1,10 @@
 #pragma once
 
-#include <array>
+#include <QKeyCombination>
 
-// The ten system-wide combinations, in registration order. Modifier flag 2 is Ctrl.
+#include <array>
+#include <optional>
+
 enum class ContestCommand {
     RiskValue10,
     RiskValue20,
@@ -16,28 +18,43 @@ enum class ContestCommand {
     StartCountdown,
 };
 
+// One system-wide combination and the contest command it runs.
 struct HotkeyRow
 {
-    int modifierFlags; // 2 = Ctrl, 0 = none
-    int virtualKey; // Windows virtual-key code: '1'..'3', 'C', 'V', 'X', F1..F5
+    QKeyCombination keys;
     ContestCommand command;
-    const char16_t *keys; // as the quiz master reads them on the keyboard
+    const char16_t *words; // what the command does, as its button says it
 };
 
-inline constexpr int hotkeyModifierCtrl = 2;
-
+// The ten combinations, in the order they are taken at start.
 inline constexpr std::array<HotkeyRow, 10> hotkeyTable { {
-    { hotkeyModifierCtrl, 49, ContestCommand::RiskValue10, u"Ctrl+1" },
-    { hotkeyModifierCtrl, 50, ContestCommand::RiskValue20, u"Ctrl+2" },
-    { hotkeyModifierCtrl, 51, ContestCommand::RiskValue30, u"Ctrl+3" },
-    { hotkeyModifierCtrl, 67, ContestCommand::Draw, u"Ctrl+C" },
-    { 0, 116, ContestCommand::CoverScreen, u"F5" },
-    { hotkeyModifierCtrl, 86, ContestCommand::ToggleAnswer, u"Ctrl+V" },
-    { 0, 112, ContestCommand::TypeCompulsory, u"F1" },
-    { 0, 113, ContestCommand::TypeBuzzer, u"F2" },
-    { 0, 114, ContestCommand::TypeRisk, u"F3" },
-    { hotkeyModifierCtrl, 88, ContestCommand::StartCountdown, u"Ctrl+X" },
+    { Qt::CTRL | Qt::Key_1, ContestCommand::RiskValue10, u"10分" },
+    { Qt::CTRL | Qt::Key_2, ContestCommand::RiskValue20, u"20分" },
+    { Qt::CTRL | Qt::Key_3, ContestCommand::RiskValue30, u"30分" },
+    { Qt::CTRL | Qt::Key_C, ContestCommand::Draw, u"随机出题" },
+    { QKeyCombination(Qt::Key_F5), ContestCommand::CoverScreen, u"全屏封面" },
+    { Qt::CTRL | Qt::Key_V, ContestCommand::ToggleAnswer, u"显隐答案" },
+    { QKeyCombination(Qt::Key_F1), ContestCommand::TypeCompulsory, u"必答题" },
+    { QKeyCombination(Qt::Key_F2), ContestCommand::TypeBuzzer, u"抢答题" },
+    { QKeyCombination(Qt::Key_F3), ContestCommand::TypeRisk, u"风险题" },
+    { Qt::CTRL | Qt::Key_X, ContestCommand::StartCountdown, u"计时" },
 } };
 
-// Rows are compared in this order when a notification arrives (1-based row numbers).
-inline constexpr std::array<int, 10> hotkeyDispatchOrder { 1, 2, 3, 4, 5, 7, 6, 8, 9, 10 };
+// The row of a command, and the command of a combination (none for a combination not in the table).
+constexpr const HotkeyRow &hotkeyRow(ContestCommand command)
+{
+    for (const HotkeyRow &row : hotkeyTable) {
+        if (row.command == command)
+            return row;
+    }
+    return hotkeyTable.front(); // every command has its row
+}
+
+constexpr std::optional<ContestCommand> hotkeyCommand(QKeyCombination keys)
+{
+    for (const HotkeyRow &row : hotkeyTable) {
+        if (row.keys == keys)
+            return row.command;
+    }
+    return std::nullopt;
+}

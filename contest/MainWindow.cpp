@@ -22,6 +22,7 @@
 #include <QLabel>
 #include <QPainter>
 
+#include <cstdio>
 #include <functional>
 
 using namespace Qt::StringLiterals;
@@ -42,6 +43,7 @@ constexpr int countdownPixelSize = 80;
 const QColor countdownRed(0xd0, 0x10, 0x10);
 // Under the plate, above 必答题: the plate's own place stays as it is.
 const QRect timeUpPlace { 9, 294, 224, 38 };
+const QRect hotkeyNoticePlace { 253, 128, 490, 26 };
 
 struct CommandButton
 {
@@ -51,17 +53,15 @@ struct CommandButton
     const char16_t *words;
 };
 
-constexpr CommandButton commandButtons[] = {
-    { u"超级按钮1", { 30, 337, 180, 68 }, u"button-compulsory", u"必答题" },
-    { u"超级按钮3", { 30, 431, 180, 68 }, u"button-buzzer", u"抢答题" },
-    { u"超级按钮2", { 30, 523, 180, 68 }, u"button-risk", u"风险题" },
-    { u"超级按钮4", { 23, 630, 90, 40 }, u"button-countdown", u"计时" },
-    { u"超级按钮5", { 127, 630, 90, 40 }, u"button-scores", u"录分" },
-    { u"超级按钮6", { 23, 684, 90, 40 }, u"button-bank", u"题库" },
-    { u"超级按钮7", { 127, 684, 90, 40 }, u"button-settings", u"设置" },
-    { u"超级按钮8", { 402, 675, 210, 60 }, u"button-draw", u"随机出题" },
-    { u"超级按钮9", { 658, 675, 210, 60 }, u"button-answer", u"显隐答案" },
-};
+constexpr CommandButton compulsoryButton { u"超级按钮1", { 30, 337, 180, 68 }, u"button-compulsory", u"必答题" };
+constexpr CommandButton buzzerButton { u"超级按钮3", { 30, 431, 180, 68 }, u"button-buzzer", u"抢答题" };
+constexpr CommandButton riskButton { u"超级按钮2", { 30, 523, 180, 68 }, u"button-risk", u"风险题" };
+constexpr CommandButton countdownButton { u"超级按钮4", { 23, 630, 90, 40 }, u"button-countdown", u"计时" };
+constexpr CommandButton scoresButton { u"超级按钮5", { 127, 630, 90, 40 }, u"button-scores", u"录分" };
+constexpr CommandButton bankButton { u"超级按钮6", { 23, 684, 90, 40 }, u"button-bank", u"题库" };
+constexpr CommandButton settingsButton { u"超级按钮7", { 127, 684, 90, 40 }, u"button-settings", u"设置" };
+constexpr CommandButton drawButton { u"超级按钮8", { 402, 675, 210, 60 }, u"button-draw", u"随机出题" };
+constexpr CommandButton answerButton { u"超级按钮9", { 658, 675, 210, 60 }, u"button-answer", u"显隐答案" };
 
 constexpr Qt::Alignment textAlignment = Qt::AlignLeft | Qt::AlignTop;
 
@@ -74,6 +74,14 @@ PictureBox *addPictureBox(
     if (!artwork.isEmpty())
         box->setArtwork(artwork);
     return box;
+}
+
+ImageButton *addCommandButton(DesignLayout &design, QWidget *parent, const CommandButton &entry)
+{
+    auto *button = new ImageButton(QString::fromUtf16(entry.artwork), QString::fromUtf16(entry.words), parent);
+    button->setObjectName(QString::fromUtf16(entry.name));
+    design.place(button, entry.place);
+    return button;
 }
 
 TransparentLabel *addTextLabel(DesignLayout &design, QWidget *parent, const QString &name, const QRect &place,
@@ -188,17 +196,27 @@ void MainWindow::createControls()
     // Small enough that a three-digit count fits the 208-pixel line.
     m_design.setFont(m_countLine, pixelFont(font().family(), 12));
 
-    for (const CommandButton &entry : commandButtons) {
-        auto *button = new ImageButton(QString::fromUtf16(entry.artwork), QString::fromUtf16(entry.words), this);
-        button->setObjectName(QString::fromUtf16(entry.name));
-        m_design.place(button, entry.place);
-    }
-    m_typeButtons = { findChild<ImageButton *>(u"超级按钮1"_s), findChild<ImageButton *>(u"超级按钮3"_s),
-        findChild<ImageButton *>(u"超级按钮2"_s) };
+    m_typeButtons = { addCommandButton(m_design, this, compulsoryButton),
+        addCommandButton(m_design, this, buzzerButton), addCommandButton(m_design, this, riskButton) };
+    m_countdownButton = addCommandButton(m_design, this, countdownButton);
+    m_scoresButton = addCommandButton(m_design, this, scoresButton);
+    m_bankButton = addCommandButton(m_design, this, bankButton);
+    m_settingsButton = addCommandButton(m_design, this, settingsButton);
+    m_drawButton = addCommandButton(m_design, this, drawButton);
+    m_answerButton = addCommandButton(m_design, this, answerButton);
 
     m_hotkeyTarget = new QLabel(this);
     m_hotkeyTarget->setObjectName(u"标签20"_s);
     m_design.place(m_hotkeyTarget, { -24, 328, 16, 16 });
+
+    // Under the title strip, left of where a buzzer round's winner shows.
+    m_hotkeyNotice = new PlateLabel(QColor(255, 255, 255, 220), QColor(0xb0, 0, 0), 0, this);
+    m_hotkeyNotice->setObjectName(u"热键状态"_s);
+    m_hotkeyNotice->setAlignment(Qt::AlignCenter);
+    m_hotkeyNotice->setWordWrap(true);
+    m_design.setFont(m_hotkeyNotice, pixelFont(font().family(), 12, true));
+    m_design.place(m_hotkeyNotice, hotkeyNoticePlace);
+    m_hotkeyNotice->hide();
 }
 
 // The last five seconds turn the plate red under white digits; at 0 it stays
@@ -240,14 +258,17 @@ void MainWindow::applyFontSizes()
 void MainWindow::registerHotkeys()
 {
     m_hotkeys = new GlobalHotkeys(this, this);
-    ContestState &state = m_screen.state();
-    QList<GlobalHotkeys::Combination> combinations;
-    for (const auto &row : hotkeyTable)
-        combinations.append({ row.modifierFlags, row.virtualKey });
-    const QList<int> ids = m_hotkeys->registerHotkeys(combinations);
-    for (std::size_t row = 0; row < hotkeyTable.size(); ++row)
-        state.hotkeyIds[row] = ids[qsizetype(row)];
-    connect(m_hotkeys, &GlobalHotkeys::hotkeyPressed, &m_screen, &ContestScreen::dispatchHotkey);
+    QList<GlobalHotkeys::Hotkey> hotkeys;
+    for (const HotkeyRow &row : hotkeyTable)
+        hotkeys.append({ row.keys, QString::fromUtf16(row.words) });
+    m_refusedHotkeys = m_hotkeys->registerHotkeys(hotkeys);
+    connect(m_hotkeys, &GlobalHotkeys::pressed, &m_screen, &ContestScreen::dispatchHotkey);
+    connect(m_hotkeys, &GlobalHotkeys::noticeChanged, this, [this](const QString &notice) {
+        // Also for whoever started the program from a terminal (run-contest.sh).
+        if (!notice.isEmpty())
+            std::fputs(qPrintable(u"quizhost："_s + notice + u'\n'), stderr);
+        m_screen.setHotkeyNotice(notice);
+    });
 }
 
 void MainWindow::hideAnswerAndBadges()
@@ -260,28 +281,36 @@ void MainWindow::hideAnswerAndBadges()
 
 void MainWindow::connectCommands()
 {
-    auto onClick = [this](const QString &name, const std::function<void()> &action) {
-        connect(findChild<ImageButton *>(name), &ImageButton::clicked, this, action);
+    auto onClick = [this](ImageButton *button, const std::function<void()> &action) {
+        connect(button, &ImageButton::clicked, this, action);
     };
     auto command = [this](ContestCommand c) { return [this, c] { m_screen.runCommand(c); }; };
 
-    onClick(u"超级按钮1"_s, command(ContestCommand::TypeCompulsory));
-    onClick(u"超级按钮3"_s, command(ContestCommand::TypeBuzzer));
-    onClick(u"超级按钮2"_s, command(ContestCommand::TypeRisk));
-    onClick(u"超级按钮4"_s, command(ContestCommand::StartCountdown));
-    onClick(u"超级按钮5"_s, [this] { Q_EMIT scoreboardRequested(); });
-    onClick(u"超级按钮6"_s, [this] { Q_EMIT bankRequested(); });
-    onClick(u"超级按钮7"_s, [this] { Q_EMIT settingsRequested(); });
-    onClick(u"超级按钮8"_s, command(ContestCommand::Draw));
-    onClick(u"超级按钮9"_s, command(ContestCommand::ToggleAnswer));
-    onClick(u"分值按钮1"_s, command(ContestCommand::RiskValue10));
-    onClick(u"分值按钮2"_s, command(ContestCommand::RiskValue20));
-    onClick(u"分值按钮3"_s, command(ContestCommand::RiskValue30));
+    onClick(m_typeButtons[0], command(ContestCommand::TypeCompulsory));
+    onClick(m_typeButtons[1], command(ContestCommand::TypeBuzzer));
+    onClick(m_typeButtons[2], command(ContestCommand::TypeRisk));
+    onClick(m_countdownButton, command(ContestCommand::StartCountdown));
+    onClick(m_scoresButton, [this] { Q_EMIT scoreboardRequested(); });
+    onClick(m_bankButton, [this] { Q_EMIT bankRequested(); });
+    onClick(m_settingsButton, [this] { Q_EMIT settingsRequested(); });
+    onClick(m_drawButton, command(ContestCommand::Draw));
+    onClick(m_answerButton, command(ContestCommand::ToggleAnswer));
+    onClick(m_badges[0], command(ContestCommand::RiskValue10));
+    onClick(m_badges[1], command(ContestCommand::RiskValue20));
+    onClick(m_badges[2], command(ContestCommand::RiskValue30));
     connect(m_banner, &PictureBox::doubleClicked, this, &MainWindow::settingsRequested);
 
     connect(&m_screen, &ContestScreen::screenChanged, this, &MainWindow::showScreenState);
     connect(&m_screen, &ContestScreen::countdownTimerSet, this, &MainWindow::setCountdownTimer);
     connect(m_clock, &QTimer::timeout, &m_screen, &ContestScreen::countdownTick);
+}
+
+QStringList MainWindow::refusedHotkeys() const
+{
+    QStringList refused;
+    for (QKeyCombination keys : std::as_const(m_refusedHotkeys))
+        refused << GlobalHotkeys::text(keys);
+    return refused;
 }
 
 void MainWindow::showScreenState()
@@ -301,6 +330,9 @@ void MainWindow::showScreenState()
     m_design.setFont(m_countdown, fittingCountdownFont(s.countdownText, m_design.designGeometry(m_countdown).width()));
     m_countdown->setText(s.countdownText);
     showTimeLook(s);
+    m_hotkeyNotice->setText(s.hotkeyNotice);
+    m_hotkeyNotice->setAccessibleName(s.hotkeyNotice);
+    m_hotkeyNotice->setVisible(!s.hotkeyNotice.isEmpty());
     // Once a type is chosen a draw is near: its fonts are made ready now,
     // after this frame, so the first question appears as fast as the next.
     if (!s.typeLine.isEmpty() && !m_questionFontsPrepared) {

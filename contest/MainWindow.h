@@ -34,8 +34,10 @@ public:
     // Every control's place in design pixels: what lies over the screen (the
     // buzzers' round) is placed in the same design.
     DesignLayout &design() { return m_design; }
-    // The system-wide key combinations this screen registered.
+    // The system-wide key combinations this screen registered, and those of
+    // them another program holds (as words, "Ctrl+F1"), named once the program is up.
     GlobalHotkeys *hotkeys() const { return m_hotkeys; }
+    QStringList refusedHotkeys() const;
 
     // Font size used when "font.ini" gives none (missing key, or not a number).
     static constexpr int defaultTextPointSize = 28;
@@ -66,6 +68,7 @@ private:
 
     ContestScreen &m_screen;
     GlobalHotkeys *m_hotkeys = nullptr;
+    QList<QKeyCombination> m_refusedHotkeys; // held by another program, named once the window is up
     DesignLayout m_design; // every control's geometry and font, in design pixels
     DesignBackground m_background;
     ScreenPlacement *m_placement = nullptr;
@@ -83,7 +86,14 @@ private:
     TransparentLabel *m_countdown = nullptr; // 透明标签3
     QLabel *m_lastSecondsPlate = nullptr; // red under the digits in the last seconds
     QLabel *m_timeUp = nullptr; // "时间到" under the plate
-    std::array<ImageButton *, 3> m_typeButtons {}; // 必答题, 抢答题, 风险题
+    std::array<ImageButton *, 3> m_typeButtons {}; // 超级按钮1, 3, 2: 必答题, 抢答题, 风险题
+    ImageButton *m_countdownButton = nullptr; // 超级按钮4
+    ImageButton *m_scoresButton = nullptr; // 超级按钮5
+    ImageButton *m_bankButton = nullptr; // 超级按钮6
+    ImageButton *m_settingsButton = nullptr; // 超级按钮7
+    ImageButton *m_drawButton = nullptr; // 超级按钮8
+    ImageButton *m_answerButton = nullptr; // 超级按钮9
     TransparentLabel *m_countLine = nullptr; // 透明标签6
     QLabel *m_hotkeyTarget = nullptr; // 标签20
+    QLabel *m_hotkeyNotice = nullptr; // 热键状态: why the hotkeys work only while the program has the focus
 };

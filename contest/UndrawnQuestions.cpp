@@ -3,6 +3,7 @@
 #include "ContestRecord.h"
 #include "DbConnection.h"
 #include "Recordset.h"
+#include "TableRows.h"
 
 #include <QVariantList>
 
@@ -57,12 +58,7 @@ Outcome fetchRow(Recordset &recordset, const QString &type, std::optional<int> v
     if (recordset.atEnd())
         return Outcome::failure(u"题目在抽取时已不在题库中"_s);
     drawn = ContestRecordWrites::drawnFromRow(recordset);
-    question.id = drawn.number;
-    question.type = drawn.type;
-    question.value = drawn.value; // what a right answer is worth, for the host's buttons
-    question.text = drawn.text;
-    question.answer = drawn.answer;
-    question.timeLimit = recordset.readText(u"限时"_s);
+    question = TableRows::question(recordset); // its 分值 is what a right answer is worth, for the host's buttons
     return Outcome::success();
 }
 

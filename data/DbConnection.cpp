@@ -14,9 +14,8 @@ DbConnection::~DbConnection()
     close();
 }
 
-bool DbConnection::open(const QString &path, const QString &password)
+bool DbConnection::open(const QString &path)
 {
-    Q_UNUSED(password)
     close();
     m_path = path;
     m_lastError.clear();

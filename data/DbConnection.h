@@ -18,9 +18,8 @@ public:
     DbConnection() = default;
     ~DbConnection();
 
-    // Opens the existing file read-write. The password is accepted for the
-    // callers' sake; the store has none.
-    bool open(const QString &path, const QString &password = {});
+    // Opens the existing file read-write.
+    bool open(const QString &path);
     void close();
     bool isOpen() const { return m_db != nullptr; }
     QString path() const { return m_path; }

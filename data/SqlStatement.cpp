@@ -172,6 +172,11 @@ bool SqlStatement::rebind(const QVariantList &values)
     return true;
 }
 
+bool SqlStatement::isReadOnly() const
+{
+    return m_stmt && sqlite3_stmt_readonly(m_stmt) != 0;
+}
+
 int SqlStatement::columnCount() const
 {
     return m_stmt ? sqlite3_column_count(m_stmt) : 0;
@@ -180,16 +185,6 @@ int SqlStatement::columnCount() const
 QString SqlStatement::columnName(int column) const
 {
     return fromUtf8(sqlite3_column_name(m_stmt, column));
-}
-
-QString SqlStatement::columnTable(int column) const
-{
-    return fromUtf8(sqlite3_column_table_name(m_stmt, column));
-}
-
-QString SqlStatement::columnOrigin(int column) const
-{
-    return fromUtf8(sqlite3_column_origin_name(m_stmt, column));
 }
 
 QVariant SqlStatement::value(int column) const
@@ -210,11 +205,4 @@ QVariant SqlStatement::value(int column) const
     default:
         return QVariant();
     }
-}
-
-QString quotedName(const QString &name)
-{
-    QString quoted = name;
-    quoted.replace(u'"', u"\"\""_s);
-    return u'"' + quoted + u'"';
 }

@@ -35,10 +35,11 @@ public:
     // Ends the current run, releasing what it holds of the database.
     void reset();
 
+    // True when running it changes nothing in the database file (a query).
+    bool isReadOnly() const;
+
     int columnCount() const;
     QString columnName(int column) const;
-    QString columnTable(int column) const; // empty for an expression
-    QString columnOrigin(int column) const; // the table column it reads
     QVariant value(int column) const; // null, qint64, double, QString or QByteArray
 
     sqlite3_stmt *handle() const { return m_stmt; }
@@ -52,6 +53,3 @@ private:
     QString m_error;
     int m_errorCode = 0;
 };
-
-// Quotes a table or column name for SQL text.
-QString quotedName(const QString &name);

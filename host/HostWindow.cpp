@@ -2,9 +2,13 @@
 
 #include "BuzzerPanel.h"
 #include "ContestCommands.h"
+#include "GlobalHotkeys.h"
 #include "HostPlacement.h"
 #include "HotkeyTable.h"
+#include "JoinScreen.h"
 #include "MessageBox.h"
+#include "PhoneControl.h"
+#include "PhonePanel.h"
 #include "PixelFont.h"
 #include "PlateLabel.h"
 #include "RehearsalMark.h"
@@ -29,34 +33,19 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// The words of each contest command's button; the hotkey comes from the hotkey table.
-struct CommandWords
-{
-    ContestCommand command;
-    const char16_t *words;
+// The contest commands' buttons in their order; each says its words and its hotkey.
+constexpr ContestCommand commandOrder[] = {
+    ContestCommand::TypeCompulsory,
+    ContestCommand::TypeBuzzer,
+    ContestCommand::TypeRisk,
+    ContestCommand::RiskValue10,
+    ContestCommand::RiskValue20,
+    ContestCommand::RiskValue30,
+    ContestCommand::Draw,
+    ContestCommand::StartCountdown,
+    ContestCommand::ToggleAnswer,
+    ContestCommand::CoverScreen,
 };
-
-constexpr CommandWords commandWords[] = {
-    { ContestCommand::TypeCompulsory, u"必答题" },
-    { ContestCommand::TypeBuzzer, u"抢答题" },
-    { ContestCommand::TypeRisk, u"风险题" },
-    { ContestCommand::RiskValue10, u"10分" },
-    { ContestCommand::RiskValue20, u"20分" },
-    { ContestCommand::RiskValue30, u"30分" },
-    { ContestCommand::Draw, u"随机出题" },
-    { ContestCommand::StartCountdown, u"计时" },
-    { ContestCommand::ToggleAnswer, u"显隐答案" },
-    { ContestCommand::CoverScreen, u"全屏封面" },
-};
-
-QString hotkeyOf(ContestCommand command)
-{
-    for (const HotkeyRow &row : hotkeyTable) {
-        if (row.command == command)
-            return QString::fromUtf16(row.keys);
-    }
-    return {};
-}
 
 const QString noQuestion = u"（尚未出题）"_s;
 constexpr int pointsPerClick = 10;
@@ -154,7 +143,7 @@ HostWindow::~HostWindow() = default;
 void HostWindow::showRehearsalMark()
 {
     setWindowTitle(u"主持人屏幕（彩排）"_s);
-    new RehearsalMark(this);
+    m_labels.push_back(new RehearsalMark(this));
     applyFontSizes();
 }
 
@@ -162,6 +151,7 @@ QLabel *HostWindow::addLabel(const QString &objectName, QWidget *parent)
 {
     auto *label = new QLabel(parent);
     label->setObjectName(objectName);
+    m_labels.push_back(label);
     return label;
 }
 
@@ -274,25 +264,50 @@ QWidget *HostWindow::createBuzzerPanel(QWidget *parent)
     return panel;
 }
 
+void HostWindow::showPhones(PhoneControl &phones)
+{
+    if (m_phonePanel)
+        return;
+    m_phonePanel = new PhonePanel(phones, m_teamsPanel);
+    // Another roster: other teams to list.
+    connect(&m_console, &HostConsole::scoresChanged, m_phonePanel, &PhonePanel::showPhones);
+    // Their codes over the hall, among the contest's commands after the buzzers' key.
+    const int column = int(std::size(commandOrder)) - commandsPerRow + 1;
+    connect(addCommandButton(m_commandGrid, 1, column, u"扫码加入"_s, GlobalHotkeys::text(JoinScreen::keys)),
+        &QPushButton::clicked, &phones, &PhoneControl::requestJoinScreen);
+    m_phonePanel->show();
+    applyFontSizes();
+}
+
+int HostWindow::phonePanelHeight(int room) const
+{
+    if (!m_phonePanel)
+        return 0;
+    // Two thirds; where many teams leave little room, all but the last steps' heading and latest line.
+    const int steps = linesHeight(m_steps->font(), u"国\n国"_s);
+    return std::max(0, std::max(room * 2 / 3, std::min(room - steps, m_phonePanel->minimumSizeHint().height())));
+}
+
 QWidget *HostWindow::createCommandPanel()
 {
     auto *panel = new QWidget(this);
     auto *grid = new QGridLayout(panel);
+    m_commandGrid = grid;
     grid->setContentsMargins(0, 0, 0, 0);
     // The types and values on the first row, the question's own commands on
     // the second, the other windows on the third.
     int index = 0;
-    for (const CommandWords &entry : commandWords) {
-        const ContestCommand command = entry.command;
+    for (const ContestCommand command : commandOrder) {
         const int row = index < commandsPerRow ? 0 : 1;
         const int column = index < commandsPerRow ? index : index - commandsPerRow;
-        QPushButton *button = addCommandButton(grid, row, column, QString::fromUtf16(entry.words), hotkeyOf(command));
+        const HotkeyRow &hotkey = hotkeyRow(command);
+        QPushButton *button
+            = addCommandButton(grid, row, column, QString::fromUtf16(hotkey.words), GlobalHotkeys::text(hotkey.keys));
         connect(button, &QPushButton::clicked, this, [this, command] { m_commands.run(command); });
         ++index;
     }
     // The buzzers' own key, after the question's commands.
-    connect(
-        addCommandButton(grid, 1, index - commandsPerRow, u"开始抢答"_s, QString::fromUtf16(BuzzerPanel::hostKeyText)),
+    connect(addCommandButton(grid, 1, index - commandsPerRow, u"开始抢答"_s, GlobalHotkeys::text(BuzzerPanel::hostKey)),
         &QPushButton::clicked, this, [this] { m_commands.armBuzzers(); });
     connect(addCommandButton(grid, 2, 0, u"录分"_s, {}), &QPushButton::clicked, this,
         [this] { m_commands.openScoreboard(); });
@@ -308,6 +323,12 @@ QWidget *HostWindow::createCommandPanel()
         [this] { undoOrRedo(false); });
     for (int column = 0; column < commandsPerRow; ++column)
         grid->setColumnStretch(column, 1);
+    // Under the buttons that name the hotkeys: where they do not work system-wide.
+    m_hotkeyNotice = addLabel(u"热键状态"_s, panel);
+    m_hotkeyNotice->setWordWrap(true);
+    setTextColour(m_hotkeyNotice, QColor(0xb0, 0x00, 0x00));
+    m_hotkeyNotice->hide();
+    grid->addWidget(m_hotkeyNotice, 3, 0, 1, commandsPerRow);
     return panel;
 }
 
@@ -355,6 +376,19 @@ void HostWindow::showContest()
     m_counts->setText(lines.join(u'\n'));
     showValueButtons();
     showSteps();
+    showHotkeyNotice();
+}
+
+void HostWindow::showHotkeyNotice()
+{
+    const QString notice = m_console.contest().screen().hotkeyNotice;
+    m_hotkeyNotice->setText(notice);
+    m_hotkeyNotice->setAccessibleName(notice);
+    if (m_hotkeyNotice->isVisibleTo(this) != !notice.isEmpty()) {
+        // The commands' strip grows by the line: the panels take their places again.
+        m_hotkeyNotice->setVisible(!notice.isEmpty());
+        layOutPanels();
+    }
 }
 
 void HostWindow::showSteps()
@@ -493,7 +527,7 @@ void HostWindow::applyFontSizes()
     for (QPushButton *button : m_buttons)
         button->setFont(pixelFont(family, base, true));
     // One weight for every text: each weight of the CJK face costs about 4 MB.
-    for (QLabel *label : findChildren<QLabel *>())
+    for (QLabel *label : m_labels)
         label->setFont(pixelFont(family, base, true));
     m_type->setFont(pixelFont(family, base * 5 / 4, true));
     m_question->setFont(pixelFont(family, base * 5 / 4, true));
@@ -501,6 +535,8 @@ void HostWindow::applyFontSizes()
     m_answerState->setFont(pixelFont(family, base, true));
     m_countdown->setFont(pixelFont(family, base * 3, true));
     m_buzzerWinner->setFont(pixelFont(family, base * 3 / 2, true));
+    if (m_phonePanel)
+        m_phonePanel->setTextFont(pixelFont(family, std::max(smallestBaseFont, base * 7 / 8), true));
     for (const TeamRow &row : m_teams)
         row.score->setFont(pixelFont(family, base, true));
     m_base = base;
@@ -560,7 +596,11 @@ void HostWindow::layOutPanels()
     const int countsTop = teams * (rowHeight + rowGap) + gap;
     m_counts->setGeometry(0, countsTop, teamsWidth, countsHeight);
     const int stepsTop = countsTop + countsHeight + gap;
-    m_steps->setGeometry(0, stepsTop, teamsWidth, std::max(0, columnHeight - stepsTop));
+    const int phonesHeight = phonePanelHeight(std::max(0, columnHeight - stepsTop - gap));
+    m_steps->setGeometry(
+        0, stepsTop, teamsWidth, std::max(0, columnHeight - stepsTop - (phonesHeight ? phonesHeight + gap : 0)));
+    if (m_phonePanel)
+        m_phonePanel->setGeometry(0, columnHeight - phonesHeight, teamsWidth, phonesHeight);
 
     // The texts cut to their widths again.
     const Scores &scores = m_console.scores();

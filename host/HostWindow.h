@@ -13,6 +13,8 @@ class BuzzerBoard;
 class ContestCommands;
 class ContestScreen;
 class HostPlacement;
+class PhoneControl;
+class PhonePanel;
 class QLabel;
 class Scores;
 class QGridLayout;
@@ -23,9 +25,10 @@ class QScrollArea;
 // it, on the laptop while the hall sees the contest screen. The question with
 // its answer always, the countdown, the questions left of every kind, the
 // scores with "+" and "−", the last steps of the contest record, the
-// buzzers' round, a small picture of the hall's screen, and every contest
-// command as a button with its hotkey. It is a second view of the contest
-// screen's state: every command goes to the contest's commands.
+// buzzers' round, a small picture of the hall's screen, every contest
+// command as a button with its hotkey, and, when the program has the
+// phones' server, the phones under the last steps. It is a second view of the
+// contest screen's state: every command goes to the contest's commands.
 //
 // Every part has a place that depends on the window's size (and the number
 // of teams) alone: a long question or answer scrolls, the buzzers' lines
@@ -72,6 +75,10 @@ public:
     // Draws what the hall sees now into the small picture.
     void takeHallPicture();
 
+    // The phones' place under the last steps, and 扫码加入 among the
+    // commands: once the program has the phones' server.
+    void showPhones(PhoneControl &phones);
+
 protected:
     void keyPressEvent(QKeyEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
@@ -93,6 +100,8 @@ private:
     void createSideViews();
     QWidget *createBuzzerPanel(QWidget *parent);
     QWidget *createCommandPanel();
+    // The height the phones' place takes of what is left under the teams.
+    int phonePanelHeight(int room) const;
     QPushButton *addCommandButton(QGridLayout *grid, int row, int column, const QString &words, const QString &keys);
     QLabel *addLabel(const QString &objectName, QWidget *parent);
     void showContest();
@@ -100,6 +109,7 @@ private:
     void showSteps();
     void showBuzzers();
     void showValueButtons();
+    void showHotkeyNotice();
     // Places the four parts and everything in them for the window's size.
     void layOutPanels();
     void layOutQuestionPanel(QSize size);
@@ -137,6 +147,10 @@ private:
     QLabel *m_buzzerOrder = nullptr;
     QLabel *m_buzzerFalseStarts = nullptr;
     QLabel *m_buzzerStatus = nullptr;
+    QLabel *m_hotkeyNotice = nullptr; // 热键状态
+    PhonePanel *m_phonePanel = nullptr;
+    QGridLayout *m_commandGrid = nullptr;
     std::vector<TeamRow> m_teams;
     std::vector<QPushButton *> m_buttons;
+    std::vector<QLabel *> m_labels; // every text of the window, in one font
 };

@@ -5,6 +5,7 @@
 #include "RecordTables.h"
 #include "Recordset.h"
 #include "SqlStatement.h"
+#include "TableRows.h"
 
 #include <QScopeGuard>
 
@@ -380,14 +381,8 @@ std::optional<ScoreStep> ContestRecord::lastStep() const
 
 DrawnQuestionRow ContestRecordWrites::drawnFromRow(const Recordset &rows)
 {
-    DrawnQuestionRow drawn;
-    drawn.rowId = rows.readInteger(u"行号"_s);
-    drawn.number = rows.readInteger(u"编号"_s);
-    drawn.type = rows.readText(u"类型"_s);
-    drawn.value = rows.readText(u"分值"_s);
-    drawn.text = rows.readText(u"题目"_s);
-    drawn.answer = rows.readText(u"答案"_s);
-    return drawn;
+    const Question question = TableRows::question(rows);
+    return { rows.readInteger(u"行号"_s), question.id, question.type, question.value, question.text, question.answer };
 }
 
 Outcome ContestRecordWrites::recordDraw(DbConnection &connection, const DrawnQuestionRow &drawn)

@@ -5,6 +5,7 @@
 #include "DesktopScreens.h"
 #include "GroupHeading.h"
 #include "MessageBox.h"
+#include "PhoneSettingsRow.h"
 #include "PictureFile.h"
 #include "PixelFont.h"
 #include "ProgramPaths.h"
@@ -26,7 +27,9 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr QSize windowSize(590, 359);
+// The contest's four groups as they always were, a line for the buzzers and
+// the screens, and one for the phones under it.
+constexpr QSize windowSize(590, 359 + PhoneSettingsRow::rowHeight);
 // The layout counts on the metrics of the classic 12-pixel Chinese system face:
 // every Chinese character 12 pixels wide, a blank or a Latin letter 6. The
 // blank gaps of "问题字号            答案字号" hold the size boxes only then.
@@ -126,20 +129,20 @@ void SettingsWindow::createControls()
     QGroupBox *titleGroup = addGroup(this, u"分组框1"_s, { 16, 14, 344, 90 });
     addLabel(titleGroup, u"标签2"_s, { 7, 18, 249, 32 }, u" 图片须为JPG格式，尺寸为1024像素×125像素"_s);
     m_titlePath = addLineEdit(titleGroup, u"路径编辑框"_s, { 11, 52, 165, 23 }, u"标题图片的路径"_s);
-    addButton(titleGroup, u"按钮1"_s, { 187, 49, 64, 28 }, browseCaption);
-    addButton(titleGroup, u"按钮2"_s, { 265, 49, 64, 28 }, confirmCaption);
+    m_titleBrowse = addButton(titleGroup, u"按钮1"_s, { 187, 49, 64, 28 }, browseCaption);
+    m_titleConfirm = addButton(titleGroup, u"按钮2"_s, { 265, 49, 64, 28 }, confirmCaption);
 
     QGroupBox *coverGroup = addGroup(this, u"分组框2"_s, { 16, 126, 344, 90 });
     addLabel(coverGroup, u"标签3"_s, { 7, 18, 249, 32 }, u" 图片须为JPG格式，尺寸为1024像素×768像素"_s);
     m_coverPath = addLineEdit(coverGroup, u"路径编辑框1"_s, { 11, 53, 165, 23 }, u"赛前图片的路径"_s);
-    addButton(coverGroup, u"按钮3"_s, { 187, 50, 64, 28 }, browseCaption);
-    addButton(coverGroup, u"按钮4"_s, { 265, 50, 64, 28 }, confirmCaption);
+    m_coverBrowse = addButton(coverGroup, u"按钮3"_s, { 187, 50, 64, 28 }, browseCaption);
+    m_coverConfirm = addButton(coverGroup, u"按钮4"_s, { 265, 50, 64, 28 }, confirmCaption);
 
     QGroupBox *fontGroup = addGroup(this, u"分组框3"_s, { 16, 238, 344, 74 });
     addLabel(fontGroup, u"标签5"_s, { 8, 29, 249, 32 }, u" 问题字号            答案字号"_s);
     m_questionSize = addLineEdit(fontGroup, u"编辑框1"_s, { 70, 34, 53, 23 }, u"问题字号"_s);
     m_answerSize = addLineEdit(fontGroup, u"编辑框2"_s, { 187, 34, 53, 23 }, u"答案字号"_s);
-    addButton(fontGroup, u"按钮6"_s, { 265, 32, 64, 28 }, confirmCaption);
+    m_fontConfirm = addButton(fontGroup, u"按钮6"_s, { 265, 32, 64, 28 }, confirmCaption);
 
     QGroupBox *rosterGroup = addGroup(this, u"分组框4"_s, { 370, 15, 198, 297 });
     addHeading(rosterGroup, u"标签8"_s, { 8, -11, 136, 40 }, u"设置参赛选手"_s);
@@ -150,14 +153,16 @@ void SettingsWindow::createControls()
     m_roster->setLineWrapMode(QPlainTextEdit::NoWrap);
     addLabel(rosterGroup, u"标签9"_s, { 11, 215, 182, 25 }, u"起始分            建议为100分"_s);
     m_startScore = addLineEdit(rosterGroup, u"编辑框4"_s, { 56, 216, 53, 23 }, u"起始分"_s);
-    addButton(rosterGroup, u"按钮7"_s, { 29, 257, 64, 28 }, confirmCaption);
-    addButton(rosterGroup, u"按钮5"_s, { 108, 256, 64, 28 }, u"清  空"_s);
+    m_rosterConfirm = addButton(rosterGroup, u"按钮7"_s, { 29, 257, 64, 28 }, confirmCaption);
+    m_rosterClear = addButton(rosterGroup, u"按钮5"_s, { 108, 256, 64, 28 }, u"清  空"_s);
 
     // The teams' buzzer keys are kept as each is learned, apart from the four groups.
-    addButton(this, u"按钮8"_s, { 16, 322, 80, 28 }, u"抢答器"_s);
+    m_buzzerKeys = addButton(this, u"按钮8"_s, { 16, 322, 80, 28 }, u"抢答器"_s);
     // Which screens font.ini's screen and host_screen choose; the button lists them all.
-    addButton(this, u"按钮9"_s, { 106, 322, 80, 28 }, u"屏幕…"_s);
+    m_screens = addButton(this, u"按钮9"_s, { 106, 322, 80, 28 }, u"屏幕…"_s);
     m_screenChoice = addLabel(this, u"标签10"_s, { 196, 322, 378, 28 }, screenChoiceLine(currentScreenUse()));
+    // The phones' server: on or off, its port and how it stands.
+    (new PhoneSettingsRow(this))->setGeometry(0, 354, windowSize.width(), PhoneSettingsRow::rowHeight);
 
     // Laid over the group boxes' top edges, so made after them.
     addHeading(this, u"标签1"_s, { 24, 1, 136, 40 }, u"设置标题图片"_s);
@@ -167,18 +172,18 @@ void SettingsWindow::createControls()
 
 void SettingsWindow::connectButtons()
 {
-    auto onClick = [this](const QString &name, const std::function<void()> &action) {
-        connect(findChild<QPushButton *>(name), &QPushButton::clicked, this, action);
+    auto onClick = [this](QPushButton *button, const std::function<void()> &action) {
+        connect(button, &QPushButton::clicked, this, action);
     };
-    onClick(u"按钮1"_s, [this] { browseForPicture(m_titlePath, findChild<QPushButton *>(u"按钮2"_s)); });
-    onClick(u"按钮3"_s, [this] { browseForPicture(m_coverPath, findChild<QPushButton *>(u"按钮4"_s)); });
-    onClick(u"按钮2"_s, [this] { finish(m_editor.applyTitlePicture(m_titlePath->text())); });
-    onClick(u"按钮4"_s, [this] { finish(m_editor.applyCoverPicture(m_coverPath->text())); });
-    onClick(u"按钮6"_s, [this] { finish(m_editor.applyFontSizes(m_questionSize->text(), m_answerSize->text())); });
-    onClick(u"按钮7"_s, [this] { finish(m_editor.applyRoster(m_roster->toPlainText(), m_startScore->text())); });
-    onClick(u"按钮5"_s, [this] { m_roster->clear(); });
-    onClick(u"按钮8"_s, [this] { openBuzzerLearning(); });
-    onClick(u"按钮9"_s, [this] { showScreens(); });
+    onClick(m_titleBrowse, [this] { browseForPicture(m_titlePath, m_titleConfirm); });
+    onClick(m_coverBrowse, [this] { browseForPicture(m_coverPath, m_coverConfirm); });
+    onClick(m_titleConfirm, [this] { finish(m_editor.applyTitlePicture(m_titlePath->text())); });
+    onClick(m_coverConfirm, [this] { finish(m_editor.applyCoverPicture(m_coverPath->text())); });
+    onClick(m_fontConfirm, [this] { finish(m_editor.applyFontSizes(m_questionSize->text(), m_answerSize->text())); });
+    onClick(m_rosterConfirm, [this] { finish(m_editor.applyRoster(m_roster->toPlainText(), m_startScore->text())); });
+    onClick(m_rosterClear, [this] { m_roster->clear(); });
+    onClick(m_buzzerKeys, [this] { openBuzzerLearning(); });
+    onClick(m_screens, [this] { showScreens(); });
 }
 
 void SettingsWindow::openBuzzerLearning()

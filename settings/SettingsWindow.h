@@ -14,7 +14,7 @@ class QScreen;
 
 // "参数设置": the title picture, the cover picture, the font sizes and the
 // contestants, each group applied by its own "确  定"; below them, the
-// screens the contest and the host window use. Fixed 590 x 359 dialog;
+// screens the contest and the host window use, and the phones. Fixed dialog;
 // Esc closes it and applies nothing.
 class SettingsWindow final : public QDialog
 {
@@ -55,4 +55,13 @@ private:
     QPlainTextEdit *m_roster = nullptr; // 编辑框3
     QLineEdit *m_startScore = nullptr; // 编辑框4
     QLabel *m_screenChoice = nullptr; // 标签10
+    QPushButton *m_titleBrowse = nullptr; // 按钮1
+    QPushButton *m_titleConfirm = nullptr; // 按钮2
+    QPushButton *m_coverBrowse = nullptr; // 按钮3
+    QPushButton *m_coverConfirm = nullptr; // 按钮4
+    QPushButton *m_fontConfirm = nullptr; // 按钮6
+    QPushButton *m_rosterConfirm = nullptr; // 按钮7
+    QPushButton *m_rosterClear = nullptr; // 按钮5
+    QPushButton *m_buzzerKeys = nullptr; // 按钮8
+    QPushButton *m_screens = nullptr; // 按钮9
 };

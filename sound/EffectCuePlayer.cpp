@@ -57,19 +57,16 @@ void EffectCuePlayer::play(SoundCue cue)
     if (!sound || device.isNull())
         return;
     auto *output = new QAudioSink(device, sound->format, this);
+    ++m_openOutputs;
     auto *samples = new QBuffer(output);
     samples->setData(sound->samples);
     samples->open(QIODevice::ReadOnly);
     output->start(samples);
     const auto length = std::chrono::duration_cast<std::chrono::milliseconds>(
         std::chrono::microseconds(sound->format.durationForBytes(sound->samples.size())));
-    QTimer::singleShot(output->error() == QAudio::NoError ? length + drainTime : 0ms, output, [output] {
+    QTimer::singleShot(output->error() == QAudio::NoError ? length + drainTime : 0ms, output, [this, output] {
         output->stop();
         output->deleteLater();
+        --m_openOutputs;
     });
-}
-
-int EffectCuePlayer::openOutputs() const
-{
-    return int(findChildren<QAudioSink *>(Qt::FindDirectChildrenOnly).size());
 }

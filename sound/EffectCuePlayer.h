@@ -25,9 +25,10 @@ public:
     void play(SoundCue cue) override;
 
     // The outputs opened for cues and not yet closed.
-    int openOutputs() const;
+    int openOutputs() const { return m_openOutputs; }
 
 private:
     bool m_prepared = false;
+    int m_openOutputs = 0;
     std::array<std::optional<WavSound>, 3> m_sounds;
 };

@@ -1,5 +1,6 @@
 #include "CsvReader.h"
 
+#include "DelimitedText.h"
 #include "ReadBudget.h"
 #include "ReadLimits.h"
 
@@ -78,103 +79,40 @@ QChar separatorOf(const QString &text)
     return u',';
 }
 
-// Splits the text into cells; a record ends at a line break outside quotes.
-class CsvParser final
+// A line break inside a cell is kept as one "\n", whatever the file's line ends.
+void normaliseLineBreaks(QString &field)
 {
-public:
-    CsvParser(const QString &text, ReadBudget &budget)
-        : m_text(text)
-        , m_separator(separatorOf(text))
-        , m_budget(budget)
-    {
-    }
+    if (!field.contains(u'\r'))
+        return;
+    field.replace(u"\r\n"_s, u"\n"_s);
+    field.replace(u'\r', u'\n');
+}
 
-    SheetRead run()
-    {
-        SheetRead result;
-        while (m_pos < m_text.size()) {
-            if (m_budget.cancelled())
-                return SheetRead::failure(m_budget.reason());
-            const bool endOfRecord = readField();
-            const auto stored = result.cells.setCell(m_row, m_column, m_field, m_budget);
-            if (stored != SheetCells::Store::Stored)
-                return SheetRead::failure(SheetCells::reason(stored, m_budget));
-            if (endOfRecord) {
-                ++m_row;
-                m_column = 0;
-            } else {
-                ++m_column;
-            }
+// Splits the text into cells; a record ends at a line break outside quotes.
+SheetRead readCells(const QString &text, ReadBudget &budget)
+{
+    SheetRead result;
+    DelimitedText::Reader reader(text, separatorOf(text), DelimitedText::Quotes::File);
+    QString field;
+    int row = 0;
+    int column = 0;
+    while (!reader.atEnd()) {
+        if (budget.cancelled())
+            return SheetRead::failure(budget.reason());
+        const bool endOfRecord = reader.readField(field);
+        normaliseLineBreaks(field);
+        const auto stored = result.cells.setCell(row, column, field, budget);
+        if (stored != SheetCells::Store::Stored)
+            return SheetRead::failure(SheetCells::reason(stored, budget));
+        if (endOfRecord) {
+            ++row;
+            column = 0;
+        } else {
+            ++column;
         }
-        return result;
     }
-
-private:
-    // Reads one field into m_field; true when a line break or the end followed it.
-    bool readField()
-    {
-        m_field.clear();
-        bool quoted = false;
-        if (m_text.at(m_pos) == u'"') {
-            quoted = true;
-            ++m_pos;
-        }
-        while (m_pos < m_text.size()) {
-            const QChar c = m_text.at(m_pos);
-            if (quoted) {
-                if (c == u'"') {
-                    if (m_pos + 1 < m_text.size() && m_text.at(m_pos + 1) == u'"') {
-                        m_field += u'"';
-                        m_pos += 2;
-                        continue;
-                    }
-                    quoted = false; // text after the closing quote is kept as it stands
-                    ++m_pos;
-                    continue;
-                }
-                if (c == u'\r') { // a line break inside a cell is kept as one "\n"
-                    m_field += u'\n';
-                    m_pos += (m_pos + 1 < m_text.size() && m_text.at(m_pos + 1) == u'\n') ? 2 : 1;
-                    continue;
-                }
-                m_pos = appendRun(quoted);
-                continue;
-            }
-            if (c == m_separator) {
-                ++m_pos;
-                return false;
-            }
-            if (c == u'\r' || c == u'\n') {
-                m_pos += (c == u'\r' && m_pos + 1 < m_text.size() && m_text.at(m_pos + 1) == u'\n') ? 2 : 1;
-                return true;
-            }
-            m_pos = appendRun(quoted);
-        }
-        return true;
-    }
-
-    // Appends the plain characters from the current one up to the next one
-    // that means something where it stands, in one piece; where they end.
-    qsizetype appendRun(bool quoted)
-    {
-        qsizetype end = m_pos + 1;
-        for (; end < m_text.size(); ++end) {
-            const QChar c = m_text.at(end);
-            if (c == u'\r' || (quoted ? c == u'"' : (c == m_separator || c == u'\n')))
-                break;
-        }
-        m_field += QStringView(m_text).sliced(m_pos, end - m_pos);
-        return end;
-    }
-
-    const QString &m_text;
-    const QChar m_separator;
-    ReadBudget &m_budget;
-    qsizetype m_pos = 0;
-    int m_row = 0;
-    int m_column = 0;
-    QString m_field;
-};
+    return result;
+}
 
 } // namespace
 
@@ -194,5 +132,5 @@ SheetRead CsvReader::parse(const QByteArray &bytes, std::stop_token stop)
     const Decoded decoded = decode(bytes);
     if (!decoded.text)
         return SheetRead::failure(decoded.failure);
-    return CsvParser(*decoded.text, budget).run();
+    return readCells(*decoded.text, budget);
 }

@@ -69,6 +69,15 @@ void tst_CommandLine::parse_data()
     QTest::newRow("rehearsal with an export") << QStringList { u"--rehearsal"_s, u"--export-results"_s, u"a.csv"_s }
                                               << Action::Fail << QString() << u"--rehearsal"_s;
 
+    QTest::newRow("phone links") << QStringList { u"--phone-links"_s } << Action::PhoneLinks << QString() << QString();
+    QTest::newRow("phone links of a folder")
+        << QStringList { u"决赛"_s, u"--phone-links"_s } << Action::PhoneLinks << u"决赛"_s << QString();
+    QTest::newRow("phone links with an export")
+        << QStringList { u"--phone-links"_s, u"--export-results"_s, u"a.csv"_s } << Action::Fail << QString()
+        << u"--phone-links"_s;
+    QTest::newRow("phone links rehearsed") << QStringList { u"--rehearsal"_s, u"--phone-links"_s } << Action::Fail
+                                           << QString() << u"--rehearsal"_s;
+
     QTest::newRow("--help") << QStringList { u"--help"_s } << Action::ShowHelp << QString() << QString();
     QTest::newRow("-h with a folder") << QStringList { u"比赛"_s, u"-h"_s } << Action::ShowHelp << QString()
                                       << QString();
@@ -118,7 +127,7 @@ void tst_CommandLine::helpNamesEveryOption()
 {
     const QString help = CommandLine::helpText();
     for (const QString &word : { u"用法"_s, u"Usage"_s, u"--user-folder"_s, u"--import-preview"_s,
-             u"--export-results"_s, u"--rehearsal"_s, u"--help"_s, u"--version"_s })
+             u"--export-results"_s, u"--phone-links"_s, u"--rehearsal"_s, u"--help"_s, u"--version"_s })
         QVERIFY2(help.contains(word), qPrintable(word));
     QVERIFY(!help.contains(u"--import-child"_s)); // the program's own, not the user's
     QVERIFY(help.endsWith(u'\n'));

@@ -5,8 +5,10 @@
 
 #include <QDir>
 #include <QProcess>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QUrl>
 
 using namespace Qt::StringLiterals;
 
@@ -19,6 +21,9 @@ private Q_SLOTS:
     void statusAndOutput();
     void exportResults_data();
     void exportResults();
+    void phoneLinks();
+    void phoneLinksRefused_data();
+    void phoneLinksRefused();
 };
 
 void tst_ProgramCommandLine::statusAndOutput_data()
@@ -130,6 +135,98 @@ void tst_ProgramCommandLine::exportResults()
         QCOMPARE(error.count(u'\n'), 1);
     }
     QCOMPARE(QDir(elsewhere.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
+}
+
+namespace {
+
+struct Run
+{
+    int status = -1;
+    QString output;
+    QString error;
+};
+
+Run runWithoutDisplay(const QStringList &arguments, const QString &workingDirectory)
+{
+    QProcess program;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const QString &name : { u"DISPLAY"_s, u"WAYLAND_DISPLAY"_s, u"QT_QPA_PLATFORM"_s })
+        environment.remove(name);
+    environment.insert(u"LC_ALL"_s, u"C.UTF-8"_s);
+    program.setProcessEnvironment(environment);
+    program.setWorkingDirectory(workingDirectory);
+    program.start(qEnvironmentVariable("QUIZHOST_PROGRAM"), arguments);
+    if (!program.waitForFinished(30000) || program.exitStatus() != QProcess::NormalExit)
+        return {};
+    return { program.exitCode(), QString::fromUtf8(program.readAllStandardOutput()),
+        QString::fromUtf8(program.readAllStandardError()) };
+}
+
+} // namespace
+
+// The links of a contest folder, for scripts and printing: one line per
+// team in roster order, then the remote's; the same on every run.
+void tst_ProgramCommandLine::phoneLinks()
+{
+    TempContest contest;
+    contest.addScore(u"一队"_s, 0);
+    contest.addScore(u"有\t制表符"_s, 0);
+    contest.addScore(QString(), 0);
+    contest.writeSettings("[myset]\nq=28\n[phones]\nport=9123\n");
+    QTemporaryDir elsewhere;
+    const Run first = runWithoutDisplay({ u"--phone-links"_s, contest.folder() }, elsewhere.path());
+    QCOMPARE(first.status, 0);
+    QVERIFY2(first.error.isEmpty(), qPrintable(first.error));
+    const QStringList lines = first.output.split(u'\n', Qt::SkipEmptyParts);
+    QCOMPARE(lines.size(), 4);
+    const QStringList names { u"一队"_s, u"有 制表符"_s, u"第3队"_s, u"主持人"_s };
+    QStringList tokens;
+    for (int i = 0; i < lines.size(); ++i) {
+        const QStringList fields = lines.at(i).split(u'\t');
+        QCOMPARE(fields.size(), 2);
+        QCOMPARE(fields.at(0), names.at(i));
+        const QUrl url(fields.at(1));
+        QCOMPARE(url.scheme(), u"http"_s);
+        QCOMPARE(url.port(), 9123);
+        QCOMPARE(url.path().left(3), i < 3 ? u"/t/"_s : u"/r/"_s);
+        tokens << url.path().mid(3);
+        QVERIFY(contest.settingsText().contains(tokens.last().toLatin1()));
+    }
+    QCOMPARE(QSet<QString>(tokens.cbegin(), tokens.cend()).size(), 4);
+    // The settings of the folder keep what they held.
+    QVERIFY(contest.settingsText().contains("q=28"));
+
+    const Run second = runWithoutDisplay({ u"--phone-links"_s, contest.folder() }, elsewhere.path());
+    QCOMPARE(second.status, 0);
+    QCOMPARE(second.output, first.output);
+}
+
+void tst_ProgramCommandLine::phoneLinksRefused_data()
+{
+    QTest::addColumn<QStringList>("arguments"); // "@" stands for the contest folder
+    QTest::addColumn<bool>("withDatabase");
+    QTest::addColumn<QString>("errorMentions");
+    QTest::newRow("no such folder") << QStringList { u"--phone-links"_s, u"@/没有"_s } << true << u"不存在"_s;
+    QTest::newRow("no data.mdb") << QStringList { u"--phone-links"_s, u"@"_s } << false << u"data.mdb"_s;
+}
+
+void tst_ProgramCommandLine::phoneLinksRefused()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(bool, withDatabase);
+    QFETCH(QString, errorMentions);
+    TempContest contest;
+    if (!withDatabase)
+        contest.removeFile(u"data.mdb"_s);
+    for (QString &argument : arguments)
+        argument.replace(u"@"_s, contest.folder());
+    QTemporaryDir elsewhere;
+    const Run run = runWithoutDisplay(arguments, elsewhere.path());
+    QCOMPARE(run.status, 1);
+    QVERIFY(run.output.isEmpty());
+    QVERIFY2(run.error.contains(errorMentions), qPrintable(run.error));
+    QCOMPARE(run.error.count(u'\n'), 1);
+    QVERIFY(!contest.settingsText().contains("[phones]"));
 }
 
 QTEST_GUILESS_MAIN(tst_ProgramCommandLine)

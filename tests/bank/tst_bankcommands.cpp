@@ -41,7 +41,6 @@ private:
     MainWindow *makeWindow();
     ContestState &state() const { return m_app->contestScreen().state(); }
     void clickBank(MainWindow &window) const;
-    int hotkeyId(ContestCommand command) const;
 
     std::unique_ptr<TempContest> m_contest;
     std::unique_ptr<ContestApp> m_app;
@@ -80,15 +79,6 @@ void TestBankCommands::clickBank(MainWindow &window) const
     QTest::mouseClick(window.findChild<ImageButton *>(u"超级按钮6"_s), Qt::LeftButton);
 }
 
-int TestBankCommands::hotkeyId(ContestCommand command) const
-{
-    for (std::size_t row = 0; row < hotkeyTable.size(); ++row) {
-        if (hotkeyTable[row].command == command)
-            return state().hotkeyIds[row];
-    }
-    return 0;
-}
-
 void TestBankCommands::eachOpeningIsANewWindowAndEscDiscards()
 {
     auto window = makeWindow();
@@ -119,13 +109,13 @@ void TestBankCommands::drawWhileOpenThenSaveEndsTheProgram()
     auto window = makeWindow();
     ContestScreen &screen = window->contestScreen();
     screen.setRandomPick([](int) { return 1; });
-    screen.dispatchHotkey(hotkeyId(ContestCommand::TypeCompulsory), 0);
+    screen.dispatchHotkey(hotkeyRow(ContestCommand::TypeCompulsory).keys);
 
     whileModal([&](QWidget *modal) {
         auto *bank = qobject_cast<BankWindow *>(modal);
         QVERIFY(bank);
         // The draw hotkey acts on the contest screen behind the editor.
-        screen.dispatchHotkey(hotkeyId(ContestCommand::Draw), 0);
+        screen.dispatchHotkey(hotkeyRow(ContestCommand::Draw).keys);
         QCOMPARE(screen.screen().questionText, u"第二题"_s);
         bank->editor().setCell(0, BankColumns::Answer, u"新答案"_s);
         QTest::mouseClick(bank->findChild<QPushButton *>(u"按钮2"_s), Qt::LeftButton);

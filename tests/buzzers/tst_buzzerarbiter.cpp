@@ -98,7 +98,10 @@ void tst_BuzzerArbiter::decides_data()
         << three << u"ready; arm 100; press 5 38 150; close 500; press 5 39 500; press 5 40 499"_s
         << u"win=0 order=0@150,2@499 false="_s;
     QTest::newRow("a repeated press keeps the team's first")
-        << three << u"ready; arm 0; press 5 38 10; press 5 38 5"_s << u"win=0 order=0@10 false="_s;
+        << three << u"ready; arm 0; press 5 38 10; press 5 38 12"_s << u"win=0 order=0@10 false="_s;
+    // A team with two buzzers (two phones): the one pressed first counts.
+    QTest::newRow("a team's earlier press heard later")
+        << three << u"ready; arm 0; press 5 38 10; press 5 38 5"_s << u"win=0 order=0@5 false="_s;
     QTest::newRow("Ctrl, Alt or Super held: never a press")
         << three << u"ready; press 5 38 10 mod; arm 20; press 5 39 30 mod; press 5 40 40"_s
         << u"win=2 order=2@40 false="_s;
@@ -159,6 +162,9 @@ void tst_BuzzerArbiter::verdicts()
     QCOMPARE(arbiter.press({ 5, 39, 11, true }), V::NotABuzzer);
     QCOMPARE(arbiter.press({ 5, 39, 12, false }), V::Accepted);
     QCOMPARE(arbiter.press({ 5, 39, 13, false }), V::Repeat);
+    // A team's other buzzer (a second phone) pressed earlier, heard later.
+    QCOMPARE(arbiter.press({ .time = 11, .team = 1 }), V::Accepted);
+    QCOMPARE(arbiter.order(), (QList<BuzzerArbiter::Entry> { { 1, 11 } }));
     arbiter.close(20);
     QCOMPARE(arbiter.press({ 5, 38, 21, false }), V::Ignored);
 }

@@ -72,10 +72,11 @@ void tst_BuzzerLearning::refusesReservedKeys_data()
     QTest::addColumn<quint32>("keysym");
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("why");
-    const QString hotkey = u"F1 至 F5 是本程序的热键"_s;
+    const QString hotkey = u"F1 至 F6 是本程序的热键"_s;
     const QString clicker = u"B、句点、空格、PageUp、PageDown 和方向键是翻页器的按键"_s;
     QTest::newRow("F1") << quint32(0xffbe) << u"F1"_s << hotkey;
     QTest::newRow("F5") << quint32(0xffc2) << u"F5"_s << hotkey;
+    QTest::newRow("F6") << quint32(0xffc3) << u"F6"_s << hotkey;
     QTest::newRow("b") << quint32('b') << u"B"_s << clicker;
     QTest::newRow(".") << quint32('.') << u"."_s << clicker;
     QTest::newRow("space") << quint32(0x20) << u"空格"_s << clicker;

@@ -64,7 +64,6 @@ ContestState contestState(const QString &type, int value)
     ContestState s;
     s.currentType = type;
     s.currentValue = value;
-    s.hotkeyIds = { 11, 12, 13, 14, 15, 16, 17, 18, 19, 20 };
     s.drawnQuestion = Question { 99, {}, u"旧题"_s, u"旧答案"_s, u"17"_s, {}, {} };
     return s;
 }
@@ -390,7 +389,6 @@ void TestContestCommands::commandLeavesScreen()
         stateAfter.drawnQuestion.id = idOf(stateAfter.drawnQuestion.text);
     QCOMPARE(state.currentType, stateAfter.currentType);
     QCOMPARE(state.currentValue, stateAfter.currentValue);
-    QCOMPARE(state.hotkeyIds, stateAfter.hotkeyIds);
     QCOMPARE(state.drawnQuestion, stateAfter.drawnQuestion);
 
     QCOMPARE(recorded.entries, trace);

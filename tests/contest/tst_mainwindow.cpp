@@ -141,8 +141,6 @@ void TestMainWindow::firstState()
     QVERIFY(!clock->isActive());
     QCOMPARE(state().currentType, QString());
     QCOMPARE(state().currentValue, 0);
-    for (int id : state().hotkeyIds)
-        QVERIFY(id != 0);
 }
 
 void TestMainWindow::overlappingControlsStackInOrder()

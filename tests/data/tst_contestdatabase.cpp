@@ -3,6 +3,7 @@
 #include "ImmutableFile.h"
 #include "Recordset.h"
 #include "TempContest.h"
+#include "UndrawnQuestions.h"
 
 #include <QDir>
 #include <QFile>
@@ -262,13 +263,10 @@ void TestContestDatabase::countsAndDrawWorkWithoutIndex()
     QVERIFY(connection.open(contest.databasePath()));
     Recordset rows;
     rows.setConnection(&connection);
-    QVERIFY(rows.open(u"select * from 题库 where 类型='风险题' and 是否抽过='0' and 分值='30'"_s));
-    QCOMPARE(rows.recordCount(), 1);
-    QVERIFY(rows.open(u"select * from 题库 where 类型='风险题'"_s));
-    QVERIFY(rows.setFilter(u"是否抽过=0 and 分值=30"_s));
-    QCOMPARE(rows.recordCount(), 1);
-    rows.writeText(u"是否抽过"_s, u"1"_s);
-    QVERIFY(rows.update());
+    QCOMPARE(UndrawnQuestions::count(rows, u"风险题"_s, 30).n, 1);
+    const UndrawnQuestions::Draw draw = UndrawnQuestions::drawOne(rows, u"风险题"_s, 30, [](int) { return 0; });
+    QVERIFY2(draw.outcome, qPrintable(draw.outcome.error));
+    QCOMPARE(draw.question.id, id);
     QCOMPARE(contest.questionFlag(id), u"1"_s);
 }
 

@@ -81,9 +81,7 @@ void TestDbConnection::secondConnectionSeesCommittedWrite()
     QCOMPARE(scores.readInteger(u"分数"_s), 100);
 
     // And the other way round: a score change through main reaches settings.
-    scores.moveTo(1);
-    scores.writeInteger(u"分数"_s, 110);
-    QVERIFY(scores.update());
+    QVERIFY(main.execute(u"update 分数 set 分数 = ? where 选手 = ?"_s, { 110, u"二队"_s }));
     Recordset check;
     check.setConnection(&settings);
     QVERIFY(check.open(u"select 分数 from 分数 where 选手=?"_s, { u"二队"_s }));

@@ -95,7 +95,9 @@ QProcessEnvironment E2eHarness::environment() const
     environment.insert(u"DISPLAY"_s, m_display);
     environment.insert(u"QT_QPA_PLATFORM"_s, u"xcb"_s);
     environment.insert(u"LC_ALL"_s, u"C.UTF-8"_s);
+    // An X11 session, also when the tests run inside a Wayland desktop.
     environment.remove(u"WAYLAND_DISPLAY"_s);
+    environment.remove(u"XDG_SESSION_TYPE"_s);
     environment.remove(u"XAUTHORITY"_s); // the private server has no access control
     return environment;
 }

@@ -1,9 +1,11 @@
 // GlobalHotkeys on its own, for the grab-level tests: registers the ten contest
 // combinations in table order and reports on standard output
-//   "row <n> id <id>" for each row, then "registered <system-wide 0|1>",
-//   "pressed <id>" for every notification,
+//   "row <n> id <n>" for each row (id 0 when refused), then "registered <system-wide 0|1>",
+//   "pressed <n>" for every press of row n's combination,
 //   "raw press|release <keycode> <state> <time>" for every key event the process receives,
-//   "released" after the command "release" (the hotkeys are destroyed).
+//   "released" after the command "release" (the hotkeys are destroyed),
+//   "notice <text>" when the desktop keeps the combinations to the focused windows.
+// With the argument "xwayland" it runs as under XWayland without a portal.
 // "quit" or the end of standard input ends it.
 
 #include "GlobalHotkeys.h"
@@ -17,6 +19,8 @@
 #include <xcb/xcb.h>
 
 #include <cstdio>
+#include <cstring>
+
 #include <unistd.h>
 
 namespace {
@@ -46,23 +50,38 @@ public:
 int main(int argc, char **argv)
 {
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
+    // "xwayland": as an X11 client of a Wayland desktop that has no session bus (so no portal).
+    if (argc > 1 && std::strcmp(argv[1], "xwayland") == 0) {
+        qputenv("WAYLAND_DISPLAY", "wayland-probe");
+        qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/bus");
+    }
     QApplication app(argc, argv);
     QWidget window;
 
     auto *hotkeys = new GlobalHotkeys(&window);
     RawKeyReporter rawKeys;
     app.installNativeEventFilter(&rawKeys);
-    QObject::connect(
-        hotkeys, &GlobalHotkeys::hotkeyPressed, &app, [](int id, int) { std::printf("pressed %d\n", id); });
+    // A row's id is its number, 0 when the combination was refused.
+    const auto rowOf = [](QKeyCombination keys) {
+        for (std::size_t row = 0; row < hotkeyTable.size(); ++row) {
+            if (hotkeyTable[row].keys == keys)
+                return int(row + 1);
+        }
+        return 0;
+    };
+    QObject::connect(hotkeys, &GlobalHotkeys::pressed, &app,
+        [&rowOf](QKeyCombination keys) { std::printf("pressed %d\n", rowOf(keys)); });
 
     // All rows at once, as the contest screen registers them.
-    QList<GlobalHotkeys::Combination> combinations;
+    QList<GlobalHotkeys::Hotkey> rows;
     for (const HotkeyRow &entry : hotkeyTable)
-        combinations.append({ entry.modifierFlags, entry.virtualKey });
-    const QList<int> ids = hotkeys->registerHotkeys(combinations);
-    for (qsizetype row = 0; row < ids.size(); ++row)
-        std::printf("row %d id %d\n", int(row + 1), ids[row]);
+        rows.append({ entry.keys, QString::fromUtf16(entry.words) });
+    const QList<QKeyCombination> refused = hotkeys->registerHotkeys(rows);
+    for (const HotkeyRow &entry : hotkeyTable)
+        std::printf("row %d id %d\n", rowOf(entry.keys), refused.contains(entry.keys) ? 0 : rowOf(entry.keys));
     std::printf("registered %d\n", hotkeys->isSystemWide() ? 1 : 0);
+    QObject::connect(hotkeys, &GlobalHotkeys::noticeChanged, &app,
+        [](const QString &notice) { std::printf("notice %s\n", notice.toUtf8().constData()); });
 
     QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
     QObject::connect(&input, &QSocketNotifier::activated, &app, [&] {

@@ -22,6 +22,8 @@ public:
         const QString &workingDirectory = {});
 
     QStringList lines() const { return m_lines; }
+    // What it has written to its error output so far.
+    QString errorOutput() const { return QString::fromUtf8(m_errorOutput); }
     // Index of the first line at or after `from` that matches, or -1.
     int indexOf(const QRegularExpression &pattern, int from = 0) const;
     int count(const QRegularExpression &pattern) const;

@@ -35,21 +35,23 @@ WaylandSession::~WaylandSession()
     m_bus.reset();
 }
 
-QStringList WaylandSession::missingTools()
+QStringList WaylandSession::missingTools(bool xwayland)
 {
     QStringList missing = E2eHarness::missingTools();
     for (const QString &tool : { u"mutter"_s, u"dbus-daemon"_s }) {
         if (QStandardPaths::findExecutable(tool).isEmpty())
             missing.append(tool);
     }
+    if (xwayland && QStandardPaths::findExecutable(u"Xwayland"_s).isEmpty())
+        missing.append(u"xwayland"_s);
     if (!QFileInfo::exists(waylandPlatformPlugin()))
         missing.append(u"qt6-wayland"_s);
     return missing;
 }
 
-bool WaylandSession::start(QString *why, const QSize &monitorSize, int monitors)
+bool WaylandSession::start(QString *why, const QSize &monitorSize, int monitors, bool xwayland)
 {
-    const QStringList missing = missingTools();
+    const QStringList missing = missingTools(xwayland);
     if (!missing.isEmpty()) {
         *why = u"not installed: "_s + missing.join(u", "_s) + u" (scripts/install-deps.sh --tests)"_s;
         return false;
@@ -60,7 +62,7 @@ bool WaylandSession::start(QString *why, const QSize &monitorSize, int monitors)
     }
     // The outer server holds the compositor's window of all monitors side by side.
     const QSize outer(qMax(1280, monitorSize.width() * monitors), qMax(1024, monitorSize.height()));
-    return m_x.start(why, outer) && startBus(why) && startCompositor(why, monitorSize, monitors);
+    return m_x.start(why, outer) && startBus(why) && startCompositor(why, monitorSize, monitors, xwayland);
 }
 
 // A bus of the session's own: the compositor takes its GNOME names there, and
@@ -83,7 +85,7 @@ bool WaylandSession::startBus(QString *why)
     return true;
 }
 
-bool WaylandSession::startCompositor(QString *why, const QSize &monitorSize, int monitors)
+bool WaylandSession::startCompositor(QString *why, const QSize &monitorSize, int monitors, bool xwayland)
 {
     QProcessEnvironment environment = m_x.environment();
     environment.insert(u"XDG_RUNTIME_DIR"_s, m_runtime.path());
@@ -94,7 +96,9 @@ bool WaylandSession::startCompositor(QString *why, const QSize &monitorSize, int
     // Its settings stay in the runtime folder, not in the home of whoever runs the tests.
     environment.insert(u"GSETTINGS_BACKEND"_s, u"memory"_s);
     m_compositor = std::make_unique<LineProcess>(u"mutter"_s);
-    const QStringList arguments { u"--nested"_s, u"--wayland"_s, u"--no-x11"_s, u"--wayland-display"_s, displayName };
+    QStringList arguments { u"--nested"_s, u"--wayland"_s, u"--wayland-display"_s, displayName };
+    if (!xwayland)
+        arguments << u"--no-x11"_s;
     if (!m_compositor->start(u"mutter"_s, arguments, environment)) {
         *why = u"mutter does not start"_s;
         return false;
@@ -113,6 +117,20 @@ bool WaylandSession::startCompositor(QString *why, const QSize &monitorSize, int
     if (!ready || !m_compositor->isRunning() || m_compositorWindow.isEmpty()) {
         *why = u"mutter does not accept clients\n"_s + m_compositor->report();
         return false;
+    }
+    // Its messages name XWayland's display once XWayland accepts clients.
+    static const QRegularExpression x11Display(u"Using public X11 display (:\\d+)"_s);
+    if (xwayland) {
+        (void)QTest::qWaitFor(
+            [&] {
+                m_x11Display = x11Display.match(m_compositor->errorOutput()).captured(1);
+                return !m_x11Display.isEmpty() || !m_compositor->isRunning();
+            },
+            compositorStartMs);
+        if (m_x11Display.isEmpty()) {
+            *why = u"mutter starts no XWayland\n"_s + m_compositor->report();
+            return false;
+        }
     }
     if (!focusCompositor()) {
         *why = u"mutter's window takes no keyboard focus"_s;
@@ -145,6 +163,30 @@ QProcessEnvironment WaylandSession::environment() const
     environment.remove(u"DISPLAY"_s);
     environment.remove(u"XAUTHORITY"_s);
     return environment;
+}
+
+QProcessEnvironment WaylandSession::x11Environment() const
+{
+    QProcessEnvironment environment = this->environment();
+    environment.insert(u"DISPLAY"_s, m_x11Display);
+    // mutter keeps XWayland's key in the runtime folder.
+    const QStringList keys
+        = QDir(m_runtime.path()).entryList({ u".mutter-Xwaylandauth.*"_s }, QDir::Files | QDir::Hidden);
+    if (!keys.isEmpty())
+        environment.insert(u"XAUTHORITY"_s, QDir(m_runtime.path()).filePath(keys.first()));
+    environment.insert(u"QT_QPA_PLATFORM"_s, u"xcb"_s);
+    return environment;
+}
+
+QStringList WaylandSession::x11WindowsOf(qint64 processId) const
+{
+    QProcess xdotool;
+    xdotool.setProcessEnvironment(x11Environment());
+    xdotool.start(u"xdotool"_s, { u"search"_s, u"--onlyvisible"_s, u"--pid"_s, QString::number(processId) });
+    if (!xdotool.waitForFinished(10000))
+        xdotool.kill();
+    // It ends with status 1 when nothing matches.
+    return QString::fromUtf8(xdotool.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
 }
 
 LineProcess *WaylandSession::startProgram(const QString &program, const QStringList &arguments,

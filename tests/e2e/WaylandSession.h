@@ -15,9 +15,10 @@
 
 // A Wayland session for end-to-end tests, as Debian's GNOME starts one: the
 // GNOME compositor (mutter) nested in a private Xvfb, on a private session bus
-// and runtime folder, with dummy monitors and no XWayland. The programs under
-// test are its native Wayland clients, with no X display at all. Keys typed on
-// the outer X server (xdotool) reach the client the compositor focused.
+// and runtime folder, with dummy monitors and, where asked for, XWayland. The
+// programs under test are its native Wayland clients, with no X display at
+// all, or X11 clients of its XWayland. Keys typed on the outer X server
+// (xdotool) reach the client the compositor focused.
 // Everything started here ends when the session is destroyed, also after a
 // failed check; every wait is bounded.
 //
@@ -33,17 +34,23 @@ public:
     WaylandSession();
     ~WaylandSession();
 
-    // The tools and the Qt platform plugin that are not installed.
-    static QStringList missingTools();
+    // The tools and the Qt platform plugin that are not installed, XWayland too where asked.
+    static QStringList missingTools(bool xwayland = false);
 
     // Starts the outer X server, the session bus and the compositor with
     // `monitors` dummy monitors of this size side by side, and waits until the
     // compositor accepts clients.
-    bool start(QString *why, const QSize &monitorSize = QSize(1024, 768), int monitors = 1);
+    bool start(QString *why, const QSize &monitorSize = QSize(1024, 768), int monitors = 1, bool xwayland = false);
 
     // The environment of a Wayland client of this session: its display,
     // runtime folder and bus, Qt on its Wayland platform, no DISPLAY.
     QProcessEnvironment environment() const;
+    // That of an X11 client of its XWayland (start() with xwayland): DISPLAY
+    // and XAUTHORITY of XWayland, Qt on X11, WAYLAND_DISPLAY kept as a
+    // Wayland desktop's programs have it.
+    QProcessEnvironment x11Environment() const;
+    // The visible X11 windows of a process on XWayland.
+    QStringList x11WindowsOf(qint64 processId) const;
 
     // Starts a client (in environment(), unless given another); it ends with
     // the session, or earlier by stop().
@@ -64,7 +71,7 @@ public:
 
 private:
     bool startBus(QString *why);
-    bool startCompositor(QString *why, const QSize &monitorSize, int monitors);
+    bool startCompositor(QString *why, const QSize &monitorSize, int monitors, bool xwayland);
     bool focusCompositor() const;
 
     // Destroyed in reverse: the clients first, the outer X server last.
@@ -74,5 +81,6 @@ private:
     QString m_busAddress;
     std::unique_ptr<LineProcess> m_compositor;
     QString m_compositorWindow; // its window on the outer X server
+    QString m_x11Display; // XWayland's, ":0"; empty without XWayland
     std::vector<std::unique_ptr<LineProcess>> m_clients;
 };

@@ -2,8 +2,7 @@
 // question typed into the empty grid is stored by "确       定", and after the
 // message the program has ended.
 
-#include "E2eHarness.h"
-#include "TempContest.h"
+#include "E2eTest.h"
 
 #include <QFile>
 #include <QTest>
@@ -24,48 +23,28 @@ constexpr QPoint saveButton(190 + 60, 503 + 20);
 
 } // namespace
 
-class tst_BankE2e : public QObject
+class tst_BankE2e : public E2eTest
 {
     Q_OBJECT
+public:
+    tst_BankE2e()
+        : E2eTest(Server::PerTestCase)
+    {
+    }
 
 private Q_SLOTS:
-    void initTestCase();
-    void cleanup();
     void typedQuestionIsSavedAndTheProgramEnds();
-
-private:
-    std::unique_ptr<E2eHarness> m_x;
 };
-
-void tst_BankE2e::initTestCase()
-{
-    if (!E2eHarness::missingTools().isEmpty())
-        QSKIP(qPrintable(u"not installed: "_s + E2eHarness::missingTools().join(u", "_s)));
-    m_x = std::make_unique<E2eHarness>();
-    QString why;
-    QVERIFY2(m_x->start(&why), qPrintable(why));
-}
-
-void tst_BankE2e::cleanup()
-{
-    if (QTest::currentTestFailed())
-        qWarning("%s", qPrintable(m_x->report()));
-    m_x->stopPrograms();
-}
 
 void tst_BankE2e::typedQuestionIsSavedAndTheProgramEnds()
 {
-    TempContest contest; // an empty bank
+    TempContest &contest = contestFolder(); // an empty bank
     QVERIFY2(contest.isValid(), qPrintable(contest.error()));
 
-    const QString program = qEnvironmentVariable("QUIZHOST_PROGRAM");
-    QVERIFY(!program.isEmpty());
     // The program reads font.ini from its own folder: it runs from the contest
     // folder, at the design's own size, where the clicks below go.
     contest.writeSettings("[myset]\nq=28\na=28\nmax=200\n");
-    const QString copy = contest.filePath(u"quizhost"_s);
-    QVERIFY(QFile::copy(program, copy));
-    LineProcess *app = m_x->startProgram(copy, {}, contest.folder());
+    LineProcess *app = startProgramInContest();
     QVERIFY(app);
     const QString mainWindow = m_x->waitForWindow(programClass, E2eHarness::ByClass);
     QVERIFY2(!mainWindow.isEmpty(), "the contest screen did not appear");

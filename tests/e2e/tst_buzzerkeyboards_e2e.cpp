@@ -5,12 +5,10 @@
 // are XTEST devices of two masters made with xinput; each key goes through
 // its own keyboard.
 
-#include "E2eHarness.h"
-#include "TempContest.h"
+#include "E2eTest.h"
 
 #include <QPair>
 #include <QProcess>
-#include <QStandardPaths>
 #include <QTest>
 
 #include <xcb/xcb.h>
@@ -75,38 +73,23 @@ private:
 
 } // namespace
 
-class tst_BuzzerKeyboardsE2e : public QObject
+class tst_BuzzerKeyboardsE2e : public E2eTest
 {
     Q_OBJECT
+public:
+    tst_BuzzerKeyboardsE2e()
+        : E2eTest(Server::PerTestFunction, Program::NotNeeded, { u"xinput"_s })
+    {
+    }
 
 private Q_SLOTS:
-    void initTestCase();
-    void cleanup();
     void unpluggedKeyboardTakesNoOtherTeam();
 
 private:
     bool xinput(const QStringList &arguments, QString *output = nullptr) const;
     // The slave keyboards of this name in id order, each with its master's id.
     QList<QPair<int, int>> slaveKeyboards(const QString &name) const;
-
-    std::unique_ptr<E2eHarness> m_x;
-    std::unique_ptr<TempContest> m_contest;
 };
-
-void tst_BuzzerKeyboardsE2e::initTestCase()
-{
-    QStringList missing = E2eHarness::missingTools();
-    if (QStandardPaths::findExecutable(u"xinput"_s).isEmpty())
-        missing << u"xinput"_s;
-    if (!missing.isEmpty())
-        QSKIP(qPrintable(u"not installed: "_s + missing.join(u", "_s)));
-}
-
-void tst_BuzzerKeyboardsE2e::cleanup()
-{
-    m_x.reset();
-    m_contest.reset();
-}
 
 bool tst_BuzzerKeyboardsE2e::xinput(const QStringList &arguments, QString *output) const
 {
@@ -139,9 +122,6 @@ QList<QPair<int, int>> tst_BuzzerKeyboardsE2e::slaveKeyboards(const QString &nam
 
 void tst_BuzzerKeyboardsE2e::unpluggedKeyboardTakesNoOtherTeam()
 {
-    m_x = std::make_unique<E2eHarness>();
-    QString why;
-    QVERIFY2(m_x->start(&why), qPrintable(why));
     QVERIFY(xinput({ u"create-master"_s, u"Buzzer"_s }));
     QVERIFY(xinput({ u"create-master"_s, u"Buzzer"_s }));
     const QList<QPair<int, int>> slaves = slaveKeyboards(buzzerName);
@@ -150,8 +130,7 @@ void tst_BuzzerKeyboardsE2e::unpluggedKeyboardTakesNoOtherTeam()
     QVERIFY(keys.isValid());
 
     // The same key on both, as identical buzzers send it: "name" and "name#2".
-    m_contest = std::make_unique<TempContest>();
-    QVERIFY2(m_contest->isValid(), qPrintable(m_contest->error()));
+    QVERIFY2(contestFolder().isValid(), qPrintable(contestFolder().error()));
     m_contest->addQuestion(u"抢答题"_s, u"抢答第一题"_s, u"答案"_s, u"4"_s, u"10"_s);
     m_contest->addScore(u"甲"_s, 100);
     m_contest->addScore(u"乙"_s, 100);

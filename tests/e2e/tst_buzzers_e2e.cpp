@@ -3,8 +3,7 @@
 // round sees a false start, the first press win, the second listed with its
 // gap, and presses after 0 ignored. Every key comes from the XTEST keyboard.
 
-#include "E2eHarness.h"
-#include "TempContest.h"
+#include "E2eTest.h"
 
 #include <QFile>
 #include <QPoint>
@@ -31,50 +30,30 @@ QRegularExpression line(const QString &name, const QString &text)
 
 } // namespace
 
-class tst_BuzzersE2e : public QObject
+class tst_BuzzersE2e : public E2eTest
 {
     Q_OBJECT
+public:
+    tst_BuzzersE2e()
+        : E2eTest(Server::PerTestFunction)
+    {
+    }
 
 private Q_SLOTS:
-    void initTestCase();
-    void init();
-    void cleanup();
-
     void learnsKeysInTheSettingsWindow();
     void roundOnTheContestScreen();
 
 private:
+    void prepareTest() override;
     QByteArray buzzersSection() const;
-
-    QString m_program;
-    std::unique_ptr<E2eHarness> m_x;
-    std::unique_ptr<TempContest> m_contest;
 };
 
-void tst_BuzzersE2e::initTestCase()
+void tst_BuzzersE2e::prepareTest()
 {
-    if (!E2eHarness::missingTools().isEmpty())
-        QSKIP(qPrintable(u"not installed: "_s + E2eHarness::missingTools().join(u", "_s)));
-    m_program = qEnvironmentVariable("QUIZHOST_PROGRAM");
-    QVERIFY2(QFile::exists(m_program), "QUIZHOST_PROGRAM names no program");
-}
-
-void tst_BuzzersE2e::init()
-{
-    m_x = std::make_unique<E2eHarness>();
-    QString why;
-    QVERIFY2(m_x->start(&why), qPrintable(why));
-    m_contest = std::make_unique<TempContest>();
-    QVERIFY2(m_contest->isValid(), qPrintable(m_contest->error()));
+    QVERIFY2(contestFolder().isValid(), qPrintable(contestFolder().error()));
     m_contest->addQuestion(u"抢答题"_s, u"抢答第一题"_s, u"答案"_s, u"4"_s, u"10"_s);
     for (const QString &name : { u"甲"_s, u"乙"_s, u"丙"_s, u"丁"_s, u"戊"_s })
         m_contest->addScore(name, 100);
-}
-
-void tst_BuzzersE2e::cleanup()
-{
-    m_x.reset();
-    m_contest.reset();
 }
 
 QByteArray tst_BuzzersE2e::buzzersSection() const
@@ -87,9 +66,7 @@ QByteArray tst_BuzzersE2e::buzzersSection() const
 void tst_BuzzersE2e::learnsKeysInTheSettingsWindow()
 {
     m_contest->writeSettings("[myset]\nq=28\na=28\n");
-    const QString copy = m_contest->filePath(u"quizhost"_s);
-    QVERIFY(QFile::copy(m_program, copy));
-    LineProcess *app = m_x->startProgram(copy, {}, m_contest->folder());
+    LineProcess *app = startProgramInContest();
     QVERIFY(app);
     const QString main = m_x->waitForWindow(programClass, E2eHarness::ByClass);
     QVERIFY(!main.isEmpty());

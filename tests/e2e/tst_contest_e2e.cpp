@@ -1,8 +1,7 @@
 // The whole program under its own X server: the quiz master's hotkeys, pressed while
 // another application has the focus, draw questions and mark them in data.mdb.
 
-#include "E2eHarness.h"
-#include "TempContest.h"
+#include "E2eTest.h"
 
 #include <QDir>
 #include <QFile>
@@ -27,76 +26,47 @@ constexpr QPoint drawButton(507, 705);
 
 } // namespace
 
-class tst_ContestE2e : public QObject
+class tst_ContestE2e : public E2eTest
 {
     Q_OBJECT
+public:
+    tst_ContestE2e()
+        : E2eTest(Server::PerTestFunction)
+    {
+    }
 
 private Q_SLOTS:
-    void initTestCase();
-    void init();
-    void cleanup();
-
     void drawsFromAnotherApplicationUntilTheBankIsEmpty();
     void combinationHeldElsewhereIsDeadTheRestAlive();
     void secondProgramOnTheSameFolderIsRefused();
     void lockOfAProgramThatDiedIsTakenOver();
 
 private:
-    // Copies the program into the contest folder (its program folder and working
-    // directory) once, and starts it; waits for the contest window.
-    LineProcess *startProgram();
+    void prepareTest() override;
+    void finishTest() override { m_app = nullptr; }
+    // Starts the program in the contest folder (its program folder and working
+    // directory); waits for the contest window.
     bool startContest();
     int drawnCount() const;
     bool waitForDrawn(int n) const;
     // Waits for the message box "错误", dismisses it with Return and waits until it is gone.
     bool dismissErrorMessage() const;
 
-    QString m_program;
-    std::unique_ptr<E2eHarness> m_x;
-    std::unique_ptr<TempContest> m_contest;
     LineProcess *m_app = nullptr;
 };
 
-void tst_ContestE2e::initTestCase()
+void tst_ContestE2e::prepareTest()
 {
-    if (!E2eHarness::missingTools().isEmpty())
-        QSKIP(qPrintable(u"not installed: "_s + E2eHarness::missingTools().join(u", "_s)));
-    m_program = qEnvironmentVariable("QUIZHOST_PROGRAM");
-    QVERIFY2(QFile::exists(m_program), "QUIZHOST_PROGRAM names no program");
-}
-
-void tst_ContestE2e::init()
-{
-    m_x = std::make_unique<E2eHarness>();
-    QString why;
-    QVERIFY2(m_x->start(&why), qPrintable(why));
-
-    m_contest = std::make_unique<TempContest>();
-    QVERIFY2(m_contest->isValid(), qPrintable(m_contest->error()));
+    QVERIFY2(contestFolder().isValid(), qPrintable(contestFolder().error()));
     m_contest->addQuestion(u"必答题"_s, u"第一题"_s, u"答案一"_s, u"30"_s, u"10"_s);
     m_contest->addQuestion(u"必答题"_s, u"第二题"_s, u"答案二"_s, u"30"_s, u"10"_s);
     m_contest->addQuestion(u"必答题"_s, u"第三题"_s, u"答案三"_s, u"30"_s, u"10"_s);
     m_contest->writeSettings("[myset]\nq=28\na=28\nmax=200\n");
 }
 
-void tst_ContestE2e::cleanup()
-{
-    m_x.reset(); // ends the program and the X server first: it still has the database open
-    m_contest.reset();
-    m_app = nullptr;
-}
-
-LineProcess *tst_ContestE2e::startProgram()
-{
-    const QString copy = m_contest->filePath(u"quizhost"_s);
-    if (!QFile::exists(copy) && !QFile::copy(m_program, copy))
-        return nullptr;
-    return m_x->startProgram(copy, {}, m_contest->folder());
-}
-
 bool tst_ContestE2e::startContest()
 {
-    m_app = startProgram();
+    m_app = startProgramInContest();
     if (!m_app || m_x->waitForWindow(u"^quizhost$"_s, E2eHarness::ByClass).isEmpty())
         return false;
     // The bank opened without complaint.
@@ -161,7 +131,7 @@ void tst_ContestE2e::combinationHeldElsewhereIsDeadTheRestAlive()
 {
     LineProcess *holder = m_x->startGrabClient({ u"ctrl+c"_s });
     QVERIFY(holder);
-    m_app = startProgram();
+    m_app = startProgramInContest();
     QVERIFY(m_app);
     const QString window = m_x->waitForWindow(u"^quizhost$"_s, E2eHarness::ByClass);
     QVERIFY(!window.isEmpty());
@@ -197,7 +167,7 @@ void tst_ContestE2e::secondProgramOnTheSameFolderIsRefused()
     const QByteArray bankBefore = m_contest->fileBytes(u"data.mdb"_s);
     const QByteArray lockBefore = m_contest->fileBytes(u"data.mdb.lock"_s);
 
-    LineProcess *second = startProgram();
+    LineProcess *second = startProgramInContest();
     QVERIFY(second);
     QVERIFY(dismissErrorMessage());
     QVERIFY(second->waitForExit());

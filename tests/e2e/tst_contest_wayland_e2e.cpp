@@ -1,6 +1,7 @@
 // The contest screen as a native Wayland client of a GNOME compositor (mutter,
 // nested), with no X display: it starts on the sample contest, shows its first
-// frame, draws a question at F1 and Ctrl+C typed into it, and ends by Esc or
+// frame, says that the desktop keeps its hotkeys to its own windows, draws a
+// question at F1 and Ctrl+C typed into it, and ends by Esc or
 // by the session's SIGTERM with its database closed and its lock gone. On two
 // monitors it fills the one font.ini names, the host window the other.
 
@@ -26,6 +27,7 @@ namespace {
 
 constexpr int firstFrameMs = 30000;
 constexpr int keyAnswerMs = 10000;
+const QString hotkeysOnlyWhileFocused = u"当前桌面不允许全局热键：请让本程序窗口保持在前台，或使用手机遥控"_s;
 
 // Rows of 题库 marked drawn; -1 when the bank cannot be read.
 int drawnCount(const QString &databasePath)
@@ -154,6 +156,11 @@ void tst_ContestWaylandE2e::startsAnswersKeysAndEndsCleanly()
         QTest::qWaitFor([&] { return !app->isRunning() || frameShown(); }, firstFrameMs), "no frame on the screen");
     QVERIFY(app->isRunning());
     QVERIFY(QFile::exists(contestFile(u"data.mdb.lock"_s)));
+
+    // GNOME 43 offers no global shortcuts: the program says so.
+    QVERIFY2(QTest::qWaitFor([&] { return app->errorOutput().contains(hotkeysOnlyWhileFocused); }, keyAnswerMs),
+        qPrintable(m_session->report()));
+    QCOMPARE(app->errorOutput().count(hotkeysOnlyWhileFocused), 1);
 
     // The compositor focused a new window of the program: its keys (the
     // hotkeys while the program has the focus) choose a type and draw a question.

@@ -1,15 +1,16 @@
 // Where there is no X11 (here the offscreen platform) the combinations become
-// shortcuts of the program: they still notify the ids, while the program has the focus.
+// shortcuts of the program: they still report their presses, while the program has the focus.
 
 #include "GlobalHotkeys.h"
 #include "HotkeyTable.h"
 
-#include <QSet>
 #include <QSignalSpy>
 #include <QTest>
 #include <QWidget>
 
 #include <memory>
+
+using namespace Qt::StringLiterals;
 
 class tst_GlobalHotkeysFallback : public QObject
 {
@@ -18,25 +19,27 @@ class tst_GlobalHotkeysFallback : public QObject
 private Q_SLOTS:
     void init();
     void cleanup();
-    void eachCombinationNotifiesItsId_data();
-    void eachCombinationNotifiesItsId();
-    void otherKeysNotifyNothing_data();
-    void otherKeysNotifyNothing();
+    void eachCombinationReportsItself_data();
+    void eachCombinationReportsItself();
+    void otherKeysReportNothing_data();
+    void otherKeysReportNothing();
     void unknownKeysAreRefused_data();
     void unknownKeysAreRefused();
 
 private:
     std::unique_ptr<QWidget> m_window;
     std::unique_ptr<GlobalHotkeys> m_hotkeys;
-    QList<int> m_ids;
+    QList<QKeyCombination> m_refused;
 };
 
 void tst_GlobalHotkeysFallback::init()
 {
     m_window = std::make_unique<QWidget>();
     m_hotkeys = std::make_unique<GlobalHotkeys>(m_window.get());
+    QList<GlobalHotkeys::Hotkey> hotkeys;
     for (const HotkeyRow &row : hotkeyTable)
-        m_ids.append(m_hotkeys->registerHotkey(row.modifierFlags, row.virtualKey));
+        hotkeys.append({ row.keys, QString::fromUtf16(row.words) });
+    m_refused = m_hotkeys->registerHotkeys(hotkeys);
     m_window->show();
     QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
 }
@@ -45,46 +48,31 @@ void tst_GlobalHotkeysFallback::cleanup()
 {
     m_hotkeys.reset();
     m_window.reset();
-    m_ids.clear();
 }
 
-void tst_GlobalHotkeysFallback::eachCombinationNotifiesItsId_data()
+void tst_GlobalHotkeysFallback::eachCombinationReportsItself_data()
 {
-    QTest::addColumn<int>("row");
-    QTest::addColumn<int>("key");
-    QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
-    const Qt::KeyboardModifiers ctrl = Qt::ControlModifier;
-    const Qt::KeyboardModifiers none;
-    QTest::newRow("Ctrl+1") << 1 << int(Qt::Key_1) << ctrl;
-    QTest::newRow("Ctrl+2") << 2 << int(Qt::Key_2) << ctrl;
-    QTest::newRow("Ctrl+3") << 3 << int(Qt::Key_3) << ctrl;
-    QTest::newRow("Ctrl+C") << 4 << int(Qt::Key_C) << ctrl;
-    QTest::newRow("F5") << 5 << int(Qt::Key_F5) << none;
-    QTest::newRow("Ctrl+V") << 6 << int(Qt::Key_V) << ctrl;
-    QTest::newRow("F1") << 7 << int(Qt::Key_F1) << none;
-    QTest::newRow("F2") << 8 << int(Qt::Key_F2) << none;
-    QTest::newRow("F3") << 9 << int(Qt::Key_F3) << none;
-    QTest::newRow("Ctrl+X") << 10 << int(Qt::Key_X) << ctrl;
+    QTest::addColumn<QKeyCombination>("keys");
+    for (const HotkeyRow &row : hotkeyTable)
+        QTest::newRow(qPrintable(GlobalHotkeys::text(row.keys))) << row.keys;
 }
 
-void tst_GlobalHotkeysFallback::eachCombinationNotifiesItsId()
+void tst_GlobalHotkeysFallback::eachCombinationReportsItself()
 {
-    QFETCH(int, row);
-    QFETCH(int, key);
-    QFETCH(Qt::KeyboardModifiers, modifiers);
+    QFETCH(QKeyCombination, keys);
 
     QVERIFY(!m_hotkeys->isSystemWide());
-    QCOMPARE(QSet<int>(m_ids.cbegin(), m_ids.cend()).size(), 10);
-    QVERIFY(!m_ids.contains(0));
+    QVERIFY(m_refused.isEmpty());
+    // Not a Wayland session: nothing to tell the quiz master.
+    QCOMPARE(m_hotkeys->notice(), QString());
 
-    QSignalSpy pressed(m_hotkeys.get(), &GlobalHotkeys::hotkeyPressed);
-    QTest::keyClick(m_window.get(), Qt::Key(key), modifiers);
+    QSignalSpy pressed(m_hotkeys.get(), &GlobalHotkeys::pressed);
+    QTest::keyClick(m_window.get(), keys.key(), keys.keyboardModifiers());
     QCOMPARE(pressed.size(), 1);
-    QCOMPARE(pressed.at(0).at(0).toInt(), m_ids.at(row - 1));
-    QCOMPARE(pressed.at(0).at(1).toInt(), 0);
+    QCOMPARE(pressed.at(0).at(0).value<QKeyCombination>(), keys);
 }
 
-void tst_GlobalHotkeysFallback::otherKeysNotifyNothing_data()
+void tst_GlobalHotkeysFallback::otherKeysReportNothing_data()
 {
     QTest::addColumn<int>("key");
     QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
@@ -93,30 +81,29 @@ void tst_GlobalHotkeysFallback::otherKeysNotifyNothing_data()
     QTest::newRow("Shift+F1") << int(Qt::Key_F1) << Qt::KeyboardModifiers(Qt::ShiftModifier);
 }
 
-void tst_GlobalHotkeysFallback::otherKeysNotifyNothing()
+void tst_GlobalHotkeysFallback::otherKeysReportNothing()
 {
     QFETCH(int, key);
     QFETCH(Qt::KeyboardModifiers, modifiers);
 
-    QSignalSpy pressed(m_hotkeys.get(), &GlobalHotkeys::hotkeyPressed);
+    QSignalSpy pressed(m_hotkeys.get(), &GlobalHotkeys::pressed);
     QTest::keyClick(m_window.get(), Qt::Key(key), modifiers);
     QCOMPARE(pressed.size(), 0);
 }
 
 void tst_GlobalHotkeysFallback::unknownKeysAreRefused_data()
 {
-    QTest::addColumn<int>("modifierFlags");
-    QTest::addColumn<int>("virtualKey");
-    QTest::newRow("Enter") << 0 << 0x0D;
-    QTest::newRow("keypad 1") << 2 << 0x61;
-    QTest::newRow("unknown modifier flag") << 0x10 << int('C');
+    QTest::addColumn<QKeyCombination>("keys");
+    QTest::newRow("Enter") << QKeyCombination(Qt::Key_Return);
+    QTest::newRow("keypad 1") << (Qt::ControlModifier | Qt::KeypadModifier | Qt::Key_1);
+    QTest::newRow("group switch") << (Qt::GroupSwitchModifier | Qt::Key_C);
+    QTest::newRow("taken already") << (Qt::ControlModifier | Qt::Key_C);
 }
 
 void tst_GlobalHotkeysFallback::unknownKeysAreRefused()
 {
-    QFETCH(int, modifierFlags);
-    QFETCH(int, virtualKey);
-    QCOMPARE(m_hotkeys->registerHotkey(modifierFlags, virtualKey), 0);
+    QFETCH(QKeyCombination, keys);
+    QVERIFY(!m_hotkeys->registerHotkey({ keys, u"x"_s }));
 }
 
 QTEST_MAIN(tst_GlobalHotkeysFallback)

@@ -1,7 +1,7 @@
 // The system-wide hotkeys against a real X server: the probe program holds the ten
 // contest combinations while another client has the focus.
 
-#include "E2eHarness.h"
+#include "E2eTest.h"
 
 #include <QList>
 #include <QSet>
@@ -48,14 +48,16 @@ QRegularExpression pressedLine(int id)
 
 } // namespace
 
-class tst_GlobalHotkeysX11 : public QObject
+class tst_GlobalHotkeysX11 : public E2eTest
 {
     Q_OBJECT
+public:
+    tst_GlobalHotkeysX11()
+        : E2eTest(Server::PerTestCase, Program::NotNeeded)
+    {
+    }
 
 private Q_SLOTS:
-    void initTestCase();
-    void cleanup();
-
     void eachCombinationReachesOnlyTheProgram_data();
     void eachCombinationReachesOnlyTheProgram();
     void locksDoNotMatter_data();
@@ -66,45 +68,35 @@ private Q_SLOTS:
     void combinationHeldElsewhereIsAbsent();
     void grabsEndWithTheHotkeys_data();
     void grabsEndWithTheHotkeys();
+    void underXWaylandWithoutPortalTheGrabsStayAndSaySo();
 
 private:
+    // Every client has ended: nothing is left of this test function.
+    void finishTest() override;
     // Starts the probe and reads the ten ids it got.
-    bool startProbe();
+    bool startProbe(const QStringList &arguments = {});
     // Presses a marker key that only the focused client receives and waits for it there,
     // so every key pressed before has been delivered to whoever got it.
     bool settleAtFocusClient();
     // Presses a hotkey and waits for its notification, so every earlier key has been handled.
     bool settleAtProbe(int row);
 
-    std::unique_ptr<E2eHarness> m_x;
     LineProcess *m_probe = nullptr;
     LineProcess *m_focus = nullptr;
     QList<int> m_ids; // index 0 = row 1
 };
 
-void tst_GlobalHotkeysX11::initTestCase()
+void tst_GlobalHotkeysX11::finishTest()
 {
-    m_x = std::make_unique<E2eHarness>();
-    QString why;
-    if (!E2eHarness::missingTools().isEmpty())
-        QSKIP(qPrintable(u"not installed: "_s + E2eHarness::missingTools().join(u", "_s)));
-    QVERIFY2(m_x->start(&why), qPrintable(why));
-}
-
-void tst_GlobalHotkeysX11::cleanup()
-{
-    if (QTest::currentTestFailed())
-        qWarning("%s", qPrintable(m_x->report()));
-    m_x->stopPrograms();
     m_probe = m_focus = nullptr;
     m_ids.clear();
     QVERIFY(m_x->setLock(E2eHarness::NumLock, false));
     QVERIFY(m_x->setLock(E2eHarness::CapsLock, false));
 }
 
-bool tst_GlobalHotkeysX11::startProbe()
+bool tst_GlobalHotkeysX11::startProbe(const QStringList &arguments)
 {
-    m_probe = m_x->startProgram(QStringLiteral(QUIZHOST_E2E_HOTKEYPROBE));
+    m_probe = m_x->startProgram(QStringLiteral(QUIZHOST_E2E_HOTKEYPROBE), arguments);
     if (!m_probe || m_probe->waitForLine(line(u"registered 1"_s)) < 0)
         return false;
     m_ids.clear();
@@ -281,6 +273,22 @@ void tst_GlobalHotkeysX11::grabsEndWithTheHotkeys()
     else
         QVERIFY(m_probe->waitForLine(line(reply)) >= 0);
     QVERIFY(m_x->canGrab(all));
+}
+
+// An X11 client of a Wayland desktop sees only the keys that go to X11 windows.
+// Without a portal to ask, its grabs stay (they work while an X11 window has
+// the focus) and it says, once, that the keys work only in front.
+void tst_GlobalHotkeysX11::underXWaylandWithoutPortalTheGrabsStayAndSaySo()
+{
+    m_focus = m_x->startFocusClient();
+    QVERIFY(m_focus);
+    QVERIFY(startProbe({ u"xwayland"_s }));
+    QVERIFY(!m_ids.contains(0));
+    QVERIFY(
+        m_probe->waitForLine(line(u"notice 当前桌面不允许全局热键：请让本程序窗口保持在前台，或使用手机遥控"_s)) >= 0);
+    QVERIFY(settleAtProbe(rowDraw));
+    QVERIFY(settleAtFocusClient());
+    QCOMPARE(m_probe->count(line(u"notice .*"_s)), 1);
 }
 
 QTEST_GUILESS_MAIN(tst_GlobalHotkeysX11)

@@ -5,8 +5,7 @@
 // the host window and the contest screen give to assistive technology after
 // a draw is checked in tst_hostwindow.)
 
-#include "E2eHarness.h"
-#include "TempContest.h"
+#include "E2eTest.h"
 
 #include <QFile>
 #include <QPoint>
@@ -53,52 +52,33 @@ QList<int> storedScores(const TempContest &contest)
 
 } // namespace
 
-class tst_HostE2e : public QObject
+class tst_HostE2e : public E2eTest
 {
     Q_OBJECT
+public:
+    tst_HostE2e()
+        : E2eTest(Server::PerTestFunction)
+    {
+    }
 
 private Q_SLOTS:
-    void initTestCase();
-    void init();
-    void cleanup();
     void hostRunsTheContest();
 
 private:
+    void prepareTest() override;
     int drawnCount() const;
     bool drawnStays(int n) const;
     QStringList windowsBut(const QStringList &known) const;
-
-    QString m_program;
-    std::unique_ptr<E2eHarness> m_x;
-    std::unique_ptr<TempContest> m_contest;
 };
 
-void tst_HostE2e::initTestCase()
+void tst_HostE2e::prepareTest()
 {
-    if (!E2eHarness::missingTools().isEmpty())
-        QSKIP(qPrintable(u"not installed: "_s + E2eHarness::missingTools().join(u", "_s)));
-    m_program = qEnvironmentVariable("QUIZHOST_PROGRAM");
-    QVERIFY2(QFile::exists(m_program), "QUIZHOST_PROGRAM names no program");
-}
-
-void tst_HostE2e::init()
-{
-    m_x = std::make_unique<E2eHarness>();
-    QString why;
-    QVERIFY2(m_x->start(&why), qPrintable(why));
-    m_contest = std::make_unique<TempContest>();
-    QVERIFY2(m_contest->isValid(), qPrintable(m_contest->error()));
+    QVERIFY2(contestFolder().isValid(), qPrintable(contestFolder().error()));
     for (const QString &n : { u"一"_s, u"二"_s, u"三"_s })
         m_contest->addQuestion(u"必答题"_s, u"第"_s + n + u"题"_s, u"答案"_s + n, u"30"_s, u"10"_s);
     m_contest->addScore(u"一队"_s, 100);
     m_contest->addScore(u"二队"_s, 100);
     m_contest->writeSettings("[myset]\nq=28\na=28\nmax=200\nhost_screen=window\n");
-}
-
-void tst_HostE2e::cleanup()
-{
-    m_x.reset(); // the program ends before its folder goes
-    m_contest.reset();
 }
 
 int tst_HostE2e::drawnCount() const
@@ -130,9 +110,7 @@ QStringList tst_HostE2e::windowsBut(const QStringList &known) const
 
 void tst_HostE2e::hostRunsTheContest()
 {
-    const QString copy = m_contest->filePath(u"quizhost"_s);
-    QVERIFY(QFile::copy(m_program, copy));
-    QVERIFY(m_x->startProgram(copy, {}, m_contest->folder()));
+    QVERIFY(startProgramInContest());
     const QString host = m_x->waitForWindow(hostTitle);
     QVERIFY2(!host.isEmpty(), "the host window did not appear");
     QTRY_VERIFY_WITH_TIMEOUT(windowsBut({ host }).size() == 1, 20000);

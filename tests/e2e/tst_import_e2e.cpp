@@ -2,8 +2,7 @@
 // into the file dialog; the grid takes the workbook's questions, "确       定"
 // stores them, and data.mdb holds exactly them in worksheet order.
 
-#include "E2eHarness.h"
-#include "TempContest.h"
+#include "E2eTest.h"
 
 #include <QFile>
 #include <QTest>
@@ -24,36 +23,22 @@ constexpr QPoint saveButton(190 + 60, 503 + 20);
 
 } // namespace
 
-class tst_ImportE2e : public QObject
+class tst_ImportE2e : public E2eTest
 {
     Q_OBJECT
+public:
+    tst_ImportE2e()
+        : E2eTest(Server::PerTestCase)
+    {
+    }
 
 private Q_SLOTS:
-    void initTestCase();
-    void cleanup();
     void importedWorkbookIsSaved();
 
 private:
     // Waits for a window of the program that is none of the known ones.
     QString waitForNewWindow(const QStringList &known, int timeoutMs = 20000) const;
-    std::unique_ptr<E2eHarness> m_x;
 };
-
-void tst_ImportE2e::initTestCase()
-{
-    if (!E2eHarness::missingTools().isEmpty())
-        QSKIP(qPrintable(u"not installed: "_s + E2eHarness::missingTools().join(u", "_s)));
-    m_x = std::make_unique<E2eHarness>();
-    QString why;
-    QVERIFY2(m_x->start(&why), qPrintable(why));
-}
-
-void tst_ImportE2e::cleanup()
-{
-    if (QTest::currentTestFailed())
-        qWarning("%s", qPrintable(m_x->report()));
-    m_x->stopPrograms();
-}
 
 QString tst_ImportE2e::waitForNewWindow(const QStringList &known, int timeoutMs) const
 {
@@ -76,21 +61,17 @@ QString tst_ImportE2e::waitForNewWindow(const QStringList &known, int timeoutMs)
 
 void tst_ImportE2e::importedWorkbookIsSaved()
 {
-    TempContest contest;
+    TempContest &contest = contestFolder();
     QVERIFY2(contest.isValid(), qPrintable(contest.error()));
     contest.addQuestion(u"抢答题"_s, u"旧题库的题"_s, u"旧答案"_s, u"20"_s, u"10"_s, u"1"_s);
     const QString workbook = contest.filePath(u"questions.xlsx"_s);
     QVERIFY(QFile::copy(QStringLiteral(QUIZHOST_FIXTURES "/basic.xlsx"), workbook));
 
-    const QString program = qEnvironmentVariable("QUIZHOST_PROGRAM");
-    QVERIFY(!program.isEmpty());
     // The program reads font.ini from its own folder: it runs from the contest
     // folder, at the design's own size, where the clicks below go. It reads the
     // workbook by running itself, so the copy does that too.
     contest.writeSettings("[myset]\nq=28\na=28\nmax=200\n");
-    const QString copy = contest.filePath(u"quizhost"_s);
-    QVERIFY(QFile::copy(program, copy));
-    LineProcess *app = m_x->startProgram(copy, {}, contest.folder());
+    LineProcess *app = startProgramInContest();
     QVERIFY(app);
     const QString mainWindow = m_x->waitForWindow(programClass, E2eHarness::ByClass);
     QVERIFY2(!mainWindow.isEmpty(), "the contest screen did not appear");

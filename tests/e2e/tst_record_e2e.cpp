@@ -8,7 +8,7 @@
 //   byte as before.
 
 #include "DbConnection.h"
-#include "E2eHarness.h"
+#include "E2eTest.h"
 #include "FolderFingerprint.h"
 #include "Recordset.h"
 #include "TempContest.h"
@@ -43,7 +43,7 @@ qint64 count(const QString &database, const QString &sql)
     rows.setConnection(&connection);
     if (!rows.open(sql))
         return -1;
-    return rows.readInteger(rows.columnNames().value(0));
+    return rows.readText(0).toLongLong();
 }
 
 // Score minus the roster start and every recorded change, summed over the
@@ -57,37 +57,22 @@ qint64 disagreement(const QString &database)
 
 } // namespace
 
-class tst_RecordE2e : public QObject
+class tst_RecordE2e : public E2eTest
 {
     Q_OBJECT
+public:
+    tst_RecordE2e()
+        : E2eTest(Server::PerTestFunction)
+    {
+    }
 
 private Q_SLOTS:
-    void initTestCase();
-    void cleanup();
     void killedWhileScoringKeepsRecordAndScores();
     void rehearsalLeavesTheFolderAlone();
 
 private:
     QString openScoreboard(const QString &mainWindow);
-
-    QString m_program;
-    std::unique_ptr<E2eHarness> m_x;
 };
-
-void tst_RecordE2e::initTestCase()
-{
-    if (!E2eHarness::missingTools().isEmpty())
-        QSKIP(qPrintable(u"not installed: "_s + E2eHarness::missingTools().join(u", "_s)));
-    m_program = qEnvironmentVariable("QUIZHOST_PROGRAM");
-    QVERIFY2(QFile::exists(m_program), "QUIZHOST_PROGRAM names no program");
-}
-
-void tst_RecordE2e::cleanup()
-{
-    if (QTest::currentTestFailed() && m_x)
-        qWarning("%s", qPrintable(m_x->report()));
-    m_x.reset();
-}
 
 QString tst_RecordE2e::openScoreboard(const QString &mainWindow)
 {
@@ -109,9 +94,6 @@ QString tst_RecordE2e::openScoreboard(const QString &mainWindow)
 
 void tst_RecordE2e::killedWhileScoringKeepsRecordAndScores()
 {
-    m_x = std::make_unique<E2eHarness>();
-    QString why;
-    QVERIFY2(m_x->start(&why), qPrintable(why));
     TempContest contest;
     contest.writeSettings("[myset]\nq=28\na=28\nmax=200\n");
     const QString program = contest.filePath(u"quizhost"_s);
@@ -165,9 +147,6 @@ void tst_RecordE2e::killedWhileScoringKeepsRecordAndScores()
 
 void tst_RecordE2e::rehearsalLeavesTheFolderAlone()
 {
-    m_x = std::make_unique<E2eHarness>();
-    QString why;
-    QVERIFY2(m_x->start(&why), qPrintable(why));
     TempContest contest;
     contest.writeSettings("[myset]\nq=28\na=28\nmax=200\n");
     contest.addQuestion(u"必答题"_s, u"第一题"_s);

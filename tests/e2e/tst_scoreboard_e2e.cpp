@@ -3,8 +3,7 @@
 // design's own size, once filling a 1920 x 1080 screen (fit=1), where every
 // click goes to the control's scaled place.
 
-#include "E2eHarness.h"
-#include "TempContest.h"
+#include "E2eTest.h"
 
 #include <QFile>
 #include <QTest>
@@ -27,35 +26,19 @@ QList<int> storedScores(const TempContest &contest)
 
 } // namespace
 
-class tst_ScoreboardE2e : public QObject
+class tst_ScoreboardE2e : public E2eTest
 {
     Q_OBJECT
+public:
+    tst_ScoreboardE2e()
+        : E2eTest(Server::StartedByTest)
+    {
+    }
 
 private Q_SLOTS:
-    void initTestCase();
-    void cleanup();
     void plusStoresTheScore_data();
     void plusStoresTheScore();
-
-private:
-    QString m_program;
-    std::unique_ptr<E2eHarness> m_x;
 };
-
-void tst_ScoreboardE2e::initTestCase()
-{
-    if (!E2eHarness::missingTools().isEmpty())
-        QSKIP(qPrintable(u"not installed: "_s + E2eHarness::missingTools().join(u", "_s)));
-    m_program = qEnvironmentVariable("QUIZHOST_PROGRAM");
-    QVERIFY2(QFile::exists(m_program), "QUIZHOST_PROGRAM names no program");
-}
-
-void tst_ScoreboardE2e::cleanup()
-{
-    if (QTest::currentTestFailed() && m_x)
-        qWarning("%s", qPrintable(m_x->report()));
-    m_x.reset();
-}
 
 // Points are window coordinates. Five contestants: slot 1's "+" stands at
 // left 123, slot 2's at 303, both at top 556, 25 x 20; 录分 is 127, 630, 90 x 40.
@@ -87,19 +70,14 @@ void tst_ScoreboardE2e::plusStoresTheScore()
     QFETCH(QPoint, plus);
     QFETCH(QList<int>, stored);
 
-    m_x = std::make_unique<E2eHarness>();
-    QString why;
-    QVERIFY2(m_x->start(&why, screen), qPrintable(why));
-
-    TempContest contest;
+    QVERIFY(startServer(screen));
+    TempContest &contest = contestFolder();
     QVERIFY2(contest.isValid(), qPrintable(contest.error()));
     for (const QString &name : { u"一队"_s, u"二队"_s, u"三队"_s, u"四队"_s, u"五队"_s })
         contest.addScore(name, 100);
     // The program reads font.ini from its own folder: it runs from the contest folder.
     contest.writeSettings(settings);
-    const QString copy = contest.filePath(u"quizhost"_s);
-    QVERIFY(QFile::copy(m_program, copy));
-    QVERIFY(m_x->startProgram(copy, {}, contest.folder()));
+    QVERIFY(startProgramInContest());
     const QString mainWindow = m_x->waitForWindow(programClass, E2eHarness::ByClass);
     QVERIFY2(!mainWindow.isEmpty(), "the contest screen did not appear");
     QTRY_COMPARE_WITH_TIMEOUT(m_x->windowGeometry(mainWindow), window, 20000);

@@ -3,14 +3,13 @@
 // while the hotkeys still draw, a new cover picture shows at the next F5, and
 // new font sizes end the program cleanly.
 
-#include "E2eHarness.h"
+#include "E2eTest.h"
 #include "ImmutableFile.h"
 #include "TempContest.h"
 
 #include <QBuffer>
 #include <QFile>
 #include <QImage>
-#include <QStandardPaths>
 #include <QTest>
 
 #include <memory>
@@ -93,15 +92,16 @@ int darkPixels(const QImage &image, const QRect &area)
 
 } // namespace
 
-class tst_SettingsE2e : public QObject
+class tst_SettingsE2e : public E2eTest
 {
     Q_OBJECT
+public:
+    tst_SettingsE2e()
+        : E2eTest(Server::PerTestFunction, Program::Needed, { u"import"_s })
+    {
+    }
 
 private Q_SLOTS:
-    void initTestCase();
-    void init();
-    void cleanup();
-
     void rosterOfThreeShowsThreeBars();
     void coverCoversTheScreenWhileHotkeysDraw();
     void newCoverShowsAtTheNextF5();
@@ -109,37 +109,21 @@ private Q_SLOTS:
     void unwritableSettingsFileIsReported();
 
 private:
+    void prepareTest() override;
+    void finishTest() override { m_app = nullptr; }
     bool startContest();
     QString otherWindow() const; // a window of the program other than the contest screen
     QString openSettings();
     QImage shot(const QString &window);
     int drawnCount() const;
 
-    QString m_program;
-    std::unique_ptr<E2eHarness> m_x;
-    std::unique_ptr<TempContest> m_contest;
     LineProcess *m_app = nullptr;
     QString m_mainWindow;
 };
 
-void tst_SettingsE2e::initTestCase()
+void tst_SettingsE2e::prepareTest()
 {
-    QStringList missing = E2eHarness::missingTools();
-    if (QStandardPaths::findExecutable(u"import"_s).isEmpty())
-        missing << u"import (imagemagick)"_s;
-    if (!missing.isEmpty())
-        QSKIP(qPrintable(u"not installed: "_s + missing.join(u", "_s)));
-    m_program = qEnvironmentVariable("QUIZHOST_PROGRAM");
-    QVERIFY2(QFile::exists(m_program), "QUIZHOST_PROGRAM names no program");
-}
-
-void tst_SettingsE2e::init()
-{
-    m_x = std::make_unique<E2eHarness>();
-    QString why;
-    QVERIFY2(m_x->start(&why), qPrintable(why));
-    m_contest = std::make_unique<TempContest>();
-    QVERIFY2(m_contest->isValid(), qPrintable(m_contest->error()));
+    QVERIFY2(contestFolder().isValid(), qPrintable(contestFolder().error()));
     for (const QString &text : { u"第一题"_s, u"第二题"_s, u"第三题"_s })
         m_contest->addQuestion(u"必答题"_s, text + u"：请说出三种常见的树木"_s, u"答案"_s, u"30"_s, u"10"_s);
     for (const QString &name : { u"一队"_s, u"二队"_s, u"三队"_s, u"四队"_s, u"五队"_s })
@@ -148,20 +132,10 @@ void tst_SettingsE2e::init()
     m_contest->writePicture(u"screen.jpg"_s, jpeg(Qt::red));
 }
 
-void tst_SettingsE2e::cleanup()
-{
-    m_x.reset(); // ends the program and the X server first: it still has the database open
-    m_contest.reset();
-    m_app = nullptr;
-}
-
 bool tst_SettingsE2e::startContest()
 {
     // The program folder is the contest folder: font.ini and the pictures live there.
-    const QString copy = m_contest->filePath(u"quizhost"_s);
-    if (!QFile::copy(m_program, copy))
-        return false;
-    m_app = m_x->startProgram(copy, {}, m_contest->folder());
+    m_app = startProgramInContest();
     m_mainWindow = m_app ? m_x->waitForWindow(programClass, E2eHarness::ByClass) : QString();
     return !m_mainWindow.isEmpty();
 }

@@ -100,6 +100,7 @@ private Q_SLOTS:
     void drawShowsTheAnswerHereOnly();
     void clickerStepsAQuestionThrough();
     void commandButtonsNameTheirHotkeys();
+    void hotkeysOnlyInFrontAreSaidHereAndOnTheContestScreen();
     void plusStoresTheScoreAndReachesTheScoreboard();
     void blankKeyCoversTheHallAndTheHostStaysLive();
     void windowsOpenOnTheHostsScreen_data();
@@ -366,6 +367,38 @@ void TestHostWindow::commandButtonsNameTheirHotkeys()
     QCOMPARE(labelText(*host, u"题型"_s), u"题型：风险题 20分"_s);
     button(*host, u"风险题"_s)->click();
     QCOMPARE(labelText(*host, u"题型"_s), u"题型：风险题（请选分值）"_s);
+}
+
+// Where the desktop keeps the hotkeys to the program's own windows, both
+// windows say so in a place of their own, for the eye and for assistive technology.
+void TestHostWindow::hotkeysOnlyInFrontAreSaidHereAndOnTheContestScreen()
+{
+    MainWindow *main = makeMainWindow();
+    HostWindow *host = m_app->openHostWindow();
+    QVERIFY(host);
+    host->show();
+    auto *here = host->findChild<QLabel *>(u"热键状态"_s);
+    auto *there = main->findChild<QLabel *>(u"热键状态"_s);
+    QVERIFY(here && there);
+    QVERIFY(!here->isVisible());
+    QVERIFY(!there->isVisible());
+    const int commandsTop = button(*host, u"必答题"_s)->mapTo(host, QPoint()).y();
+
+    const QString notice = u"当前桌面不允许全局热键：请让本程序窗口保持在前台，或使用手机遥控"_s;
+    main->contestScreen().setHotkeyNotice(notice);
+    for (QLabel *label : { here, there }) {
+        QVERIFY(label->isVisible());
+        QCOMPARE(label->text(), notice);
+        QCOMPARE(label->accessibleName(), notice);
+    }
+    // The line has a room of its own under the buttons: they move up for it, none is covered.
+    const QRect line = QRect(here->mapTo(host, QPoint()), here->size());
+    QVERIFY(button(*host, u"必答题"_s)->mapTo(host, QPoint()).y() < commandsTop);
+    for (const QPushButton *b : host->findChildren<QPushButton *>()) {
+        if (b->isVisible())
+            QVERIFY2(!QRect(b->mapTo(host, QPoint()), b->size()).intersects(line), qPrintable(b->text()));
+    }
+    QVERIFY(host->rect().contains(line));
 }
 
 void TestHostWindow::plusStoresTheScoreAndReachesTheScoreboard()

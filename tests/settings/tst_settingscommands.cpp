@@ -45,7 +45,6 @@ private Q_SLOTS:
 private:
     MainWindow *makeWindow();
     ContestState &state() const { return m_app->contestScreen().state(); }
-    int hotkeyId(ContestCommand command) const;
 
     std::unique_ptr<TempContest> m_contest;
     std::unique_ptr<ContestApp> m_app;
@@ -76,15 +75,6 @@ MainWindow *TestSettingsCommands::makeWindow()
     window->show();
     QCoreApplication::processEvents();
     return window;
-}
-
-int TestSettingsCommands::hotkeyId(ContestCommand command) const
-{
-    for (std::size_t row = 0; row < hotkeyTable.size(); ++row) {
-        if (hotkeyTable[row].command == command)
-            return state().hotkeyIds[row];
-    }
-    return 0;
 }
 
 void TestSettingsCommands::settingsOpenFromButtonAndTitleStrip_data()
@@ -142,9 +132,8 @@ void TestSettingsCommands::coverOpensOnceAndHotkeysStillWork()
     m_contest->addQuestion(u"必答题"_s, u"封面后的题目"_s, u"答案"_s, u"30"_s);
     auto window = makeWindow();
     ContestScreen &screen = window->contestScreen();
-    screen.dispatchHotkey(hotkeyId(ContestCommand::TypeCompulsory), 0);
-    const int f5 = hotkeyId(ContestCommand::CoverScreen);
-    QVERIFY(f5 != 0);
+    screen.dispatchHotkey(hotkeyRow(ContestCommand::TypeCompulsory).keys);
+    const QKeyCombination f5 = hotkeyRow(ContestCommand::CoverScreen).keys;
 
     bool seen = false;
     whileModal([&](QWidget *modal) {
@@ -154,13 +143,13 @@ void TestSettingsCommands::coverOpensOnceAndHotkeysStillWork()
         QCOMPARE(cover->parentWidget(), window); // owned by the contest screen
         QCOMPARE(cover->geometry(), CoverWindow::screenArea(window));
         // F5 again does nothing; the draw hotkey acts on the contest screen behind.
-        screen.dispatchHotkey(f5, 0);
+        screen.dispatchHotkey(f5);
         QCOMPARE(window->findChildren<CoverWindow *>().size(), 1);
-        screen.dispatchHotkey(hotkeyId(ContestCommand::Draw), 0);
+        screen.dispatchHotkey(hotkeyRow(ContestCommand::Draw).keys);
         QCOMPARE(m_contest->questionFlag(1), u"1"_s);
         QTest::keyClick(cover, Qt::Key_Escape);
     });
-    screen.dispatchHotkey(f5, 0);
+    screen.dispatchHotkey(f5);
     QVERIFY(seen);
     QVERIFY(window->findChildren<CoverWindow *>().isEmpty());
     QVERIFY(window->isVisible());

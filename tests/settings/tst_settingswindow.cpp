@@ -176,10 +176,10 @@ void TestSettingsWindow::windowAndHeadings()
     SettingsWindow window;
     window.show();
     QCOMPARE(window.windowTitle(), u"参数设置"_s);
-    QCOMPARE(window.size(), QSize(590, 359));
+    QCOMPARE(window.size(), QSize(590, 395));
     QCOMPARE(window.minimumSize(), window.maximumSize());
     const QRect screen = window.screen()->geometry();
-    QCOMPARE(window.pos(), QPoint((screen.width() - 590) / 2, (screen.height() - 359) / 2));
+    QCOMPARE(window.pos(), QPoint((screen.width() - 590) / 2, (screen.height() - 395) / 2));
     QVERIFY(!window.windowFlags().testFlag(Qt::FramelessWindowHint));
 
     for (const QString &name : { u"标签1"_s, u"标签4"_s, u"标签6"_s, u"标签8"_s }) {

@@ -4,6 +4,7 @@
 #include "DbConnection.h"
 #include "ProgramPaths.h"
 #include "Recordset.h"
+#include "TableRows.h"
 
 #include <QDir>
 #include <QFile>
@@ -66,32 +67,24 @@ qint64 TempContest::addQuestion(const QString &type, const QString &text, const 
 
 qint64 TempContest::addQuestion(const Question &question)
 {
-    DbConnection connection;
-    Recordset rows;
-    rows.setConnection(&connection);
-    if (!connection.open(databasePath()) || !rows.open(u"select * from 题库 where 0"_s))
-        return 0;
-    rows.addNew();
-    rows.writeText(u"类型"_s, question.type);
-    rows.writeText(u"题目"_s, question.text);
-    rows.writeText(u"答案"_s, question.answer);
-    rows.writeText(u"限时"_s, question.timeLimit);
-    rows.writeText(u"分值"_s, question.value);
-    rows.writeText(u"是否抽过"_s, question.drawnFlag);
-    return rows.update() ? rows.readInteger(u"编号"_s) : 0;
+    return insert(u"insert into 题库 (类型,题目,答案,限时,分值,是否抽过) values (?,?,?,?,?,?)"_s,
+        { question.type, question.text, question.answer, question.timeLimit, question.value, question.drawnFlag });
 }
 
 qint64 TempContest::addScore(const QString &name, int score)
 {
+    return insert(u"insert into 分数 (选手,分数) values (?,?)"_s, { name, score });
+}
+
+qint64 TempContest::insert(const QString &sql, const QVariantList &values)
+{
     DbConnection connection;
     Recordset rows;
     rows.setConnection(&connection);
-    if (!connection.open(databasePath()) || !rows.open(u"select * from 分数 where 0"_s))
+    if (!connection.open(databasePath()) || !connection.execute(sql, values)
+        || !rows.open(u"select last_insert_rowid() as 行号"_s))
         return 0;
-    rows.addNew();
-    rows.writeText(u"选手"_s, name);
-    rows.writeInteger(u"分数"_s, score);
-    return rows.update() ? rows.readInteger(u"id"_s) : 0;
+    return rows.readInteger(u"行号"_s);
 }
 
 QString TempContest::questionFlag(qint64 id) const
@@ -112,17 +105,8 @@ QList<Question> TempContest::questions() const
     rows.setConnection(&connection);
     if (!connection.open(databasePath()) || !rows.open(u"select * from 题库 order by 编号, rowid"_s))
         return result;
-    for (; !rows.atEnd(); rows.moveNext()) {
-        Question q;
-        q.id = rows.readInteger(u"编号"_s);
-        q.type = rows.readText(u"类型"_s);
-        q.text = rows.readText(u"题目"_s);
-        q.answer = rows.readText(u"答案"_s);
-        q.timeLimit = rows.readText(u"限时"_s);
-        q.value = rows.readText(u"分值"_s);
-        q.drawnFlag = rows.readText(u"是否抽过"_s);
-        result << q;
-    }
+    for (; !rows.atEnd(); rows.moveNext())
+        result << TableRows::question(rows);
     return result;
 }
 
@@ -135,7 +119,7 @@ QList<ScoreRow> TempContest::scores() const
     if (!connection.open(databasePath()) || !rows.open(u"select * from 分数 order by id"_s))
         return result;
     for (; !rows.atEnd(); rows.moveNext())
-        result << ScoreRow { rows.readInteger(u"id"_s), rows.readText(u"选手"_s), int(rows.readInteger(u"分数"_s)) };
+        result << TableRows::score(rows);
     return result;
 }
 

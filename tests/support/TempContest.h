@@ -64,6 +64,8 @@ public:
     void removeFile(const QString &fileName);
 
 private:
+    // Runs one insert; the rowid of the new row, 0 when it failed.
+    qint64 insert(const QString &sql, const QVariantList &values);
     void writeFile(const QString &fileName, const QByteArray &bytes);
 
     QTemporaryDir m_dir;
