@@ -185,11 +185,12 @@ void TestHallScreens::verdictStaysOffTheQuestion()
     contest.drawQuestion();
     QCOMPARE(question->text(), longest);
     BuzzerBoard &board = window->findChild<BuzzerPanel *>()->board();
-    board.press({ BuzzerBinding::anyDevice, 27, 5, false }); // before the round opens
+    board.press({ BuzzerBinding::anyDevice, 27, board.now(), false }); // before the round opens
     board.armByHost();
-    board.press({ BuzzerBinding::anyDevice, 24, 20, false });
-    board.press({ BuzzerBinding::anyDevice, 25, 57, false });
-    board.press({ BuzzerBinding::anyDevice, 26, 100, false });
+    const qint64 armed = board.now();
+    board.press({ BuzzerBinding::anyDevice, 24, armed + 20, false });
+    board.press({ BuzzerBinding::anyDevice, 25, armed + 57, false });
+    board.press({ BuzzerBinding::anyDevice, 26, armed + 100, false });
     if (answerShown)
         contest.toggleAnswer();
     QCoreApplication::processEvents();
