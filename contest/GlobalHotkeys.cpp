@@ -148,7 +148,7 @@ struct GlobalHotkeys::Private
     bool granted(const QList<xcb_void_cookie_t> &grabs);
     void ungrab(const Registration &registration);
     const Registration *find(xcb_keycode_t keycode, uint16_t state) const;
-    bool isRoot(xcb_window_t window) const { return roots.contains(window); }
+    bool isRoot(xcb_window_t id) const { return roots.contains(id); }
     bool isRepeat(xcb_keycode_t keycode, xcb_timestamp_t time) const;
     std::optional<Registration> combination(int modifierFlags, int virtualKey) const;
     bool isTaken(const Registration &registration) const;

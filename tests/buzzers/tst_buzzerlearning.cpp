@@ -50,7 +50,7 @@ void tst_BuzzerLearning::learnsTeamsInTurnAndStoresAtOnce()
     learning.press(key(24, keysymQ), u"Q"_s);
     QCOMPARE(learning.feedback(), u"第1队（甲）的抢答键：Q（键盘 1）"_s);
     // Stored before the next team is asked, whatever happens afterwards.
-    QCOMPARE(BuzzerKeyStore::load(3).at(0), (BuzzerKey { xtest, 24 }));
+    QCOMPARE(BuzzerKeyStore::load(3).at(0), (BuzzerKey { xtest, 24, {} }));
     QCOMPARE(learning.prompt(), u"请按第2队的抢答键（乙）"_s);
 
     learning.skip();
@@ -109,7 +109,7 @@ void tst_BuzzerLearning::refusesReservedKeys()
 void tst_BuzzerLearning::refusesATakenKeyNamingItsTeam()
 {
     // Team 3 already has Q from an earlier session; team 1 may not take it.
-    BuzzerLearning learning({ u"甲"_s, u"乙"_s, u"丙"_s }, { {}, {}, { xtest, 24 } },
+    BuzzerLearning learning({ u"甲"_s, u"乙"_s, u"丙"_s }, { {}, {}, { xtest, 24, {} } },
         [](int, const BuzzerKey &) { return Outcome::success(); });
     learning.press(key(24, keysymQ), u"Q"_s);
     QCOMPARE(learning.feedback(), u"Q 已是第3队（丙）的抢答键，请换一个键。"_s);
@@ -129,7 +129,7 @@ void tst_BuzzerLearning::sameKeyOnAnotherDeviceIsFree()
     learning.press(key(10, '1', u"USB Buzzer"_s), u"1"_s);
     learning.press(key(10, '1', u"USB Buzzer#2"_s), u"1"_s);
     QVERIFY(learning.isFinished());
-    QCOMPARE(learning.keys().at(1), (BuzzerKey { u"USB Buzzer#2"_s, 10 }));
+    QCOMPARE(learning.keys().at(1), (BuzzerKey { u"USB Buzzer#2"_s, 10, {} }));
 }
 
 // A keyboard known by its port is the same keyboard whatever its label was
@@ -149,7 +149,7 @@ void tst_BuzzerLearning::samePortIsTheSameKeyboard()
 // its keyboard and the teams it lights up, or says it is nobody's yet.
 void tst_BuzzerLearning::keyboardsAreNumberedAndNamedWhenPressed()
 {
-    BuzzerLearning learning({ u"甲"_s, u"乙"_s, u"丙"_s }, { {}, { u"USB Buzzer"_s, 10 }, {} },
+    BuzzerLearning learning({ u"甲"_s, u"乙"_s, u"丙"_s }, { {}, { u"USB Buzzer"_s, 10, {} }, {} },
         [](int, const BuzzerKey &) { return Outcome::success(); });
     QCOMPARE(learning.summaryLine(1, u"1"_s), u"第2队（乙）：1，键盘 1（USB Buzzer）"_s);
     learning.press(key(24, keysymQ), u"Q"_s);
