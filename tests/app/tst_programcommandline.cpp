@@ -10,7 +10,7 @@
 
 using namespace Qt::StringLiterals;
 
-class tst_ProgramCommandLine : public QObject
+class TestProgramCommandLine : public QObject
 {
     Q_OBJECT
 
@@ -21,7 +21,7 @@ private Q_SLOTS:
     void exportResults();
 };
 
-void tst_ProgramCommandLine::statusAndOutput_data()
+void TestProgramCommandLine::statusAndOutput_data()
 {
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<int>("status");
@@ -37,7 +37,7 @@ void tst_ProgramCommandLine::statusAndOutput_data()
     QTest::newRow("folder, no display") << QStringList { u"新比赛"_s } << 1 << QString() << u"DISPLAY"_s;
 }
 
-void tst_ProgramCommandLine::statusAndOutput()
+void TestProgramCommandLine::statusAndOutput()
 {
     QFETCH(QStringList, arguments);
     QFETCH(int, status);
@@ -73,7 +73,7 @@ void tst_ProgramCommandLine::statusAndOutput()
     QCOMPARE(QDir(place.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
 }
 
-void tst_ProgramCommandLine::exportResults_data()
+void TestProgramCommandLine::exportResults_data()
 {
     QTest::addColumn<QStringList>("arguments"); // "@" stands for the contest folder
     QTest::addColumn<bool>("inContest"); // run in the contest folder rather than an empty one
@@ -98,7 +98,7 @@ void tst_ProgramCommandLine::exportResults_data()
 
 // Without a display: status 0 and the file, or status 1 (2 for a usage
 // mistake) with one line saying why.
-void tst_ProgramCommandLine::exportResults()
+void TestProgramCommandLine::exportResults()
 {
     QFETCH(QStringList, arguments);
     QFETCH(bool, inContest);
@@ -132,5 +132,5 @@ void tst_ProgramCommandLine::exportResults()
     QCOMPARE(QDir(elsewhere.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
 }
 
-QTEST_GUILESS_MAIN(tst_ProgramCommandLine)
+QTEST_GUILESS_MAIN(TestProgramCommandLine)
 #include "tst_programcommandline.moc"

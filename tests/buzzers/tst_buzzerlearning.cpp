@@ -23,7 +23,7 @@ HeardKey key(
 
 } // namespace
 
-class tst_BuzzerLearning : public QObject
+class TestBuzzerLearning : public QObject
 {
     Q_OBJECT
 
@@ -40,7 +40,7 @@ private Q_SLOTS:
     void keyTextRoundTrip();
 };
 
-void tst_BuzzerLearning::learnsTeamsInTurnAndStoresAtOnce()
+void TestBuzzerLearning::learnsTeamsInTurnAndStoresAtOnce()
 {
     TempContest contest;
     contest.writeSettings("[myset]\nq=28\n");
@@ -67,7 +67,7 @@ void tst_BuzzerLearning::learnsTeamsInTurnAndStoresAtOnce()
         ini.constData());
 }
 
-void tst_BuzzerLearning::refusesReservedKeys_data()
+void TestBuzzerLearning::refusesReservedKeys_data()
 {
     QTest::addColumn<quint32>("keysym");
     QTest::addColumn<QString>("name");
@@ -86,7 +86,7 @@ void tst_BuzzerLearning::refusesReservedKeys_data()
     QTest::newRow("ctrl") << quint32(0xffe3) << u"左 Ctrl"_s << u"Ctrl、Alt、Win 等修饰键按住时不算抢答"_s;
 }
 
-void tst_BuzzerLearning::refusesReservedKeys()
+void TestBuzzerLearning::refusesReservedKeys()
 {
     QFETCH(quint32, keysym);
     QFETCH(QString, name);
@@ -106,7 +106,7 @@ void tst_BuzzerLearning::refusesReservedKeys()
     QCOMPARE(learning.currentTeam(), 0);
 }
 
-void tst_BuzzerLearning::refusesATakenKeyNamingItsTeam()
+void TestBuzzerLearning::refusesATakenKeyNamingItsTeam()
 {
     // Team 3 already has Q from an earlier session; team 1 may not take it.
     BuzzerLearning learning({ u"甲"_s, u"乙"_s, u"丙"_s }, { {}, {}, { xtest, 24, {} } },
@@ -123,7 +123,7 @@ void tst_BuzzerLearning::refusesATakenKeyNamingItsTeam()
     QVERIFY(learning.isFinished());
 }
 
-void tst_BuzzerLearning::sameKeyOnAnotherDeviceIsFree()
+void TestBuzzerLearning::sameKeyOnAnotherDeviceIsFree()
 {
     BuzzerLearning learning({ u"甲"_s, u"乙"_s }, {}, [](int, const BuzzerKey &) { return Outcome::success(); });
     learning.press(key(10, '1', u"USB Buzzer"_s), u"1"_s);
@@ -134,7 +134,7 @@ void tst_BuzzerLearning::sameKeyOnAnotherDeviceIsFree()
 
 // A keyboard known by its port is the same keyboard whatever its label was
 // when the key was stored.
-void tst_BuzzerLearning::samePortIsTheSameKeyboard()
+void TestBuzzerLearning::samePortIsTheSameKeyboard()
 {
     const QString port = u"by-path:pci-0000:00:14.0-usb-0:2:1.0-event-kbd"_s;
     BuzzerLearning learning({ u"甲"_s, u"乙"_s }, { {}, { u"USB Buzzer#2"_s, 10, port } },
@@ -147,7 +147,7 @@ void tst_BuzzerLearning::samePortIsTheSameKeyboard()
 
 // The list names keyboards by number in the order it meets them; a press names
 // its keyboard and the teams it lights up, or says it is nobody's yet.
-void tst_BuzzerLearning::keyboardsAreNumberedAndNamedWhenPressed()
+void TestBuzzerLearning::keyboardsAreNumberedAndNamedWhenPressed()
 {
     BuzzerLearning learning({ u"甲"_s, u"乙"_s, u"丙"_s }, { {}, { u"USB Buzzer"_s, 10, {} }, {} },
         [](int, const BuzzerKey &) { return Outcome::success(); });
@@ -168,7 +168,7 @@ void tst_BuzzerLearning::keyboardsAreNumberedAndNamedWhenPressed()
     QCOMPARE(learning.keyboardLine(), u"刚才按的是键盘 1（USB Buzzer）：第2队（乙）、第3队（丙）的抢答器"_s);
 }
 
-void tst_BuzzerLearning::failedStoreKeepsTheTeam()
+void TestBuzzerLearning::failedStoreKeepsTheTeam()
 {
     BuzzerLearning learning({ u"甲"_s }, {}, [](int, const BuzzerKey &) { return Outcome::failure(u"磁盘已满。"_s); });
     learning.press(key(24, keysymQ), u"Q"_s);
@@ -177,7 +177,7 @@ void tst_BuzzerLearning::failedStoreKeepsTheTeam()
     QVERIFY(!learning.keys().at(0).isSet());
 }
 
-void tst_BuzzerLearning::keyTextRoundTrip_data()
+void TestBuzzerLearning::keyTextRoundTrip_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("device");
@@ -198,7 +198,7 @@ void tst_BuzzerLearning::keyTextRoundTrip_data()
     QTest::newRow("out of range") << u"300,kbd"_s << QString() << quint32(0) << QString();
 }
 
-void tst_BuzzerLearning::keyTextRoundTrip()
+void TestBuzzerLearning::keyTextRoundTrip()
 {
     QFETCH(QString, text);
     QFETCH(QString, device);
@@ -210,5 +210,5 @@ void tst_BuzzerLearning::keyTextRoundTrip()
         QCOMPARE(key.toText(), text);
 }
 
-QTEST_GUILESS_MAIN(tst_BuzzerLearning)
+QTEST_GUILESS_MAIN(TestBuzzerLearning)
 #include "tst_buzzerlearning.moc"

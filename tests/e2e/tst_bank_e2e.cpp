@@ -24,7 +24,7 @@ constexpr QPoint saveButton(190 + 60, 503 + 20);
 
 } // namespace
 
-class tst_BankE2e : public QObject
+class TestBankE2e : public QObject
 {
     Q_OBJECT
 
@@ -37,7 +37,7 @@ private:
     std::unique_ptr<E2eHarness> m_x;
 };
 
-void tst_BankE2e::initTestCase()
+void TestBankE2e::initTestCase()
 {
     if (!E2eHarness::missingTools().isEmpty())
         QSKIP(qPrintable(u"not installed: "_s + E2eHarness::missingTools().join(u", "_s)));
@@ -46,14 +46,14 @@ void tst_BankE2e::initTestCase()
     QVERIFY2(m_x->start(&why), qPrintable(why));
 }
 
-void tst_BankE2e::cleanup()
+void TestBankE2e::cleanup()
 {
     if (QTest::currentTestFailed())
         qWarning("%s", qPrintable(m_x->report()));
     m_x->stopPrograms();
 }
 
-void tst_BankE2e::typedQuestionIsSavedAndTheProgramEnds()
+void TestBankE2e::typedQuestionIsSavedAndTheProgramEnds()
 {
     TempContest contest; // an empty bank
     QVERIFY2(contest.isValid(), qPrintable(contest.error()));
@@ -122,5 +122,5 @@ void tst_BankE2e::typedQuestionIsSavedAndTheProgramEnds()
     QCOMPARE(bank.first().drawnFlag, u"0"_s);
 }
 
-QTEST_GUILESS_MAIN(tst_BankE2e)
+QTEST_GUILESS_MAIN(TestBankE2e)
 #include "tst_bank_e2e.moc"

@@ -75,7 +75,7 @@ private:
 
 } // namespace
 
-class tst_BuzzerKeyboardsE2e : public QObject
+class TestBuzzerKeyboardsE2e : public QObject
 {
     Q_OBJECT
 
@@ -93,7 +93,7 @@ private:
     std::unique_ptr<TempContest> m_contest;
 };
 
-void tst_BuzzerKeyboardsE2e::initTestCase()
+void TestBuzzerKeyboardsE2e::initTestCase()
 {
     QStringList missing = E2eHarness::missingTools();
     if (QStandardPaths::findExecutable(u"xinput"_s).isEmpty())
@@ -102,13 +102,13 @@ void tst_BuzzerKeyboardsE2e::initTestCase()
         QSKIP(qPrintable(u"not installed: "_s + missing.join(u", "_s)));
 }
 
-void tst_BuzzerKeyboardsE2e::cleanup()
+void TestBuzzerKeyboardsE2e::cleanup()
 {
     m_x.reset();
     m_contest.reset();
 }
 
-bool tst_BuzzerKeyboardsE2e::xinput(const QStringList &arguments, QString *output) const
+bool TestBuzzerKeyboardsE2e::xinput(const QStringList &arguments, QString *output) const
 {
     QProcess process;
     process.setProcessEnvironment(m_x->environment());
@@ -120,7 +120,7 @@ bool tst_BuzzerKeyboardsE2e::xinput(const QStringList &arguments, QString *outpu
     return true;
 }
 
-QList<QPair<int, int>> tst_BuzzerKeyboardsE2e::slaveKeyboards(const QString &name) const
+QList<QPair<int, int>> TestBuzzerKeyboardsE2e::slaveKeyboards(const QString &name) const
 {
     QString list;
     if (!xinput({ u"list"_s, u"--short"_s }, &list))
@@ -137,7 +137,7 @@ QList<QPair<int, int>> tst_BuzzerKeyboardsE2e::slaveKeyboards(const QString &nam
     return slaves;
 }
 
-void tst_BuzzerKeyboardsE2e::unpluggedKeyboardTakesNoOtherTeam()
+void TestBuzzerKeyboardsE2e::unpluggedKeyboardTakesNoOtherTeam()
 {
     m_x = std::make_unique<E2eHarness>();
     QString why;
@@ -185,5 +185,5 @@ void tst_BuzzerKeyboardsE2e::unpluggedKeyboardTakesNoOtherTeam()
     QVERIFY2(probe->waitForLine(line(u"抢答器状态"_s, {}), 20000, missingShown + 1) >= 0, qPrintable(m_x->report()));
 }
 
-QTEST_GUILESS_MAIN(tst_BuzzerKeyboardsE2e)
+QTEST_GUILESS_MAIN(TestBuzzerKeyboardsE2e)
 #include "tst_buzzerkeyboards_e2e.moc"

@@ -31,7 +31,7 @@ QRegularExpression line(const QString &name, const QString &text)
 
 } // namespace
 
-class tst_BuzzersE2e : public QObject
+class TestBuzzersE2e : public QObject
 {
     Q_OBJECT
 
@@ -51,7 +51,7 @@ private:
     std::unique_ptr<TempContest> m_contest;
 };
 
-void tst_BuzzersE2e::initTestCase()
+void TestBuzzersE2e::initTestCase()
 {
     if (!E2eHarness::missingTools().isEmpty())
         QSKIP(qPrintable(u"not installed: "_s + E2eHarness::missingTools().join(u", "_s)));
@@ -59,7 +59,7 @@ void tst_BuzzersE2e::initTestCase()
     QVERIFY2(QFile::exists(m_program), "QUIZHOST_PROGRAM names no program");
 }
 
-void tst_BuzzersE2e::init()
+void TestBuzzersE2e::init()
 {
     m_x = std::make_unique<E2eHarness>();
     QString why;
@@ -71,20 +71,20 @@ void tst_BuzzersE2e::init()
         m_contest->addScore(name, 100);
 }
 
-void tst_BuzzersE2e::cleanup()
+void TestBuzzersE2e::cleanup()
 {
     m_x.reset();
     m_contest.reset();
 }
 
-QByteArray tst_BuzzersE2e::buzzersSection() const
+QByteArray TestBuzzersE2e::buzzersSection() const
 {
     const QByteArray ini = m_contest->settingsText();
     const qsizetype at = ini.indexOf("[buzzers]");
     return at < 0 ? QByteArray() : ini.mid(at);
 }
 
-void tst_BuzzersE2e::learnsKeysInTheSettingsWindow()
+void TestBuzzersE2e::learnsKeysInTheSettingsWindow()
 {
     m_contest->writeSettings("[myset]\nq=28\na=28\n");
     const QString copy = m_contest->filePath(u"quizhost"_s);
@@ -131,7 +131,7 @@ void tst_BuzzersE2e::learnsKeysInTheSettingsWindow()
     QCOMPARE(buzzersSection(), expected + "team4=\nteam5=\n");
 }
 
-void tst_BuzzersE2e::roundOnTheContestScreen()
+void TestBuzzersE2e::roundOnTheContestScreen()
 {
     const QByteArray device = ',' + xtest.toUtf8() + '\n';
     m_contest->writeSettings("[myset]\nq=28\na=28\nsound=0\n[buzzers]\nteam1=" + QByteArray::number(keyQ) + device
@@ -170,5 +170,5 @@ void tst_BuzzersE2e::roundOnTheContestScreen()
     QCOMPARE(probe->count(QRegularExpression(u"^抢答顺序"_s)), 2); // empty at start, then 丙
 }
 
-QTEST_GUILESS_MAIN(tst_BuzzersE2e)
+QTEST_GUILESS_MAIN(TestBuzzersE2e)
 #include "tst_buzzers_e2e.moc"

@@ -27,7 +27,7 @@ constexpr QPoint drawButton(507, 705);
 
 } // namespace
 
-class tst_ContestE2e : public QObject
+class TestContestE2e : public QObject
 {
     Q_OBJECT
 
@@ -57,7 +57,7 @@ private:
     LineProcess *m_app = nullptr;
 };
 
-void tst_ContestE2e::initTestCase()
+void TestContestE2e::initTestCase()
 {
     if (!E2eHarness::missingTools().isEmpty())
         QSKIP(qPrintable(u"not installed: "_s + E2eHarness::missingTools().join(u", "_s)));
@@ -65,7 +65,7 @@ void tst_ContestE2e::initTestCase()
     QVERIFY2(QFile::exists(m_program), "QUIZHOST_PROGRAM names no program");
 }
 
-void tst_ContestE2e::init()
+void TestContestE2e::init()
 {
     m_x = std::make_unique<E2eHarness>();
     QString why;
@@ -79,14 +79,14 @@ void tst_ContestE2e::init()
     m_contest->writeSettings("[myset]\nq=28\na=28\nmax=200\n");
 }
 
-void tst_ContestE2e::cleanup()
+void TestContestE2e::cleanup()
 {
     m_x.reset(); // ends the program and the X server first: it still has the database open
     m_contest.reset();
     m_app = nullptr;
 }
 
-LineProcess *tst_ContestE2e::startProgram()
+LineProcess *TestContestE2e::startProgram()
 {
     const QString copy = m_contest->filePath(u"quizhost"_s);
     if (!QFile::exists(copy) && !QFile::copy(m_program, copy))
@@ -94,7 +94,7 @@ LineProcess *tst_ContestE2e::startProgram()
     return m_x->startProgram(copy, {}, m_contest->folder());
 }
 
-bool tst_ContestE2e::startContest()
+bool TestContestE2e::startContest()
 {
     m_app = startProgram();
     if (!m_app || m_x->waitForWindow(u"^quizhost$"_s, E2eHarness::ByClass).isEmpty())
@@ -103,7 +103,7 @@ bool tst_ContestE2e::startContest()
     return m_x->findWindows(errorTitle).isEmpty();
 }
 
-int tst_ContestE2e::drawnCount() const
+int TestContestE2e::drawnCount() const
 {
     int drawn = 0;
     for (const Question &question : m_contest->questions())
@@ -111,12 +111,12 @@ int tst_ContestE2e::drawnCount() const
     return drawn;
 }
 
-bool tst_ContestE2e::waitForDrawn(int n) const
+bool TestContestE2e::waitForDrawn(int n) const
 {
     return QTest::qWaitFor([&] { return drawnCount() >= n; }, 20000) && drawnCount() == n;
 }
 
-bool tst_ContestE2e::dismissErrorMessage() const
+bool TestContestE2e::dismissErrorMessage() const
 {
     const QString box = m_x->waitForWindow(errorTitle);
     return !box.isEmpty() && m_x->focusWindow(box) && m_x->key(u"Return"_s) && m_x->waitForNoWindow(errorTitle);
@@ -125,7 +125,7 @@ bool tst_ContestE2e::dismissErrorMessage() const
 // F1 then Ctrl+C three times on a bank of three undrawn compulsory questions, with
 // another application in front: three different questions are marked drawn, the
 // fourth Ctrl+C reports that none is left.
-void tst_ContestE2e::drawsFromAnotherApplicationUntilTheBankIsEmpty()
+void TestContestE2e::drawsFromAnotherApplicationUntilTheBankIsEmpty()
 {
     QVERIFY(startContest());
     LineProcess *other = m_x->startFocusClient();
@@ -157,7 +157,7 @@ void tst_ContestE2e::drawsFromAnotherApplicationUntilTheBankIsEmpty()
 
 // Another application took Ctrl+C before the program started: Ctrl+C goes to it and
 // draws nothing, the other hotkeys still work, and the draw button still draws.
-void tst_ContestE2e::combinationHeldElsewhereIsDeadTheRestAlive()
+void TestContestE2e::combinationHeldElsewhereIsDeadTheRestAlive()
 {
     LineProcess *holder = m_x->startGrabClient({ u"ctrl+c"_s });
     QVERIFY(holder);
@@ -189,7 +189,7 @@ void tst_ContestE2e::combinationHeldElsewhereIsDeadTheRestAlive()
 // A second start on the same folder says that the program already runs there
 // and leaves without touching the bank or a hotkey; the first one carries on.
 // Its lock goes when it ends.
-void tst_ContestE2e::secondProgramOnTheSameFolderIsRefused()
+void TestContestE2e::secondProgramOnTheSameFolderIsRefused()
 {
     QVERIFY(startContest());
     const QString lockFile = m_contest->filePath(u"data.mdb.lock"_s);
@@ -222,7 +222,7 @@ void tst_ContestE2e::secondProgramOnTheSameFolderIsRefused()
 
 // A program that was killed leaves its lock file behind; the next start finds
 // the process gone and runs as usual.
-void tst_ContestE2e::lockOfAProgramThatDiedIsTakenOver()
+void TestContestE2e::lockOfAProgramThatDiedIsTakenOver()
 {
     QVERIFY(startContest());
     // Killed: a terminated program ends as with Esc and takes its lock along.
@@ -244,5 +244,5 @@ void tst_ContestE2e::lockOfAProgramThatDiedIsTakenOver()
     QVERIFY(!QFile::exists(m_contest->filePath(u"data.mdb.lock"_s)));
 }
 
-QTEST_GUILESS_MAIN(tst_ContestE2e)
+QTEST_GUILESS_MAIN(TestContestE2e)
 #include "tst_contest_e2e.moc"

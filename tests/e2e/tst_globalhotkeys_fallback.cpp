@@ -11,7 +11,7 @@
 
 #include <memory>
 
-class tst_GlobalHotkeysFallback : public QObject
+class TestGlobalHotkeysFallback : public QObject
 {
     Q_OBJECT
 
@@ -31,7 +31,7 @@ private:
     QList<int> m_ids;
 };
 
-void tst_GlobalHotkeysFallback::init()
+void TestGlobalHotkeysFallback::init()
 {
     m_window = std::make_unique<QWidget>();
     m_hotkeys = std::make_unique<GlobalHotkeys>(m_window.get());
@@ -41,14 +41,14 @@ void tst_GlobalHotkeysFallback::init()
     QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
 }
 
-void tst_GlobalHotkeysFallback::cleanup()
+void TestGlobalHotkeysFallback::cleanup()
 {
     m_hotkeys.reset();
     m_window.reset();
     m_ids.clear();
 }
 
-void tst_GlobalHotkeysFallback::eachCombinationNotifiesItsId_data()
+void TestGlobalHotkeysFallback::eachCombinationNotifiesItsId_data()
 {
     QTest::addColumn<int>("row");
     QTest::addColumn<int>("key");
@@ -67,7 +67,7 @@ void tst_GlobalHotkeysFallback::eachCombinationNotifiesItsId_data()
     QTest::newRow("Ctrl+X") << 10 << int(Qt::Key_X) << ctrl;
 }
 
-void tst_GlobalHotkeysFallback::eachCombinationNotifiesItsId()
+void TestGlobalHotkeysFallback::eachCombinationNotifiesItsId()
 {
     QFETCH(int, row);
     QFETCH(int, key);
@@ -84,7 +84,7 @@ void tst_GlobalHotkeysFallback::eachCombinationNotifiesItsId()
     QCOMPARE(pressed.at(0).at(1).toInt(), 0);
 }
 
-void tst_GlobalHotkeysFallback::otherKeysNotifyNothing_data()
+void TestGlobalHotkeysFallback::otherKeysNotifyNothing_data()
 {
     QTest::addColumn<int>("key");
     QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
@@ -93,7 +93,7 @@ void tst_GlobalHotkeysFallback::otherKeysNotifyNothing_data()
     QTest::newRow("Shift+F1") << int(Qt::Key_F1) << Qt::KeyboardModifiers(Qt::ShiftModifier);
 }
 
-void tst_GlobalHotkeysFallback::otherKeysNotifyNothing()
+void TestGlobalHotkeysFallback::otherKeysNotifyNothing()
 {
     QFETCH(int, key);
     QFETCH(Qt::KeyboardModifiers, modifiers);
@@ -103,7 +103,7 @@ void tst_GlobalHotkeysFallback::otherKeysNotifyNothing()
     QCOMPARE(pressed.size(), 0);
 }
 
-void tst_GlobalHotkeysFallback::unknownKeysAreRefused_data()
+void TestGlobalHotkeysFallback::unknownKeysAreRefused_data()
 {
     QTest::addColumn<int>("modifierFlags");
     QTest::addColumn<int>("virtualKey");
@@ -112,12 +112,12 @@ void tst_GlobalHotkeysFallback::unknownKeysAreRefused_data()
     QTest::newRow("unknown modifier flag") << 0x10 << int('C');
 }
 
-void tst_GlobalHotkeysFallback::unknownKeysAreRefused()
+void TestGlobalHotkeysFallback::unknownKeysAreRefused()
 {
     QFETCH(int, modifierFlags);
     QFETCH(int, virtualKey);
     QCOMPARE(m_hotkeys->registerHotkey(modifierFlags, virtualKey), 0);
 }
 
-QTEST_MAIN(tst_GlobalHotkeysFallback)
+QTEST_MAIN(TestGlobalHotkeysFallback)
 #include "tst_globalhotkeys_fallback.moc"

@@ -48,7 +48,7 @@ QRegularExpression pressedLine(int id)
 
 } // namespace
 
-class tst_GlobalHotkeysX11 : public QObject
+class TestGlobalHotkeysX11 : public QObject
 {
     Q_OBJECT
 
@@ -82,7 +82,7 @@ private:
     QList<int> m_ids; // index 0 = row 1
 };
 
-void tst_GlobalHotkeysX11::initTestCase()
+void TestGlobalHotkeysX11::initTestCase()
 {
     m_x = std::make_unique<E2eHarness>();
     QString why;
@@ -91,7 +91,7 @@ void tst_GlobalHotkeysX11::initTestCase()
     QVERIFY2(m_x->start(&why), qPrintable(why));
 }
 
-void tst_GlobalHotkeysX11::cleanup()
+void TestGlobalHotkeysX11::cleanup()
 {
     if (QTest::currentTestFailed())
         qWarning("%s", qPrintable(m_x->report()));
@@ -102,7 +102,7 @@ void tst_GlobalHotkeysX11::cleanup()
     QVERIFY(m_x->setLock(E2eHarness::CapsLock, false));
 }
 
-bool tst_GlobalHotkeysX11::startProbe()
+bool TestGlobalHotkeysX11::startProbe()
 {
     m_probe = m_x->startProgram(QStringLiteral(QUIZHOST_E2E_HOTKEYPROBE));
     if (!m_probe || m_probe->waitForLine(line(u"registered 1"_s)) < 0)
@@ -113,20 +113,20 @@ bool tst_GlobalHotkeysX11::startProbe()
     return true;
 }
 
-bool tst_GlobalHotkeysX11::settleAtFocusClient()
+bool TestGlobalHotkeysX11::settleAtFocusClient()
 {
     const int from = m_focus->lines().size();
     return m_x->key(u"a"_s) && m_focus->waitForLine(E2eHarness::focusClientPress(u"0x61"_s), 20000, from) >= 0;
 }
 
-bool tst_GlobalHotkeysX11::settleAtProbe(int row)
+bool TestGlobalHotkeysX11::settleAtProbe(int row)
 {
     const int from = m_probe->lines().size();
     return m_x->key(QString::fromLatin1(rowKeys[row - 1].keys))
         && m_probe->waitForLine(pressedLine(m_ids.at(row - 1)), 20000, from) >= 0;
 }
 
-void tst_GlobalHotkeysX11::eachCombinationReachesOnlyTheProgram_data()
+void TestGlobalHotkeysX11::eachCombinationReachesOnlyTheProgram_data()
 {
     QTest::addColumn<int>("row");
     QTest::addColumn<QString>("keys");
@@ -137,7 +137,7 @@ void tst_GlobalHotkeysX11::eachCombinationReachesOnlyTheProgram_data()
 
 // Pressed while another client has the focus, each combination notifies its own id
 // and never reaches that client.
-void tst_GlobalHotkeysX11::eachCombinationReachesOnlyTheProgram()
+void TestGlobalHotkeysX11::eachCombinationReachesOnlyTheProgram()
 {
     QFETCH(int, row);
     QFETCH(QString, keys);
@@ -156,7 +156,7 @@ void tst_GlobalHotkeysX11::eachCombinationReachesOnlyTheProgram()
     QCOMPARE(m_focus->indexOf(E2eHarness::focusClientPress(keysym)), -1);
 }
 
-void tst_GlobalHotkeysX11::locksDoNotMatter_data()
+void TestGlobalHotkeysX11::locksDoNotMatter_data()
 {
     QTest::addColumn<bool>("numLock");
     QTest::addColumn<bool>("capsLock");
@@ -167,7 +167,7 @@ void tst_GlobalHotkeysX11::locksDoNotMatter_data()
     QTest::newRow("Num Lock, F1") << true << false << rowTypeCompulsory;
 }
 
-void tst_GlobalHotkeysX11::locksDoNotMatter()
+void TestGlobalHotkeysX11::locksDoNotMatter()
 {
     QFETCH(bool, numLock);
     QFETCH(bool, capsLock);
@@ -179,7 +179,7 @@ void tst_GlobalHotkeysX11::locksDoNotMatter()
     QVERIFY(settleAtProbe(row));
 }
 
-void tst_GlobalHotkeysX11::otherCombinationsPassThrough_data()
+void TestGlobalHotkeysX11::otherCombinationsPassThrough_data()
 {
     QTest::addColumn<QString>("keys");
     QTest::addColumn<QString>("keysym"); // as the focused client receives it
@@ -194,7 +194,7 @@ void tst_GlobalHotkeysX11::otherCombinationsPassThrough_data()
 
 // Only the exact combinations are taken: anything else goes to the focused client
 // and notifies nothing.
-void tst_GlobalHotkeysX11::otherCombinationsPassThrough()
+void TestGlobalHotkeysX11::otherCombinationsPassThrough()
 {
     QFETCH(QString, keys);
     QFETCH(QString, keysym);
@@ -212,7 +212,7 @@ void tst_GlobalHotkeysX11::otherCombinationsPassThrough()
 }
 
 // The server repeats a held key; the program must not draw a burst of questions.
-void tst_GlobalHotkeysX11::heldKeyFiresOnce()
+void TestGlobalHotkeysX11::heldKeyFiresOnce()
 {
     QVERIFY(startProbe());
     const int draw = m_ids.at(rowDraw - 1);
@@ -230,7 +230,7 @@ void tst_GlobalHotkeysX11::heldKeyFiresOnce()
 }
 
 // Another client grabbed Ctrl+C first: that row gets id 0 and the other nine work.
-void tst_GlobalHotkeysX11::combinationHeldElsewhereIsAbsent()
+void TestGlobalHotkeysX11::combinationHeldElsewhereIsAbsent()
 {
     LineProcess *holder = m_x->startGrabClient({ u"ctrl+c"_s });
     QVERIFY(holder);
@@ -252,7 +252,7 @@ void tst_GlobalHotkeysX11::combinationHeldElsewhereIsAbsent()
     QVERIFY(m_x->canGrab({ u"lock+ctrl+c"_s, u"numlock+ctrl+c"_s, u"lock+numlock+ctrl+c"_s }));
 }
 
-void tst_GlobalHotkeysX11::grabsEndWithTheHotkeys_data()
+void TestGlobalHotkeysX11::grabsEndWithTheHotkeys_data()
 {
     QTest::addColumn<QByteArray>("command");
     QTest::addColumn<QString>("reply");
@@ -261,7 +261,7 @@ void tst_GlobalHotkeysX11::grabsEndWithTheHotkeys_data()
 }
 
 // Once the hotkeys are gone, every combination and its lock variants are free for others.
-void tst_GlobalHotkeysX11::grabsEndWithTheHotkeys()
+void TestGlobalHotkeysX11::grabsEndWithTheHotkeys()
 {
     QFETCH(QByteArray, command);
     QFETCH(QString, reply);
@@ -283,5 +283,5 @@ void tst_GlobalHotkeysX11::grabsEndWithTheHotkeys()
     QVERIFY(m_x->canGrab(all));
 }
 
-QTEST_GUILESS_MAIN(tst_GlobalHotkeysX11)
+QTEST_GUILESS_MAIN(TestGlobalHotkeysX11)
 #include "tst_globalhotkeys_x11.moc"

@@ -53,7 +53,7 @@ QList<int> storedScores(const TempContest &contest)
 
 } // namespace
 
-class tst_HostE2e : public QObject
+class TestHostE2e : public QObject
 {
     Q_OBJECT
 
@@ -73,7 +73,7 @@ private:
     std::unique_ptr<TempContest> m_contest;
 };
 
-void tst_HostE2e::initTestCase()
+void TestHostE2e::initTestCase()
 {
     if (!E2eHarness::missingTools().isEmpty())
         QSKIP(qPrintable(u"not installed: "_s + E2eHarness::missingTools().join(u", "_s)));
@@ -81,7 +81,7 @@ void tst_HostE2e::initTestCase()
     QVERIFY2(QFile::exists(m_program), "QUIZHOST_PROGRAM names no program");
 }
 
-void tst_HostE2e::init()
+void TestHostE2e::init()
 {
     m_x = std::make_unique<E2eHarness>();
     QString why;
@@ -95,13 +95,13 @@ void tst_HostE2e::init()
     m_contest->writeSettings("[myset]\nq=28\na=28\nmax=200\nhost_screen=window\n");
 }
 
-void tst_HostE2e::cleanup()
+void TestHostE2e::cleanup()
 {
     m_x.reset(); // the program ends before its folder goes
     m_contest.reset();
 }
 
-int tst_HostE2e::drawnCount() const
+int TestHostE2e::drawnCount() const
 {
     int drawn = 0;
     for (const Question &question : m_contest->questions())
@@ -110,7 +110,7 @@ int tst_HostE2e::drawnCount() const
 }
 
 // Reaches n and stays there: a key or click that drew twice shows within the wait.
-bool tst_HostE2e::drawnStays(int n) const
+bool TestHostE2e::drawnStays(int n) const
 {
     if (!QTest::qWaitFor([&] { return drawnCount() >= n; }, 20000))
         return false;
@@ -118,7 +118,7 @@ bool tst_HostE2e::drawnStays(int n) const
     return drawnCount() == n;
 }
 
-QStringList tst_HostE2e::windowsBut(const QStringList &known) const
+QStringList TestHostE2e::windowsBut(const QStringList &known) const
 {
     QStringList others;
     for (const QString &window : m_x->findWindows(programClass, E2eHarness::ByClass)) {
@@ -128,7 +128,7 @@ QStringList tst_HostE2e::windowsBut(const QStringList &known) const
     return others;
 }
 
-void tst_HostE2e::hostRunsTheContest()
+void TestHostE2e::hostRunsTheContest()
 {
     const QString copy = m_contest->filePath(u"quizhost"_s);
     QVERIFY(QFile::copy(m_program, copy));
@@ -199,5 +199,5 @@ void tst_HostE2e::hostRunsTheContest()
     QVERIFY(m_x->waitForNoWindow(programClass, E2eHarness::ByClass));
 }
 
-QTEST_GUILESS_MAIN(tst_HostE2e)
+QTEST_GUILESS_MAIN(TestHostE2e)
 #include "tst_host_e2e.moc"

@@ -24,7 +24,7 @@ constexpr QPoint saveButton(190 + 60, 503 + 20);
 
 } // namespace
 
-class tst_ImportE2e : public QObject
+class TestImportE2e : public QObject
 {
     Q_OBJECT
 
@@ -39,7 +39,7 @@ private:
     std::unique_ptr<E2eHarness> m_x;
 };
 
-void tst_ImportE2e::initTestCase()
+void TestImportE2e::initTestCase()
 {
     if (!E2eHarness::missingTools().isEmpty())
         QSKIP(qPrintable(u"not installed: "_s + E2eHarness::missingTools().join(u", "_s)));
@@ -48,14 +48,14 @@ void tst_ImportE2e::initTestCase()
     QVERIFY2(m_x->start(&why), qPrintable(why));
 }
 
-void tst_ImportE2e::cleanup()
+void TestImportE2e::cleanup()
 {
     if (QTest::currentTestFailed())
         qWarning("%s", qPrintable(m_x->report()));
     m_x->stopPrograms();
 }
 
-QString tst_ImportE2e::waitForNewWindow(const QStringList &known, int timeoutMs) const
+QString TestImportE2e::waitForNewWindow(const QStringList &known, int timeoutMs) const
 {
     QString found;
     (void)QTest::qWaitFor(
@@ -74,7 +74,7 @@ QString tst_ImportE2e::waitForNewWindow(const QStringList &known, int timeoutMs)
     return found;
 }
 
-void tst_ImportE2e::importedWorkbookIsSaved()
+void TestImportE2e::importedWorkbookIsSaved()
 {
     TempContest contest;
     QVERIFY2(contest.isValid(), qPrintable(contest.error()));
@@ -131,5 +131,5 @@ void tst_ImportE2e::importedWorkbookIsSaved()
             u"风险题|水的化学式是什么？|H2O|60|30|0"_s }));
 }
 
-QTEST_GUILESS_MAIN(tst_ImportE2e)
+QTEST_GUILESS_MAIN(TestImportE2e)
 #include "tst_import_e2e.moc"

@@ -57,7 +57,7 @@ qint64 disagreement(const QString &database)
 
 } // namespace
 
-class tst_RecordE2e : public QObject
+class TestRecordE2e : public QObject
 {
     Q_OBJECT
 
@@ -74,7 +74,7 @@ private:
     std::unique_ptr<E2eHarness> m_x;
 };
 
-void tst_RecordE2e::initTestCase()
+void TestRecordE2e::initTestCase()
 {
     if (!E2eHarness::missingTools().isEmpty())
         QSKIP(qPrintable(u"not installed: "_s + E2eHarness::missingTools().join(u", "_s)));
@@ -82,14 +82,14 @@ void tst_RecordE2e::initTestCase()
     QVERIFY2(QFile::exists(m_program), "QUIZHOST_PROGRAM names no program");
 }
 
-void tst_RecordE2e::cleanup()
+void TestRecordE2e::cleanup()
 {
     if (QTest::currentTestFailed() && m_x)
         qWarning("%s", qPrintable(m_x->report()));
     m_x.reset();
 }
 
-QString tst_RecordE2e::openScoreboard(const QString &mainWindow)
+QString TestRecordE2e::openScoreboard(const QString &mainWindow)
 {
     // 录分 is 127, 630, 90 x 40 on the 1024 x 768 window.
     if (!m_x->click(mainWindow, 127 + 45, 630 + 20))
@@ -107,7 +107,7 @@ QString tst_RecordE2e::openScoreboard(const QString &mainWindow)
     return scoreWindow;
 }
 
-void tst_RecordE2e::killedWhileScoringKeepsRecordAndScores()
+void TestRecordE2e::killedWhileScoringKeepsRecordAndScores()
 {
     m_x = std::make_unique<E2eHarness>();
     QString why;
@@ -163,7 +163,7 @@ void tst_RecordE2e::killedWhileScoringKeepsRecordAndScores()
     m_x.reset();
 }
 
-void tst_RecordE2e::rehearsalLeavesTheFolderAlone()
+void TestRecordE2e::rehearsalLeavesTheFolderAlone()
 {
     m_x = std::make_unique<E2eHarness>();
     QString why;
@@ -225,5 +225,5 @@ void tst_RecordE2e::rehearsalLeavesTheFolderAlone()
     m_x.reset();
 }
 
-QTEST_GUILESS_MAIN(tst_RecordE2e)
+QTEST_GUILESS_MAIN(TestRecordE2e)
 #include "tst_record_e2e.moc"

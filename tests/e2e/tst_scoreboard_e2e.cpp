@@ -27,7 +27,7 @@ QList<int> storedScores(const TempContest &contest)
 
 } // namespace
 
-class tst_ScoreboardE2e : public QObject
+class TestScoreboardE2e : public QObject
 {
     Q_OBJECT
 
@@ -42,7 +42,7 @@ private:
     std::unique_ptr<E2eHarness> m_x;
 };
 
-void tst_ScoreboardE2e::initTestCase()
+void TestScoreboardE2e::initTestCase()
 {
     if (!E2eHarness::missingTools().isEmpty())
         QSKIP(qPrintable(u"not installed: "_s + E2eHarness::missingTools().join(u", "_s)));
@@ -50,7 +50,7 @@ void tst_ScoreboardE2e::initTestCase()
     QVERIFY2(QFile::exists(m_program), "QUIZHOST_PROGRAM names no program");
 }
 
-void tst_ScoreboardE2e::cleanup()
+void TestScoreboardE2e::cleanup()
 {
     if (QTest::currentTestFailed() && m_x)
         qWarning("%s", qPrintable(m_x->report()));
@@ -59,7 +59,7 @@ void tst_ScoreboardE2e::cleanup()
 
 // Points are window coordinates. Five contestants: slot 1's "+" stands at
 // left 123, slot 2's at 303, both at top 556, 25 x 20; 录分 is 127, 630, 90 x 40.
-void tst_ScoreboardE2e::plusStoresTheScore_data()
+void TestScoreboardE2e::plusStoresTheScore_data()
 {
     QTest::addColumn<QSize>("screen");
     QTest::addColumn<QByteArray>("settings");
@@ -78,7 +78,7 @@ void tst_ScoreboardE2e::plusStoresTheScore_data()
         << scaled(127 + 45, 630 + 20) << scaled(123 + 12.5, 556 + 10) << QList<int> { 110, 100, 100, 100, 100 };
 }
 
-void tst_ScoreboardE2e::plusStoresTheScore()
+void TestScoreboardE2e::plusStoresTheScore()
 {
     QFETCH(QSize, screen);
     QFETCH(QByteArray, settings);
@@ -129,5 +129,5 @@ void tst_ScoreboardE2e::plusStoresTheScore()
     m_x.reset(); // the program ends before its folder goes
 }
 
-QTEST_GUILESS_MAIN(tst_ScoreboardE2e)
+QTEST_GUILESS_MAIN(TestScoreboardE2e)
 #include "tst_scoreboard_e2e.moc"
