@@ -10,11 +10,18 @@ target_compile_definitions(quizhost_common INTERFACE
     QT_NO_CONTEXTLESS_CONNECT
     QT_NO_NARROWING_CONVERSIONS_IN_CONNECT
     QT_USE_QSTRINGBUILDER)
-target_compile_options(quizhost_common INTERFACE -Wall -Wextra)
+target_compile_options(quizhost_common INTERFACE -Wall -Wextra -Wshadow)
 
 option(QUIZHOST_SANITIZE "Build with AddressSanitizer and UBSan" OFF)
 if(QUIZHOST_SANITIZE)
     target_compile_options(quizhost_common INTERFACE
         -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
     target_link_options(quizhost_common INTERFACE -fsanitize=address,undefined)
+endif()
+
+# The test build (sanitizers on, as run-tests.sh makes it) fails on any
+# warning; the package and the benchmarks' Release builds only show them.
+option(QUIZHOST_WERROR "Treat compiler warnings as errors" ${QUIZHOST_SANITIZE})
+if(QUIZHOST_WERROR)
+    target_compile_options(quizhost_common INTERFACE -Werror)
 endif()

@@ -129,7 +129,7 @@ struct GlobalHotkeys::Private
     void ungrab(const Grab &grab);
     void release(QKeyCombination keys);
     const Grab *find(xcb_keycode_t keycode, uint16_t state) const;
-    bool isRoot(xcb_window_t window) const { return roots.contains(window); }
+    bool isRoot(xcb_window_t id) const { return roots.contains(id); }
     bool isRepeat(xcb_keycode_t keycode, xcb_timestamp_t time) const;
     std::optional<Grab> grabFor(QKeyCombination keys) const;
     QList<bool> addGrabs(const QList<QKeyCombination> &combinations);

@@ -7,21 +7,20 @@
 #
 #   bench/buzzers/run.sh [build-dir] [rounds] [screen WxH]
 #
-# Build first (a Release build, see bench/startup/run.sh):
-#   cmake --build build-rel --target bench_buzzers quizhost_make_sample
+# The script turns the benchmarks on in the build dir and builds what it runs
+# (a new folder becomes a Release build, see bench/startup/run.sh).
 # Targets: median at most 16 ms, p99 at most 33 ms.
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
 source_dir=$(cd "$here/../.." && pwd)
-build=$(cd "${1:-$source_dir/build-rel}" && pwd)
+build=$(realpath -m "${1:-$source_dir/build-rel}")
 rounds=${2:-200}
 size=${3:-1920x1080}
 bench=$build/bench/buzzers/bench_buzzers
 maker=$build/sample/tool/quizhost_make_sample
-for file in "$bench" "$maker"; do
-    [ -x "$file" ] || { echo "missing $file: build the targets named at the top of $0" >&2; exit 1; }
-done
+source "$here/../build-targets.sh"
+build_benchmark_targets "$source_dir" "$build" bench_buzzers quizhost_make_sample
 command -v Xvfb >/dev/null || { echo "Xvfb is needed (scripts/install-deps.sh --tests)" >&2; exit 1; }
 
 work=$(mktemp -d)

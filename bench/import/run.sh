@@ -13,13 +13,16 @@
 #
 # The build dir should be a Release build without sanitizers, e.g.
 #   cmake -S . -B build-rel -DCMAKE_BUILD_TYPE=Release -DQUIZHOST_SANITIZE=OFF
-#   cmake --build build-rel --target quizhost bench_import
+# (a new folder is made so); the script turns the benchmarks on there and
+# builds what it runs.
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
 source_dir=$(cd "$here/../.." && pwd)
-build=$(cd "${1:-$source_dir/build-rel}" && pwd)
+build=$(realpath -m "${1:-$source_dir/build-rel}")
 program=$build/contest/quizhost
+source "$here/../build-targets.sh"
+build_benchmark_targets "$source_dir" "$build" quizhost bench_import
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 

@@ -5,18 +5,18 @@
 #
 #   bench/repaint/run.sh [build-dir] [repetitions]
 #
-# Build first: cmake --build build-rel --target bench_repaint quizhost_make_sample
+# The script turns the benchmarks on in the build dir and builds what it runs
+# (a new folder becomes a Release build, see bench/startup/run.sh).
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
 source_dir=$(cd "$here/../.." && pwd)
-build=$(cd "${1:-$source_dir/build-rel}" && pwd)
+build=$(realpath -m "${1:-$source_dir/build-rel}")
 repetitions=${2:-50}
 bench=$build/bench/repaint/bench_repaint
 maker=$build/sample/tool/quizhost_make_sample
-for file in "$bench" "$maker"; do
-    [ -x "$file" ] || { echo "missing $file: build the targets named at the top of $0" >&2; exit 1; }
-done
+source "$here/../build-targets.sh"
+build_benchmark_targets "$source_dir" "$build" bench_repaint quizhost_make_sample
 
 work=$(mktemp -d)
 xvfb_pid=

@@ -14,8 +14,8 @@
 #
 # The build dir should be a Release build without sanitizers, e.g.
 #   cmake -S . -B build-rel -DCMAKE_BUILD_TYPE=Release -DQUIZHOST_SANITIZE=OFF
-#   cmake --build build-rel --target quizhost quizhost_make_sample \
-#       bench_minimal_window bench_startup_probe
+# (a new folder is made so); the script turns the benchmarks on there and
+# builds what it runs.
 #
 # Each repetition starts a fresh process of each program, alternating, so any
 # drift of the machine falls on both alike; one run of each comes first as a
@@ -27,7 +27,7 @@ set -euo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
 source_dir=$(cd "$here/../.." && pwd)
-build=$(cd "${1:-$source_dir/build-rel}" && pwd)
+build=$(realpath -m "${1:-$source_dir/build-rel}")
 repetitions=${2:-9}
 fill_mode=${3:-}
 questions=10000
@@ -36,12 +36,8 @@ program=$build/contest/quizhost
 maker=$build/sample/tool/quizhost_make_sample
 probe=$build/bench/startup/bench_startup_probe
 window=$build/bench/startup/bench_minimal_window
-for file in "$program" "$maker" "$probe" "$window"; do
-    if [ ! -x "$file" ]; then
-        echo "missing $file: build the targets named at the top of $0" >&2
-        exit 1
-    fi
-done
+source "$here/../build-targets.sh"
+build_benchmark_targets "$source_dir" "$build" quizhost quizhost_make_sample bench_minimal_window bench_startup_probe
 command -v Xvfb >/dev/null || { echo "Xvfb is needed (scripts/install-deps.sh --tests)" >&2; exit 1; }
 
 work=$(mktemp -d)

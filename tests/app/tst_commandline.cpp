@@ -6,7 +6,7 @@ using namespace Qt::StringLiterals;
 
 using Action = CommandLineRequest::Action;
 
-class tst_CommandLine : public QObject
+class TestCommandLine : public QObject
 {
     Q_OBJECT
 
@@ -17,7 +17,7 @@ private Q_SLOTS:
 };
 
 // The whole command line, the program's name first.
-void tst_CommandLine::parse_data()
+void TestCommandLine::parse_data()
 {
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<Action>("action");
@@ -97,7 +97,7 @@ void tst_CommandLine::parse_data()
     QTest::newRow("empty folder name") << QStringList { QString() } << Action::Fail << QString() << QString();
 }
 
-void tst_CommandLine::parse()
+void TestCommandLine::parse()
 {
     QFETCH(QStringList, arguments);
     QFETCH(Action, action);
@@ -123,7 +123,7 @@ void tst_CommandLine::parse()
 }
 
 // What --help offers is what parse() accepts, in both languages.
-void tst_CommandLine::helpNamesEveryOption()
+void TestCommandLine::helpNamesEveryOption()
 {
     const QString help = CommandLine::helpText();
     for (const QString &word : { u"用法"_s, u"Usage"_s, u"--user-folder"_s, u"--import-preview"_s,
@@ -134,5 +134,5 @@ void tst_CommandLine::helpNamesEveryOption()
     QVERIFY(CommandLine::versionText().startsWith(u"quizhost "_s));
 }
 
-QTEST_GUILESS_MAIN(tst_CommandLine)
+QTEST_GUILESS_MAIN(TestCommandLine)
 #include "tst_commandline.moc"

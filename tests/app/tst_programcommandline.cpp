@@ -12,7 +12,7 @@
 
 using namespace Qt::StringLiterals;
 
-class tst_ProgramCommandLine : public QObject
+class TestProgramCommandLine : public QObject
 {
     Q_OBJECT
 
@@ -26,7 +26,7 @@ private Q_SLOTS:
     void phoneLinksRefused();
 };
 
-void tst_ProgramCommandLine::statusAndOutput_data()
+void TestProgramCommandLine::statusAndOutput_data()
 {
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<int>("status");
@@ -42,7 +42,7 @@ void tst_ProgramCommandLine::statusAndOutput_data()
     QTest::newRow("folder, no display") << QStringList { u"新比赛"_s } << 1 << QString() << u"DISPLAY"_s;
 }
 
-void tst_ProgramCommandLine::statusAndOutput()
+void TestProgramCommandLine::statusAndOutput()
 {
     QFETCH(QStringList, arguments);
     QFETCH(int, status);
@@ -78,7 +78,7 @@ void tst_ProgramCommandLine::statusAndOutput()
     QCOMPARE(QDir(place.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
 }
 
-void tst_ProgramCommandLine::exportResults_data()
+void TestProgramCommandLine::exportResults_data()
 {
     QTest::addColumn<QStringList>("arguments"); // "@" stands for the contest folder
     QTest::addColumn<bool>("inContest"); // run in the contest folder rather than an empty one
@@ -103,7 +103,7 @@ void tst_ProgramCommandLine::exportResults_data()
 
 // Without a display: status 0 and the file, or status 1 (2 for a usage
 // mistake) with one line saying why.
-void tst_ProgramCommandLine::exportResults()
+void TestProgramCommandLine::exportResults()
 {
     QFETCH(QStringList, arguments);
     QFETCH(bool, inContest);
@@ -166,7 +166,7 @@ Run runWithoutDisplay(const QStringList &arguments, const QString &workingDirect
 
 // The links of a contest folder, for scripts and printing: one line per
 // team in roster order, then the remote's; the same on every run.
-void tst_ProgramCommandLine::phoneLinks()
+void TestProgramCommandLine::phoneLinks()
 {
     TempContest contest;
     contest.addScore(u"一队"_s, 0);
@@ -201,7 +201,7 @@ void tst_ProgramCommandLine::phoneLinks()
     QCOMPARE(second.output, first.output);
 }
 
-void tst_ProgramCommandLine::phoneLinksRefused_data()
+void TestProgramCommandLine::phoneLinksRefused_data()
 {
     QTest::addColumn<QStringList>("arguments"); // "@" stands for the contest folder
     QTest::addColumn<bool>("withDatabase");
@@ -210,7 +210,7 @@ void tst_ProgramCommandLine::phoneLinksRefused_data()
     QTest::newRow("no data.mdb") << QStringList { u"--phone-links"_s, u"@"_s } << false << u"data.mdb"_s;
 }
 
-void tst_ProgramCommandLine::phoneLinksRefused()
+void TestProgramCommandLine::phoneLinksRefused()
 {
     QFETCH(QStringList, arguments);
     QFETCH(bool, withDatabase);
@@ -229,5 +229,5 @@ void tst_ProgramCommandLine::phoneLinksRefused()
     QVERIFY(!contest.settingsText().contains("[phones]"));
 }
 
-QTEST_GUILESS_MAIN(tst_ProgramCommandLine)
+QTEST_GUILESS_MAIN(TestProgramCommandLine)
 #include "tst_programcommandline.moc"

@@ -10,7 +10,7 @@
 
 #include <csignal>
 
-class tst_QuitOnSignal : public QObject
+class TestQuitOnSignal : public QObject
 {
     Q_OBJECT
 
@@ -19,7 +19,7 @@ private Q_SLOTS:
     void signalEndsEveryEventLoop();
 };
 
-void tst_QuitOnSignal::signalEndsEveryEventLoop_data()
+void TestQuitOnSignal::signalEndsEveryEventLoop_data()
 {
     QTest::addColumn<int>("signal");
     QTest::newRow("SIGTERM") << SIGTERM;
@@ -27,7 +27,7 @@ void tst_QuitOnSignal::signalEndsEveryEventLoop_data()
     QTest::newRow("SIGINT") << SIGINT;
 }
 
-void tst_QuitOnSignal::signalEndsEveryEventLoop()
+void TestQuitOnSignal::signalEndsEveryEventLoop()
 {
     QFETCH(int, signal);
     const QuitOnSignal quitOnSignal;
@@ -47,5 +47,5 @@ void tst_QuitOnSignal::signalEndsEveryEventLoop()
     QVERIFY(nestedReturned);
 }
 
-QTEST_GUILESS_MAIN(tst_QuitOnSignal)
+QTEST_GUILESS_MAIN(TestQuitOnSignal)
 #include "tst_quitonsignal.moc"

@@ -46,7 +46,7 @@ QString leftover(const QString &root, const QString &name, qint64 pid)
 
 } // namespace
 
-class tst_Rehearsal : public QObject
+class TestRehearsal : public QObject
 {
     Q_OBJECT
 
@@ -60,7 +60,7 @@ private Q_SLOTS:
 // The copy has the five files of the contest (and the bytes of data.mdb's
 // tables), lies in the temporary folder, and what is done on it never
 // reaches the contest folder.
-void tst_Rehearsal::copyTakesTheContestAndLeavesItAlone()
+void TestRehearsal::copyTakesTheContestAndLeavesItAlone()
 {
     TempContest contest;
     contest.addScore(u"一队"_s, 100);
@@ -89,7 +89,7 @@ void tst_Rehearsal::copyTakesTheContestAndLeavesItAlone()
 
 // Another program holds the folder (its lock) and is in the middle of a
 // write: the copy waits for a consistent state and leaves the file as it is.
-void tst_Rehearsal::heldFolderIsCopiedConsistently()
+void TestRehearsal::heldFolderIsCopiedConsistently()
 {
     TempContest contest;
     contest.addScore(u"一队"_s, 100);
@@ -115,7 +115,7 @@ void tst_Rehearsal::heldFolderIsCopiedConsistently()
     QVERIFY(writer.execute(u"rollback"_s).ok);
 }
 
-void tst_Rehearsal::copyGoesAtTheEnd()
+void TestRehearsal::copyGoesAtTheEnd()
 {
     TempContest contest;
     QTemporaryDir temp;
@@ -134,7 +134,7 @@ void tst_Rehearsal::copyGoesAtTheEnd()
 
 // Only real folders of this user with a marker of a process that has ended
 // are removed; nothing is followed through a link.
-void tst_Rehearsal::leftoversOfEndedRunsAreRemoved()
+void TestRehearsal::leftoversOfEndedRunsAreRemoved()
 {
     QTemporaryDir temp;
     QTemporaryDir outside;
@@ -161,5 +161,5 @@ void tst_Rehearsal::leftoversOfEndedRunsAreRemoved()
     QVERIFY(QFileInfo(outside.filePath(u"keep"_s)).isFile());
 }
 
-QTEST_GUILESS_MAIN(tst_Rehearsal)
+QTEST_GUILESS_MAIN(TestRehearsal)
 #include "tst_rehearsal.moc"

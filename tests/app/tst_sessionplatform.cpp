@@ -6,7 +6,7 @@
 
 using namespace Qt::StringLiterals;
 
-class tst_SessionPlatform : public QObject
+class TestSessionPlatform : public QObject
 {
     Q_OBJECT
 
@@ -15,7 +15,7 @@ private Q_SLOTS:
     void choose();
 };
 
-void tst_SessionPlatform::choose_data()
+void TestSessionPlatform::choose_data()
 {
     QTest::addColumn<QStringList>("variables"); // NAME=value
     QTest::addColumn<QByteArray>("expected");
@@ -34,7 +34,7 @@ void tst_SessionPlatform::choose_data()
     QTest::newRow("no display") << QStringList { u"XDG_SESSION_TYPE=tty"_s } << QByteArray();
 }
 
-void tst_SessionPlatform::choose()
+void TestSessionPlatform::choose()
 {
     QFETCH(QStringList, variables);
     QFETCH(QByteArray, expected);
@@ -44,5 +44,5 @@ void tst_SessionPlatform::choose()
     QCOMPARE(SessionPlatform::choose(environment), expected);
 }
 
-QTEST_GUILESS_MAIN(tst_SessionPlatform)
+QTEST_GUILESS_MAIN(TestSessionPlatform)
 #include "tst_sessionplatform.moc"

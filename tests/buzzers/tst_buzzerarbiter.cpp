@@ -60,7 +60,7 @@ QString result(const BuzzerArbiter &arbiter)
 
 } // namespace
 
-class tst_BuzzerArbiter : public QObject
+class TestBuzzerArbiter : public QObject
 {
     Q_OBJECT
 
@@ -71,7 +71,7 @@ private Q_SLOTS:
     void verdicts();
 };
 
-void tst_BuzzerArbiter::decides_data()
+void TestBuzzerArbiter::decides_data()
 {
     QTest::addColumn<QString>("bindings");
     QTest::addColumn<QString>("steps");
@@ -124,7 +124,7 @@ void tst_BuzzerArbiter::decides_data()
         << three << u"ready; close 50; press 5 38 60"_s << u"win= order= false="_s;
 }
 
-void tst_BuzzerArbiter::decides()
+void TestBuzzerArbiter::decides()
 {
     QFETCH(QString, bindings);
     QFETCH(QString, steps);
@@ -135,7 +135,7 @@ void tst_BuzzerArbiter::decides()
     QCOMPARE(result(arbiter), expected);
 }
 
-void tst_BuzzerArbiter::lockoutByMilliseconds()
+void TestBuzzerArbiter::lockoutByMilliseconds()
 {
     BuzzerArbiter arbiter;
     arbiter.setBindings(bindingsFrom(u"5:38 5:39"_s));
@@ -148,7 +148,7 @@ void tst_BuzzerArbiter::lockoutByMilliseconds()
     QCOMPARE(result(arbiter), u"win=0 order=0@2200,1@2300 false=0@1000,0@1600"_s);
 }
 
-void tst_BuzzerArbiter::verdicts()
+void TestBuzzerArbiter::verdicts()
 {
     BuzzerArbiter arbiter;
     arbiter.setBindings(bindingsFrom(u"5:38 5:39"_s));
@@ -169,5 +169,5 @@ void tst_BuzzerArbiter::verdicts()
     QCOMPARE(arbiter.press({ 5, 38, 21, false }), V::Ignored);
 }
 
-QTEST_GUILESS_MAIN(tst_BuzzerArbiter)
+QTEST_GUILESS_MAIN(TestBuzzerArbiter)
 #include "tst_buzzerarbiter.moc"

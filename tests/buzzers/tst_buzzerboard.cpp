@@ -53,7 +53,7 @@ struct Fixture
 
 } // namespace
 
-class tst_BuzzerBoard : public QObject
+class TestBuzzerBoard : public QObject
 {
     Q_OBJECT
 
@@ -65,7 +65,7 @@ private Q_SLOTS:
     void typeCommandClearsTheRound();
 };
 
-void tst_BuzzerBoard::wholeRound()
+void TestBuzzerBoard::wholeRound()
 {
     Fixture f;
     QObject::connect(&f.board, &BuzzerBoard::firstPress, &f.sounds, &ContestSounds::playFirstPress);
@@ -104,7 +104,7 @@ void tst_BuzzerBoard::wholeRound()
     QCOMPARE(f.board.view(), BuzzerView());
 }
 
-void tst_BuzzerBoard::idleWithoutABuzzerQuestion()
+void TestBuzzerBoard::idleWithoutABuzzerQuestion()
 {
     Fixture f;
     f.press(keyJia, 10); // nothing shown yet
@@ -120,7 +120,7 @@ void tst_BuzzerBoard::idleWithoutABuzzerQuestion()
     QCOMPARE(f.board.view(), BuzzerView());
 }
 
-void tst_BuzzerBoard::tieAndHostKey()
+void TestBuzzerBoard::tieAndHostKey()
 {
     Fixture f;
     f.drawBuzzerQuestion();
@@ -133,7 +133,7 @@ void tst_BuzzerBoard::tieAndHostKey()
     QCOMPARE(f.board.view().falseStarts, QString());
 }
 
-void tst_BuzzerBoard::countdownKeepsRunningWhenSetSo()
+void TestBuzzerBoard::countdownKeepsRunningWhenSetSo()
 {
     Fixture f;
     f.board.setRules(buzzerRulesFrom(u"200"_s, u"0"_s));
@@ -149,7 +149,7 @@ void tst_BuzzerBoard::countdownKeepsRunningWhenSetSo()
     QCOMPARE(f.screen.screen().countdownInterval, 1000);
 }
 
-void tst_BuzzerBoard::typeCommandClearsTheRound()
+void TestBuzzerBoard::typeCommandClearsTheRound()
 {
     Fixture f;
     f.drawBuzzerQuestion();
@@ -162,5 +162,5 @@ void tst_BuzzerBoard::typeCommandClearsTheRound()
     QCOMPARE(f.board.view(), BuzzerView());
 }
 
-QTEST_GUILESS_MAIN(tst_BuzzerBoard)
+QTEST_GUILESS_MAIN(TestBuzzerBoard)
 #include "tst_buzzerboard.moc"

@@ -16,7 +16,7 @@ const QStringList x11Keyboards { u"Virtual core XTEST keyboard"_s, u"AT Translat
 
 } // namespace
 
-class tst_BuzzerDesktop : public QObject
+class TestBuzzerDesktop : public QObject
 {
     Q_OBJECT
 
@@ -27,7 +27,7 @@ private Q_SLOTS:
     void problem();
 };
 
-void tst_BuzzerDesktop::keyboards_data()
+void TestBuzzerDesktop::keyboards_data()
 {
     QTest::addColumn<QString>("platform");
     QTest::addColumn<bool>("rawKeys");
@@ -51,7 +51,7 @@ void tst_BuzzerDesktop::keyboards_data()
     QTest::newRow("no platform") << QString() << false << QStringList() << Keyboards::None;
 }
 
-void tst_BuzzerDesktop::keyboards()
+void TestBuzzerDesktop::keyboards()
 {
     QFETCH(QString, platform);
     QFETCH(bool, rawKeys);
@@ -60,7 +60,7 @@ void tst_BuzzerDesktop::keyboards()
     QCOMPARE(BuzzerDesktop::keyboards({ platform, rawKeys, names }), expected);
 }
 
-void tst_BuzzerDesktop::problem_data()
+void TestBuzzerDesktop::problem_data()
 {
     QTest::addColumn<Keyboards>("keyboards");
     QTest::addColumn<QString>("desktop");
@@ -79,7 +79,7 @@ void tst_BuzzerDesktop::problem_data()
                                       << u"抢答器只能在 X11 桌面上使用：现在的桌面上抢答键不起作用。"_s;
 }
 
-void tst_BuzzerDesktop::problem()
+void TestBuzzerDesktop::problem()
 {
     QFETCH(Keyboards, keyboards);
     QFETCH(QString, desktop);
@@ -87,5 +87,5 @@ void tst_BuzzerDesktop::problem()
     QCOMPARE(BuzzerDesktop::problem(keyboards, desktop), expected);
 }
 
-QTEST_GUILESS_MAIN(tst_BuzzerDesktop)
+QTEST_GUILESS_MAIN(TestBuzzerDesktop)
 #include "tst_buzzerdesktop.moc"

@@ -49,7 +49,7 @@ const QString twoOfOneName = u"10|Buzzer;11|Buzzer"_s;
 
 } // namespace
 
-class tst_BuzzerDevices : public QObject
+class TestBuzzerDevices : public QObject
 {
     Q_OBJECT
 
@@ -63,7 +63,7 @@ private Q_SLOTS:
     void identityFromTheDeviceNode();
 };
 
-void tst_BuzzerDevices::teamsFollowTheirKeyboards_data()
+void TestBuzzerDevices::teamsFollowTheirKeyboards_data()
 {
     QTest::addColumn<QStringList>("keys");
     QTest::addColumn<QStringList>("steps"); // the device lists, the first one at start
@@ -126,7 +126,7 @@ void tst_BuzzerDevices::teamsFollowTheirKeyboards_data()
         << QStringList { u"11|Buzzer|by-path:usb-2"_s } << u"- 11 -"_s;
 }
 
-void tst_BuzzerDevices::teamsFollowTheirKeyboards()
+void TestBuzzerDevices::teamsFollowTheirKeyboards()
 {
     QFETCH(QStringList, keys);
     QFETCH(QStringList, steps);
@@ -146,7 +146,7 @@ void tst_BuzzerDevices::teamsFollowTheirKeyboards()
 
 // A label names the same device while it is plugged in; a newcomer takes the
 // lowest free place of its name.
-void tst_BuzzerDevices::labelsStayWithTheirDevices()
+void TestBuzzerDevices::labelsStayWithTheirDevices()
 {
     BuzzerDevices devices;
     devices.setDevices(deviceList(u"12|Buzzer;10|Buzzer;11|Laptop"_s));
@@ -163,7 +163,7 @@ void tst_BuzzerDevices::labelsStayWithTheirDevices()
 
 // The learning window stores a key with the label and identity of the device
 // pressed: the team goes to that device at once, the others keep theirs.
-void tst_BuzzerDevices::keysLearnedAnewAreMatchedAgain()
+void TestBuzzerDevices::keysLearnedAnewAreMatchedAgain()
 {
     BuzzerDevices devices;
     devices.setDevices(deviceList(twoOfOneName));
@@ -180,7 +180,7 @@ void tst_BuzzerDevices::keysLearnedAnewAreMatchedAgain()
 // The issue as the hall saw it: two keyboards of one name, team 1's unplugged.
 // Team 2's presses stay team 2's, team 1's key is heard nowhere, and the line
 // names team 1 as missing.
-void tst_BuzzerDevices::missingTeamIsNobodysBuzzer()
+void TestBuzzerDevices::missingTeamIsNobodysBuzzer()
 {
     const QList<BuzzerKey> keys = keyList({ u"24,Buzzer"_s, u"24,Buzzer#2"_s, u"25,Buzzer"_s });
     BuzzerDevices devices;
@@ -202,7 +202,7 @@ void tst_BuzzerDevices::missingTeamIsNobodysBuzzer()
     QCOMPARE(arbiter.teamOf({ BuzzerBinding::anyDevice, 25, 0, false }), 2);
 }
 
-void tst_BuzzerDevices::identityFromTheDeviceNode_data()
+void TestBuzzerDevices::identityFromTheDeviceNode_data()
 {
     QTest::addColumn<QString>("node"); // in the fixture's folder
     QTest::addColumn<bool>("hasProduct");
@@ -216,7 +216,7 @@ void tst_BuzzerDevices::identityFromTheDeviceNode_data()
     QTest::newRow("nothing") << QString() << false << QString();
 }
 
-void tst_BuzzerDevices::identityFromTheDeviceNode()
+void TestBuzzerDevices::identityFromTheDeviceNode()
 {
     QFETCH(QString, node);
     QFETCH(bool, hasProduct);
@@ -241,5 +241,5 @@ void tst_BuzzerDevices::identityFromTheDeviceNode()
     QCOMPARE(DeviceIdentity::identity(path, product, input.filePath(u"by-path"_s)), expected);
 }
 
-QTEST_GUILESS_MAIN(tst_BuzzerDevices)
+QTEST_GUILESS_MAIN(TestBuzzerDevices)
 #include "tst_buzzerdevices.moc"

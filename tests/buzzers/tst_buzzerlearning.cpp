@@ -23,7 +23,7 @@ HeardKey key(
 
 } // namespace
 
-class tst_BuzzerLearning : public QObject
+class TestBuzzerLearning : public QObject
 {
     Q_OBJECT
 
@@ -40,7 +40,7 @@ private Q_SLOTS:
     void keyTextRoundTrip();
 };
 
-void tst_BuzzerLearning::learnsTeamsInTurnAndStoresAtOnce()
+void TestBuzzerLearning::learnsTeamsInTurnAndStoresAtOnce()
 {
     TempContest contest;
     contest.writeSettings("[myset]\nq=28\n");
@@ -50,7 +50,7 @@ void tst_BuzzerLearning::learnsTeamsInTurnAndStoresAtOnce()
     learning.press(key(24, keysymQ), u"Q"_s);
     QCOMPARE(learning.feedback(), u"第1队（甲）的抢答键：Q（键盘 1）"_s);
     // Stored before the next team is asked, whatever happens afterwards.
-    QCOMPARE(BuzzerKeyStore::load(3).at(0), (BuzzerKey { xtest, 24 }));
+    QCOMPARE(BuzzerKeyStore::load(3).at(0), (BuzzerKey { xtest, 24, {} }));
     QCOMPARE(learning.prompt(), u"请按第2队的抢答键（乙）"_s);
 
     learning.skip();
@@ -67,7 +67,7 @@ void tst_BuzzerLearning::learnsTeamsInTurnAndStoresAtOnce()
         ini.constData());
 }
 
-void tst_BuzzerLearning::refusesReservedKeys_data()
+void TestBuzzerLearning::refusesReservedKeys_data()
 {
     QTest::addColumn<quint32>("keysym");
     QTest::addColumn<QString>("name");
@@ -87,7 +87,7 @@ void tst_BuzzerLearning::refusesReservedKeys_data()
     QTest::newRow("ctrl") << quint32(0xffe3) << u"左 Ctrl"_s << u"Ctrl、Alt、Win 等修饰键按住时不算抢答"_s;
 }
 
-void tst_BuzzerLearning::refusesReservedKeys()
+void TestBuzzerLearning::refusesReservedKeys()
 {
     QFETCH(quint32, keysym);
     QFETCH(QString, name);
@@ -107,10 +107,10 @@ void tst_BuzzerLearning::refusesReservedKeys()
     QCOMPARE(learning.currentTeam(), 0);
 }
 
-void tst_BuzzerLearning::refusesATakenKeyNamingItsTeam()
+void TestBuzzerLearning::refusesATakenKeyNamingItsTeam()
 {
     // Team 3 already has Q from an earlier session; team 1 may not take it.
-    BuzzerLearning learning({ u"甲"_s, u"乙"_s, u"丙"_s }, { {}, {}, { xtest, 24 } },
+    BuzzerLearning learning({ u"甲"_s, u"乙"_s, u"丙"_s }, { {}, {}, { xtest, 24, {} } },
         [](int, const BuzzerKey &) { return Outcome::success(); });
     learning.press(key(24, keysymQ), u"Q"_s);
     QCOMPARE(learning.feedback(), u"Q 已是第3队（丙）的抢答键，请换一个键。"_s);
@@ -124,18 +124,18 @@ void tst_BuzzerLearning::refusesATakenKeyNamingItsTeam()
     QVERIFY(learning.isFinished());
 }
 
-void tst_BuzzerLearning::sameKeyOnAnotherDeviceIsFree()
+void TestBuzzerLearning::sameKeyOnAnotherDeviceIsFree()
 {
     BuzzerLearning learning({ u"甲"_s, u"乙"_s }, {}, [](int, const BuzzerKey &) { return Outcome::success(); });
     learning.press(key(10, '1', u"USB Buzzer"_s), u"1"_s);
     learning.press(key(10, '1', u"USB Buzzer#2"_s), u"1"_s);
     QVERIFY(learning.isFinished());
-    QCOMPARE(learning.keys().at(1), (BuzzerKey { u"USB Buzzer#2"_s, 10 }));
+    QCOMPARE(learning.keys().at(1), (BuzzerKey { u"USB Buzzer#2"_s, 10, {} }));
 }
 
 // A keyboard known by its port is the same keyboard whatever its label was
 // when the key was stored.
-void tst_BuzzerLearning::samePortIsTheSameKeyboard()
+void TestBuzzerLearning::samePortIsTheSameKeyboard()
 {
     const QString port = u"by-path:pci-0000:00:14.0-usb-0:2:1.0-event-kbd"_s;
     BuzzerLearning learning({ u"甲"_s, u"乙"_s }, { {}, { u"USB Buzzer#2"_s, 10, port } },
@@ -148,9 +148,9 @@ void tst_BuzzerLearning::samePortIsTheSameKeyboard()
 
 // The list names keyboards by number in the order it meets them; a press names
 // its keyboard and the teams it lights up, or says it is nobody's yet.
-void tst_BuzzerLearning::keyboardsAreNumberedAndNamedWhenPressed()
+void TestBuzzerLearning::keyboardsAreNumberedAndNamedWhenPressed()
 {
-    BuzzerLearning learning({ u"甲"_s, u"乙"_s, u"丙"_s }, { {}, { u"USB Buzzer"_s, 10 }, {} },
+    BuzzerLearning learning({ u"甲"_s, u"乙"_s, u"丙"_s }, { {}, { u"USB Buzzer"_s, 10, {} }, {} },
         [](int, const BuzzerKey &) { return Outcome::success(); });
     QCOMPARE(learning.summaryLine(1, u"1"_s), u"第2队（乙）：1，键盘 1（USB Buzzer）"_s);
     learning.press(key(24, keysymQ), u"Q"_s);
@@ -169,7 +169,7 @@ void tst_BuzzerLearning::keyboardsAreNumberedAndNamedWhenPressed()
     QCOMPARE(learning.keyboardLine(), u"刚才按的是键盘 1（USB Buzzer）：第2队（乙）、第3队（丙）的抢答器"_s);
 }
 
-void tst_BuzzerLearning::failedStoreKeepsTheTeam()
+void TestBuzzerLearning::failedStoreKeepsTheTeam()
 {
     BuzzerLearning learning({ u"甲"_s }, {}, [](int, const BuzzerKey &) { return Outcome::failure(u"磁盘已满。"_s); });
     learning.press(key(24, keysymQ), u"Q"_s);
@@ -178,7 +178,7 @@ void tst_BuzzerLearning::failedStoreKeepsTheTeam()
     QVERIFY(!learning.keys().at(0).isSet());
 }
 
-void tst_BuzzerLearning::keyTextRoundTrip_data()
+void TestBuzzerLearning::keyTextRoundTrip_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("device");
@@ -199,7 +199,7 @@ void tst_BuzzerLearning::keyTextRoundTrip_data()
     QTest::newRow("out of range") << u"300,kbd"_s << QString() << quint32(0) << QString();
 }
 
-void tst_BuzzerLearning::keyTextRoundTrip()
+void TestBuzzerLearning::keyTextRoundTrip()
 {
     QFETCH(QString, text);
     QFETCH(QString, device);
@@ -211,5 +211,5 @@ void tst_BuzzerLearning::keyTextRoundTrip()
         QCOMPARE(key.toText(), text);
 }
 
-QTEST_GUILESS_MAIN(tst_BuzzerLearning)
+QTEST_GUILESS_MAIN(TestBuzzerLearning)
 #include "tst_buzzerlearning.moc"

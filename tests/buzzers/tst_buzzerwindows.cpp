@@ -51,7 +51,7 @@ void makeTwoTeamContest(TempContest &contest)
 
 } // namespace
 
-class tst_BuzzerWindows : public QObject
+class TestBuzzerWindows : public QObject
 {
     Q_OBJECT
 
@@ -61,7 +61,7 @@ private Q_SLOTS:
     void winnerIsPaintedAtTheFirstPress();
 };
 
-void tst_BuzzerWindows::learningWindowAsksTheFirstTeam()
+void TestBuzzerWindows::learningWindowAsksTheFirstTeam()
 {
     TempContest contest;
     BuzzerLearningWindow window({ u"甲"_s, u"乙"_s });
@@ -78,7 +78,7 @@ void tst_BuzzerWindows::learningWindowAsksTheFirstTeam()
     QVERIFY(!window.isVisible());
 }
 
-void tst_BuzzerWindows::overlayShowsTheRound()
+void TestBuzzerWindows::overlayShowsTheRound()
 {
     TempContest contest;
     makeTwoTeamContest(contest);
@@ -108,7 +108,7 @@ void tst_BuzzerWindows::overlayShowsTheRound()
 
 // The winner reaches the screen before the program handles the rest of the
 // burst; the later presses' lines follow with the usual update.
-void tst_BuzzerWindows::winnerIsPaintedAtTheFirstPress()
+void TestBuzzerWindows::winnerIsPaintedAtTheFirstPress()
 {
     TempContest contest;
     makeTwoTeamContest(contest);
@@ -133,5 +133,5 @@ void tst_BuzzerWindows::winnerIsPaintedAtTheFirstPress()
     QTRY_VERIFY(order.count > 0);
 }
 
-QTEST_MAIN(tst_BuzzerWindows)
+QTEST_MAIN(TestBuzzerWindows)
 #include "tst_buzzerwindows.moc"

@@ -63,7 +63,7 @@ bool makeFolder(const QString &folder, const QString &fileName, const QByteArray
 
 } // namespace
 
-class tst_ContestFolder : public QObject
+class TestContestFolder : public QObject
 {
     Q_OBJECT
 
@@ -91,7 +91,7 @@ private:
     QString m_previousCurrent;
 };
 
-void tst_ContestFolder::init()
+void TestContestFolder::init()
 {
     m_previousCurrent = QDir::currentPath();
     m_dir = std::make_unique<QTemporaryDir>();
@@ -102,7 +102,7 @@ void tst_ContestFolder::init()
         QVERIFY(writeFile(m_sample + u'/' + name, bytes));
 }
 
-void tst_ContestFolder::cleanup()
+void TestContestFolder::cleanup()
 {
     QDir::setCurrent(m_previousCurrent);
     ProgramPaths::setProgramFolder({});
@@ -112,7 +112,7 @@ void tst_ContestFolder::cleanup()
 // Whatever the way of naming it, the new folder holds a copy of every sample
 // file, writable by its user even though the package's own files are read-only,
 // and nothing is left behind beside it.
-void tst_ContestFolder::newFolderGetsTheWholeSample_data()
+void TestContestFolder::newFolderGetsTheWholeSample_data()
 {
     QTest::addColumn<QString>("given"); // relative to the temporary folder
     QTest::addColumn<QString>("expected");
@@ -122,7 +122,7 @@ void tst_ContestFolder::newFolderGetsTheWholeSample_data()
     QTest::newRow("dots in the path") << u"share/../复赛"_s << u"复赛"_s;
 }
 
-void tst_ContestFolder::newFolderGetsTheWholeSample()
+void TestContestFolder::newFolderGetsTheWholeSample()
 {
     QFETCH(QString, given);
     QFETCH(QString, expected);
@@ -147,7 +147,7 @@ void tst_ContestFolder::newFolderGetsTheWholeSample()
 
 // A folder that exists is the user's: not one file added, changed or removed,
 // even where files the program needs are missing.
-void tst_ContestFolder::existingFolderIsLeftAsItIs_data()
+void TestContestFolder::existingFolderIsLeftAsItIs_data()
 {
     QTest::addColumn<QStringList>("files");
     QTest::newRow("empty") << QStringList {};
@@ -156,7 +156,7 @@ void tst_ContestFolder::existingFolderIsLeftAsItIs_data()
         u"题库.xls"_s };
 }
 
-void tst_ContestFolder::existingFolderIsLeftAsItIs()
+void TestContestFolder::existingFolderIsLeftAsItIs()
 {
     QFETCH(QStringList, files);
     const QString folder = path(u"我的比赛"_s);
@@ -172,7 +172,7 @@ void tst_ContestFolder::existingFolderIsLeftAsItIs()
     QCOMPARE(snapshot(folder), before);
 }
 
-void tst_ContestFolder::unusableFolderIsRefused()
+void TestContestFolder::unusableFolderIsRefused()
 {
     const QString file = path(u"data.mdb"_s);
     QVERIFY(writeFile(file, "a file, not a folder"));
@@ -184,7 +184,7 @@ void tst_ContestFolder::unusableFolderIsRefused()
 
 // Without a complete sample no folder is made: a later start with the sample
 // in place must still find the folder missing and fill it.
-void tst_ContestFolder::missingSampleCreatesNothing()
+void TestContestFolder::missingSampleCreatesNothing()
 {
     QVERIFY(QFile::remove(m_sample + u"/data.mdb"_s));
     const QString folder = path(u"新比赛"_s);
@@ -203,7 +203,7 @@ void tst_ContestFolder::missingSampleCreatesNothing()
 // A link planted beside the new folder, under the name the staging folder once
 // had or under any staging-like name, is never followed: the folder it points
 // to keeps every file, the link stays, and the new folder is made all the same.
-void tst_ContestFolder::stagingNeverReachesThroughALink_data()
+void TestContestFolder::stagingNeverReachesThroughALink_data()
 {
     QTest::addColumn<QString>("linkName");
     QTest::addColumn<QByteArray>("markerInTarget"); // empty: none
@@ -213,7 +213,7 @@ void tst_ContestFolder::stagingNeverReachesThroughALink_data()
         << u".决赛.part-abc123"_s << marker(deadProcess);
 }
 
-void tst_ContestFolder::stagingNeverReachesThroughALink()
+void TestContestFolder::stagingNeverReachesThroughALink()
 {
     QFETCH(QString, linkName);
     QFETCH(QByteArray, markerInTarget);
@@ -232,7 +232,7 @@ void tst_ContestFolder::stagingNeverReachesThroughALink()
 
 // Only a folder whose marker names a start that is gone is taken for a
 // left-over and removed; the name alone proves nothing.
-void tst_ContestFolder::leftoverStagingIsKnownByItsMarker_data()
+void TestContestFolder::leftoverStagingIsKnownByItsMarker_data()
 {
     QTest::addColumn<QByteArray>("markerText"); // empty: no marker
     QTest::addColumn<bool>("removed");
@@ -241,7 +241,7 @@ void tst_ContestFolder::leftoverStagingIsKnownByItsMarker_data()
     QTest::newRow("no marker") << QByteArray() << false;
 }
 
-void tst_ContestFolder::leftoverStagingIsKnownByItsMarker()
+void TestContestFolder::leftoverStagingIsKnownByItsMarker()
 {
     QFETCH(QByteArray, markerText);
     QFETCH(bool, removed);
@@ -257,7 +257,7 @@ void tst_ContestFolder::leftoverStagingIsKnownByItsMarker()
 }
 
 // Settings, pictures, data.mdb and the template are all looked up in the one folder.
-void tst_ContestFolder::programRunsInTheFolder()
+void TestContestFolder::programRunsInTheFolder()
 {
     const QString folder = path(u"决赛"_s);
     QVERIFY(ContestFolder::prepare(folder, m_sample).outcome.ok);
@@ -274,5 +274,5 @@ void tst_ContestFolder::programRunsInTheFolder()
     QCOMPARE(ProgramPaths::programFolder(), folder);
 }
 
-QTEST_GUILESS_MAIN(tst_ContestFolder)
+QTEST_GUILESS_MAIN(TestContestFolder)
 #include "tst_contestfolder.moc"

@@ -23,11 +23,11 @@ constexpr QPoint saveButton(190 + 60, 503 + 20);
 
 } // namespace
 
-class tst_BankE2e : public E2eTest
+class TestBankE2e : public E2eTest
 {
     Q_OBJECT
 public:
-    tst_BankE2e()
+    TestBankE2e()
         : E2eTest(Server::PerTestCase)
     {
     }
@@ -36,7 +36,7 @@ private Q_SLOTS:
     void typedQuestionIsSavedAndTheProgramEnds();
 };
 
-void tst_BankE2e::typedQuestionIsSavedAndTheProgramEnds()
+void TestBankE2e::typedQuestionIsSavedAndTheProgramEnds()
 {
     TempContest &contest = contestFolder(); // an empty bank
     QVERIFY2(contest.isValid(), qPrintable(contest.error()));
@@ -101,5 +101,5 @@ void tst_BankE2e::typedQuestionIsSavedAndTheProgramEnds()
     QCOMPARE(bank.first().drawnFlag, u"0"_s);
 }
 
-QTEST_GUILESS_MAIN(tst_BankE2e)
+QTEST_GUILESS_MAIN(TestBankE2e)
 #include "tst_bank_e2e.moc"

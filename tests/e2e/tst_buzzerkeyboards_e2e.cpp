@@ -73,11 +73,11 @@ private:
 
 } // namespace
 
-class tst_BuzzerKeyboardsE2e : public E2eTest
+class TestBuzzerKeyboardsE2e : public E2eTest
 {
     Q_OBJECT
 public:
-    tst_BuzzerKeyboardsE2e()
+    TestBuzzerKeyboardsE2e()
         : E2eTest(Server::PerTestFunction, Program::NotNeeded, { u"xinput"_s })
     {
     }
@@ -91,7 +91,7 @@ private:
     QList<QPair<int, int>> slaveKeyboards(const QString &name) const;
 };
 
-bool tst_BuzzerKeyboardsE2e::xinput(const QStringList &arguments, QString *output) const
+bool TestBuzzerKeyboardsE2e::xinput(const QStringList &arguments, QString *output) const
 {
     QProcess process;
     process.setProcessEnvironment(m_x->environment());
@@ -103,7 +103,7 @@ bool tst_BuzzerKeyboardsE2e::xinput(const QStringList &arguments, QString *outpu
     return true;
 }
 
-QList<QPair<int, int>> tst_BuzzerKeyboardsE2e::slaveKeyboards(const QString &name) const
+QList<QPair<int, int>> TestBuzzerKeyboardsE2e::slaveKeyboards(const QString &name) const
 {
     QString list;
     if (!xinput({ u"list"_s, u"--short"_s }, &list))
@@ -120,7 +120,7 @@ QList<QPair<int, int>> tst_BuzzerKeyboardsE2e::slaveKeyboards(const QString &nam
     return slaves;
 }
 
-void tst_BuzzerKeyboardsE2e::unpluggedKeyboardTakesNoOtherTeam()
+void TestBuzzerKeyboardsE2e::unpluggedKeyboardTakesNoOtherTeam()
 {
     QVERIFY(xinput({ u"create-master"_s, u"Buzzer"_s }));
     QVERIFY(xinput({ u"create-master"_s, u"Buzzer"_s }));
@@ -164,5 +164,5 @@ void tst_BuzzerKeyboardsE2e::unpluggedKeyboardTakesNoOtherTeam()
     QVERIFY2(probe->waitForLine(line(u"抢答器状态"_s, {}), 20000, missingShown + 1) >= 0, qPrintable(m_x->report()));
 }
 
-QTEST_GUILESS_MAIN(tst_BuzzerKeyboardsE2e)
+QTEST_GUILESS_MAIN(TestBuzzerKeyboardsE2e)
 #include "tst_buzzerkeyboards_e2e.moc"

@@ -30,11 +30,11 @@ QRegularExpression line(const QString &name, const QString &text)
 
 } // namespace
 
-class tst_BuzzersE2e : public E2eTest
+class TestBuzzersE2e : public E2eTest
 {
     Q_OBJECT
 public:
-    tst_BuzzersE2e()
+    TestBuzzersE2e()
         : E2eTest(Server::PerTestFunction)
     {
     }
@@ -48,7 +48,7 @@ private:
     QByteArray buzzersSection() const;
 };
 
-void tst_BuzzersE2e::prepareTest()
+void TestBuzzersE2e::prepareTest()
 {
     QVERIFY2(contestFolder().isValid(), qPrintable(contestFolder().error()));
     m_contest->addQuestion(u"抢答题"_s, u"抢答第一题"_s, u"答案"_s, u"4"_s, u"10"_s);
@@ -56,14 +56,14 @@ void tst_BuzzersE2e::prepareTest()
         m_contest->addScore(name, 100);
 }
 
-QByteArray tst_BuzzersE2e::buzzersSection() const
+QByteArray TestBuzzersE2e::buzzersSection() const
 {
     const QByteArray ini = m_contest->settingsText();
     const qsizetype at = ini.indexOf("[buzzers]");
     return at < 0 ? QByteArray() : ini.mid(at);
 }
 
-void tst_BuzzersE2e::learnsKeysInTheSettingsWindow()
+void TestBuzzersE2e::learnsKeysInTheSettingsWindow()
 {
     m_contest->writeSettings("[myset]\nq=28\na=28\n");
     LineProcess *app = startProgramInContest();
@@ -108,7 +108,7 @@ void tst_BuzzersE2e::learnsKeysInTheSettingsWindow()
     QCOMPARE(buzzersSection(), expected + "team4=\nteam5=\n");
 }
 
-void tst_BuzzersE2e::roundOnTheContestScreen()
+void TestBuzzersE2e::roundOnTheContestScreen()
 {
     const QByteArray device = ',' + xtest.toUtf8() + '\n';
     m_contest->writeSettings("[myset]\nq=28\na=28\nsound=0\n[buzzers]\nteam1=" + QByteArray::number(keyQ) + device
@@ -147,5 +147,5 @@ void tst_BuzzersE2e::roundOnTheContestScreen()
     QCOMPARE(probe->count(QRegularExpression(u"^抢答顺序"_s)), 2); // empty at start, then 丙
 }
 
-QTEST_GUILESS_MAIN(tst_BuzzersE2e)
+QTEST_GUILESS_MAIN(TestBuzzersE2e)
 #include "tst_buzzers_e2e.moc"

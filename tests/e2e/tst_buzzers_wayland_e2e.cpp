@@ -37,7 +37,7 @@ QColor middleColour(const QImage &picture)
 
 } // namespace
 
-class tst_BuzzersWaylandE2e : public QObject
+class TestBuzzersWaylandE2e : public QObject
 {
     Q_OBJECT
 
@@ -60,7 +60,7 @@ private:
     std::unique_ptr<TempContest> m_contest;
 };
 
-void tst_BuzzersWaylandE2e::initTestCase()
+void TestBuzzersWaylandE2e::initTestCase()
 {
     if (const QStringList missing = WaylandSession::missingTools(true); !missing.isEmpty())
         QSKIP(qPrintable(u"not installed: "_s + missing.join(u", "_s)));
@@ -68,7 +68,7 @@ void tst_BuzzersWaylandE2e::initTestCase()
     QVERIFY2(QFile::exists(m_program), "QUIZHOST_PROGRAM names no program");
 }
 
-void tst_BuzzersWaylandE2e::init()
+void TestBuzzersWaylandE2e::init()
 {
     m_session = std::make_unique<WaylandSession>();
     QString why;
@@ -81,21 +81,21 @@ void tst_BuzzersWaylandE2e::init()
     m_contest->writeSettings(settings);
 }
 
-void tst_BuzzersWaylandE2e::cleanup()
+void TestBuzzersWaylandE2e::cleanup()
 {
     m_session.reset();
     m_contest.reset();
 }
 
 // A program of a GNOME session: natively on Wayland, or on XWayland.
-QProcessEnvironment tst_BuzzersWaylandE2e::clientEnvironment(bool x11) const
+QProcessEnvironment TestBuzzersWaylandE2e::clientEnvironment(bool x11) const
 {
     QProcessEnvironment environment = x11 ? m_session->x11Environment() : m_session->environment();
     environment.insert(u"XDG_CURRENT_DESKTOP"_s, u"GNOME"_s);
     return environment;
 }
 
-void tst_BuzzersWaylandE2e::keyboardBuzzersAreSaidToBeOff_data()
+void TestBuzzersWaylandE2e::keyboardBuzzersAreSaidToBeOff_data()
 {
     QTest::addColumn<bool>("x11");
     QTest::addColumn<QString>("platform");
@@ -103,7 +103,7 @@ void tst_BuzzersWaylandE2e::keyboardBuzzersAreSaidToBeOff_data()
     QTest::newRow("XWayland") << true << u"xcb"_s;
 }
 
-void tst_BuzzersWaylandE2e::keyboardBuzzersAreSaidToBeOff()
+void TestBuzzersWaylandE2e::keyboardBuzzersAreSaidToBeOff()
 {
     QFETCH(bool, x11);
     QFETCH(QString, platform);
@@ -130,7 +130,7 @@ void tst_BuzzersWaylandE2e::keyboardBuzzersAreSaidToBeOff()
 
 // Under XWayland the X server reports the keys of every X11 window to every
 // client; typed into another program they must not reach the buzzers.
-void tst_BuzzersWaylandE2e::keysTypedIntoAnotherX11WindowAreNoPresses()
+void TestBuzzersWaylandE2e::keysTypedIntoAnotherX11WindowAreNoPresses()
 {
     LineProcess *probe = m_session->startProgram(QStringLiteral(QUIZHOST_E2E_BUZZERWINDOWSPROBE),
         { m_contest->folder() }, m_contest->folder(), clientEnvironment(true));
@@ -154,7 +154,7 @@ void tst_BuzzersWaylandE2e::keysTypedIntoAnotherX11WindowAreNoPresses()
     QCOMPARE(probe->count(QRegularExpression(u"^key "_s)), 0);
 }
 
-void tst_BuzzersWaylandE2e::programRunsNativelyBesideXWayland_data()
+void TestBuzzersWaylandE2e::programRunsNativelyBesideXWayland_data()
 {
     QTest::addColumn<bool>("xcbAsked");
     QTest::newRow("Wayland session with XWayland") << false;
@@ -163,7 +163,7 @@ void tst_BuzzersWaylandE2e::programRunsNativelyBesideXWayland_data()
 
 // The program's own choice: with both WAYLAND_DISPLAY and DISPLAY set it
 // shows no window on XWayland, unless X11 is asked for.
-void tst_BuzzersWaylandE2e::programRunsNativelyBesideXWayland()
+void TestBuzzersWaylandE2e::programRunsNativelyBesideXWayland()
 {
     QFETCH(bool, xcbAsked);
     const QString copy = m_contest->filePath(u"quizhost"_s);
@@ -191,5 +191,5 @@ void tst_BuzzersWaylandE2e::programRunsNativelyBesideXWayland()
         QCOMPARE(m_session->x11WindowsOf(app->processId()), QStringList());
 }
 
-QTEST_GUILESS_MAIN(tst_BuzzersWaylandE2e)
+QTEST_GUILESS_MAIN(TestBuzzersWaylandE2e)
 #include "tst_buzzers_wayland_e2e.moc"

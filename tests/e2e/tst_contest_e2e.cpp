@@ -26,11 +26,11 @@ constexpr QPoint drawButton(507, 705);
 
 } // namespace
 
-class tst_ContestE2e : public E2eTest
+class TestContestE2e : public E2eTest
 {
     Q_OBJECT
 public:
-    tst_ContestE2e()
+    TestContestE2e()
         : E2eTest(Server::PerTestFunction)
     {
     }
@@ -55,7 +55,7 @@ private:
     LineProcess *m_app = nullptr;
 };
 
-void tst_ContestE2e::prepareTest()
+void TestContestE2e::prepareTest()
 {
     QVERIFY2(contestFolder().isValid(), qPrintable(contestFolder().error()));
     m_contest->addQuestion(u"必答题"_s, u"第一题"_s, u"答案一"_s, u"30"_s, u"10"_s);
@@ -64,7 +64,7 @@ void tst_ContestE2e::prepareTest()
     m_contest->writeSettings("[myset]\nq=28\na=28\nmax=200\n");
 }
 
-bool tst_ContestE2e::startContest()
+bool TestContestE2e::startContest()
 {
     m_app = startProgramInContest();
     if (!m_app || m_x->waitForWindow(u"^quizhost$"_s, E2eHarness::ByClass).isEmpty())
@@ -73,7 +73,7 @@ bool tst_ContestE2e::startContest()
     return m_x->findWindows(errorTitle).isEmpty();
 }
 
-int tst_ContestE2e::drawnCount() const
+int TestContestE2e::drawnCount() const
 {
     int drawn = 0;
     for (const Question &question : m_contest->questions())
@@ -81,12 +81,12 @@ int tst_ContestE2e::drawnCount() const
     return drawn;
 }
 
-bool tst_ContestE2e::waitForDrawn(int n) const
+bool TestContestE2e::waitForDrawn(int n) const
 {
     return QTest::qWaitFor([&] { return drawnCount() >= n; }, 20000) && drawnCount() == n;
 }
 
-bool tst_ContestE2e::dismissErrorMessage() const
+bool TestContestE2e::dismissErrorMessage() const
 {
     const QString box = m_x->waitForWindow(errorTitle);
     return !box.isEmpty() && m_x->focusWindow(box) && m_x->key(u"Return"_s) && m_x->waitForNoWindow(errorTitle);
@@ -95,7 +95,7 @@ bool tst_ContestE2e::dismissErrorMessage() const
 // F1 then Ctrl+C three times on a bank of three undrawn compulsory questions, with
 // another application in front: three different questions are marked drawn, the
 // fourth Ctrl+C reports that none is left.
-void tst_ContestE2e::drawsFromAnotherApplicationUntilTheBankIsEmpty()
+void TestContestE2e::drawsFromAnotherApplicationUntilTheBankIsEmpty()
 {
     QVERIFY(startContest());
     LineProcess *other = m_x->startFocusClient();
@@ -127,7 +127,7 @@ void tst_ContestE2e::drawsFromAnotherApplicationUntilTheBankIsEmpty()
 
 // Another application took Ctrl+C before the program started: Ctrl+C goes to it and
 // draws nothing, the other hotkeys still work, and the draw button still draws.
-void tst_ContestE2e::combinationHeldElsewhereIsDeadTheRestAlive()
+void TestContestE2e::combinationHeldElsewhereIsDeadTheRestAlive()
 {
     LineProcess *holder = m_x->startGrabClient({ u"ctrl+c"_s });
     QVERIFY(holder);
@@ -159,7 +159,7 @@ void tst_ContestE2e::combinationHeldElsewhereIsDeadTheRestAlive()
 // A second start on the same folder says that the program already runs there
 // and leaves without touching the bank or a hotkey; the first one carries on.
 // Its lock goes when it ends.
-void tst_ContestE2e::secondProgramOnTheSameFolderIsRefused()
+void TestContestE2e::secondProgramOnTheSameFolderIsRefused()
 {
     QVERIFY(startContest());
     const QString lockFile = m_contest->filePath(u"data.mdb.lock"_s);
@@ -192,7 +192,7 @@ void tst_ContestE2e::secondProgramOnTheSameFolderIsRefused()
 
 // A program that was killed leaves its lock file behind; the next start finds
 // the process gone and runs as usual.
-void tst_ContestE2e::lockOfAProgramThatDiedIsTakenOver()
+void TestContestE2e::lockOfAProgramThatDiedIsTakenOver()
 {
     QVERIFY(startContest());
     // Killed: a terminated program ends as with Esc and takes its lock along.
@@ -214,5 +214,5 @@ void tst_ContestE2e::lockOfAProgramThatDiedIsTakenOver()
     QVERIFY(!QFile::exists(m_contest->filePath(u"data.mdb.lock"_s)));
 }
 
-QTEST_GUILESS_MAIN(tst_ContestE2e)
+QTEST_GUILESS_MAIN(TestContestE2e)
 #include "tst_contest_e2e.moc"

@@ -50,7 +50,7 @@ QColor middleColour(const QImage &picture)
 
 } // namespace
 
-class tst_ContestWaylandE2e : public QObject
+class TestContestWaylandE2e : public QObject
 {
     Q_OBJECT
 
@@ -74,7 +74,7 @@ private:
     std::unique_ptr<QTemporaryDir> m_folder;
 };
 
-void tst_ContestWaylandE2e::initTestCase()
+void TestContestWaylandE2e::initTestCase()
 {
     if (!WaylandSession::missingTools().isEmpty())
         QSKIP(qPrintable(u"not installed: "_s + WaylandSession::missingTools().join(u", "_s)));
@@ -83,7 +83,7 @@ void tst_ContestWaylandE2e::initTestCase()
     QVERIFY2(QFile::exists(QStringLiteral(QUIZHOST_SAMPLE_DIR "/data.mdb")), "the sample contest is not built");
 }
 
-void tst_ContestWaylandE2e::init()
+void TestContestWaylandE2e::init()
 {
     m_session = std::make_unique<WaylandSession>();
     QString why;
@@ -93,13 +93,13 @@ void tst_ContestWaylandE2e::init()
     QVERIFY(makeContestFolder());
 }
 
-void tst_ContestWaylandE2e::cleanup()
+void TestContestWaylandE2e::cleanup()
 {
     m_session.reset(); // the program first: it still has the database open
     m_folder.reset();
 }
 
-bool tst_ContestWaylandE2e::makeContestFolder()
+bool TestContestWaylandE2e::makeContestFolder()
 {
     m_folder = std::make_unique<QTemporaryDir>();
     if (!m_folder->isValid())
@@ -112,7 +112,7 @@ bool tst_ContestWaylandE2e::makeContestFolder()
     return QFile::copy(m_program, contestFile(u"quizhost"_s));
 }
 
-void tst_ContestWaylandE2e::startsAnswersKeysAndEndsCleanly_data()
+void TestContestWaylandE2e::startsAnswersKeysAndEndsCleanly_data()
 {
     QTest::addColumn<bool>("platformAsked");
     QTest::addColumn<bool>("hostWindow");
@@ -125,7 +125,7 @@ void tst_ContestWaylandE2e::startsAnswersKeysAndEndsCleanly_data()
     QTest::newRow("wayland asked, host window, SIGTERM") << true << true << true;
 }
 
-void tst_ContestWaylandE2e::startsAnswersKeysAndEndsCleanly()
+void TestContestWaylandE2e::startsAnswersKeysAndEndsCleanly()
 {
     QFETCH(bool, platformAsked);
     QFETCH(bool, hostWindow);
@@ -181,7 +181,7 @@ void tst_ContestWaylandE2e::startsAnswersKeysAndEndsCleanly()
     QCOMPARE(drawnCount(bank), 1);
 }
 
-void tst_ContestWaylandE2e::contestScreenFillsTheMonitorItNames_data()
+void TestContestWaylandE2e::contestScreenFillsTheMonitorItNames_data()
 {
     QTest::addColumn<QByteArray>("settings");
     QTest::addColumn<bool>("hostOnFirst");
@@ -192,7 +192,7 @@ void tst_ContestWaylandE2e::contestScreenFillsTheMonitorItNames_data()
 // Natively on Wayland a window cannot place itself: the contest screen (fit=1)
 // still goes full screen on the second monitor, and the host's own window on
 // the first when it is asked for, else the first monitor keeps the desktop.
-void tst_ContestWaylandE2e::contestScreenFillsTheMonitorItNames()
+void TestContestWaylandE2e::contestScreenFillsTheMonitorItNames()
 {
     QFETCH(QByteArray, settings);
     QFETCH(bool, hostOnFirst);
@@ -233,5 +233,5 @@ void tst_ContestWaylandE2e::contestScreenFillsTheMonitorItNames()
     QCOMPARE(app->exitCode(), 0);
 }
 
-QTEST_GUILESS_MAIN(tst_ContestWaylandE2e)
+QTEST_GUILESS_MAIN(TestContestWaylandE2e)
 #include "tst_contest_wayland_e2e.moc"

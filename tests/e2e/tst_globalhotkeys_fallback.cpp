@@ -12,7 +12,7 @@
 
 using namespace Qt::StringLiterals;
 
-class tst_GlobalHotkeysFallback : public QObject
+class TestGlobalHotkeysFallback : public QObject
 {
     Q_OBJECT
 
@@ -32,7 +32,7 @@ private:
     QList<QKeyCombination> m_refused;
 };
 
-void tst_GlobalHotkeysFallback::init()
+void TestGlobalHotkeysFallback::init()
 {
     m_window = std::make_unique<QWidget>();
     m_hotkeys = std::make_unique<GlobalHotkeys>(m_window.get());
@@ -44,20 +44,20 @@ void tst_GlobalHotkeysFallback::init()
     QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
 }
 
-void tst_GlobalHotkeysFallback::cleanup()
+void TestGlobalHotkeysFallback::cleanup()
 {
     m_hotkeys.reset();
     m_window.reset();
 }
 
-void tst_GlobalHotkeysFallback::eachCombinationReportsItself_data()
+void TestGlobalHotkeysFallback::eachCombinationReportsItself_data()
 {
     QTest::addColumn<QKeyCombination>("keys");
     for (const HotkeyRow &row : hotkeyTable)
         QTest::newRow(qPrintable(GlobalHotkeys::text(row.keys))) << row.keys;
 }
 
-void tst_GlobalHotkeysFallback::eachCombinationReportsItself()
+void TestGlobalHotkeysFallback::eachCombinationReportsItself()
 {
     QFETCH(QKeyCombination, keys);
 
@@ -72,7 +72,7 @@ void tst_GlobalHotkeysFallback::eachCombinationReportsItself()
     QCOMPARE(pressed.at(0).at(0).value<QKeyCombination>(), keys);
 }
 
-void tst_GlobalHotkeysFallback::otherKeysReportNothing_data()
+void TestGlobalHotkeysFallback::otherKeysReportNothing_data()
 {
     QTest::addColumn<int>("key");
     QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
@@ -81,7 +81,7 @@ void tst_GlobalHotkeysFallback::otherKeysReportNothing_data()
     QTest::newRow("Shift+F1") << int(Qt::Key_F1) << Qt::KeyboardModifiers(Qt::ShiftModifier);
 }
 
-void tst_GlobalHotkeysFallback::otherKeysReportNothing()
+void TestGlobalHotkeysFallback::otherKeysReportNothing()
 {
     QFETCH(int, key);
     QFETCH(Qt::KeyboardModifiers, modifiers);
@@ -91,7 +91,7 @@ void tst_GlobalHotkeysFallback::otherKeysReportNothing()
     QCOMPARE(pressed.size(), 0);
 }
 
-void tst_GlobalHotkeysFallback::unknownKeysAreRefused_data()
+void TestGlobalHotkeysFallback::unknownKeysAreRefused_data()
 {
     QTest::addColumn<QKeyCombination>("keys");
     QTest::newRow("Enter") << QKeyCombination(Qt::Key_Return);
@@ -100,11 +100,11 @@ void tst_GlobalHotkeysFallback::unknownKeysAreRefused_data()
     QTest::newRow("taken already") << (Qt::ControlModifier | Qt::Key_C);
 }
 
-void tst_GlobalHotkeysFallback::unknownKeysAreRefused()
+void TestGlobalHotkeysFallback::unknownKeysAreRefused()
 {
     QFETCH(QKeyCombination, keys);
     QVERIFY(!m_hotkeys->registerHotkey({ keys, u"x"_s }));
 }
 
-QTEST_MAIN(tst_GlobalHotkeysFallback)
+QTEST_MAIN(TestGlobalHotkeysFallback)
 #include "tst_globalhotkeys_fallback.moc"

@@ -48,11 +48,11 @@ QRegularExpression pressedLine(int id)
 
 } // namespace
 
-class tst_GlobalHotkeysX11 : public E2eTest
+class TestGlobalHotkeysX11 : public E2eTest
 {
     Q_OBJECT
 public:
-    tst_GlobalHotkeysX11()
+    TestGlobalHotkeysX11()
         : E2eTest(Server::PerTestCase, Program::NotNeeded)
     {
     }
@@ -86,7 +86,7 @@ private:
     QList<int> m_ids; // index 0 = row 1
 };
 
-void tst_GlobalHotkeysX11::finishTest()
+void TestGlobalHotkeysX11::finishTest()
 {
     m_probe = m_focus = nullptr;
     m_ids.clear();
@@ -94,7 +94,7 @@ void tst_GlobalHotkeysX11::finishTest()
     QVERIFY(m_x->setLock(E2eHarness::CapsLock, false));
 }
 
-bool tst_GlobalHotkeysX11::startProbe(const QStringList &arguments)
+bool TestGlobalHotkeysX11::startProbe(const QStringList &arguments)
 {
     m_probe = m_x->startProgram(QStringLiteral(QUIZHOST_E2E_HOTKEYPROBE), arguments);
     if (!m_probe || m_probe->waitForLine(line(u"registered 1"_s)) < 0)
@@ -105,20 +105,20 @@ bool tst_GlobalHotkeysX11::startProbe(const QStringList &arguments)
     return true;
 }
 
-bool tst_GlobalHotkeysX11::settleAtFocusClient()
+bool TestGlobalHotkeysX11::settleAtFocusClient()
 {
     const int from = m_focus->lines().size();
     return m_x->key(u"a"_s) && m_focus->waitForLine(E2eHarness::focusClientPress(u"0x61"_s), 20000, from) >= 0;
 }
 
-bool tst_GlobalHotkeysX11::settleAtProbe(int row)
+bool TestGlobalHotkeysX11::settleAtProbe(int row)
 {
     const int from = m_probe->lines().size();
     return m_x->key(QString::fromLatin1(rowKeys[row - 1].keys))
         && m_probe->waitForLine(pressedLine(m_ids.at(row - 1)), 20000, from) >= 0;
 }
 
-void tst_GlobalHotkeysX11::eachCombinationReachesOnlyTheProgram_data()
+void TestGlobalHotkeysX11::eachCombinationReachesOnlyTheProgram_data()
 {
     QTest::addColumn<int>("row");
     QTest::addColumn<QString>("keys");
@@ -129,7 +129,7 @@ void tst_GlobalHotkeysX11::eachCombinationReachesOnlyTheProgram_data()
 
 // Pressed while another client has the focus, each combination notifies its own id
 // and never reaches that client.
-void tst_GlobalHotkeysX11::eachCombinationReachesOnlyTheProgram()
+void TestGlobalHotkeysX11::eachCombinationReachesOnlyTheProgram()
 {
     QFETCH(int, row);
     QFETCH(QString, keys);
@@ -148,7 +148,7 @@ void tst_GlobalHotkeysX11::eachCombinationReachesOnlyTheProgram()
     QCOMPARE(m_focus->indexOf(E2eHarness::focusClientPress(keysym)), -1);
 }
 
-void tst_GlobalHotkeysX11::locksDoNotMatter_data()
+void TestGlobalHotkeysX11::locksDoNotMatter_data()
 {
     QTest::addColumn<bool>("numLock");
     QTest::addColumn<bool>("capsLock");
@@ -159,7 +159,7 @@ void tst_GlobalHotkeysX11::locksDoNotMatter_data()
     QTest::newRow("Num Lock, F1") << true << false << rowTypeCompulsory;
 }
 
-void tst_GlobalHotkeysX11::locksDoNotMatter()
+void TestGlobalHotkeysX11::locksDoNotMatter()
 {
     QFETCH(bool, numLock);
     QFETCH(bool, capsLock);
@@ -171,7 +171,7 @@ void tst_GlobalHotkeysX11::locksDoNotMatter()
     QVERIFY(settleAtProbe(row));
 }
 
-void tst_GlobalHotkeysX11::otherCombinationsPassThrough_data()
+void TestGlobalHotkeysX11::otherCombinationsPassThrough_data()
 {
     QTest::addColumn<QString>("keys");
     QTest::addColumn<QString>("keysym"); // as the focused client receives it
@@ -186,7 +186,7 @@ void tst_GlobalHotkeysX11::otherCombinationsPassThrough_data()
 
 // Only the exact combinations are taken: anything else goes to the focused client
 // and notifies nothing.
-void tst_GlobalHotkeysX11::otherCombinationsPassThrough()
+void TestGlobalHotkeysX11::otherCombinationsPassThrough()
 {
     QFETCH(QString, keys);
     QFETCH(QString, keysym);
@@ -204,7 +204,7 @@ void tst_GlobalHotkeysX11::otherCombinationsPassThrough()
 }
 
 // The server repeats a held key; the program must not draw a burst of questions.
-void tst_GlobalHotkeysX11::heldKeyFiresOnce()
+void TestGlobalHotkeysX11::heldKeyFiresOnce()
 {
     QVERIFY(startProbe());
     const int draw = m_ids.at(rowDraw - 1);
@@ -222,7 +222,7 @@ void tst_GlobalHotkeysX11::heldKeyFiresOnce()
 }
 
 // Another client grabbed Ctrl+C first: that row gets id 0 and the other nine work.
-void tst_GlobalHotkeysX11::combinationHeldElsewhereIsAbsent()
+void TestGlobalHotkeysX11::combinationHeldElsewhereIsAbsent()
 {
     LineProcess *holder = m_x->startGrabClient({ u"ctrl+c"_s });
     QVERIFY(holder);
@@ -244,7 +244,7 @@ void tst_GlobalHotkeysX11::combinationHeldElsewhereIsAbsent()
     QVERIFY(m_x->canGrab({ u"lock+ctrl+c"_s, u"numlock+ctrl+c"_s, u"lock+numlock+ctrl+c"_s }));
 }
 
-void tst_GlobalHotkeysX11::grabsEndWithTheHotkeys_data()
+void TestGlobalHotkeysX11::grabsEndWithTheHotkeys_data()
 {
     QTest::addColumn<QByteArray>("command");
     QTest::addColumn<QString>("reply");
@@ -253,7 +253,7 @@ void tst_GlobalHotkeysX11::grabsEndWithTheHotkeys_data()
 }
 
 // Once the hotkeys are gone, every combination and its lock variants are free for others.
-void tst_GlobalHotkeysX11::grabsEndWithTheHotkeys()
+void TestGlobalHotkeysX11::grabsEndWithTheHotkeys()
 {
     QFETCH(QByteArray, command);
     QFETCH(QString, reply);
@@ -278,7 +278,7 @@ void tst_GlobalHotkeysX11::grabsEndWithTheHotkeys()
 // An X11 client of a Wayland desktop sees only the keys that go to X11 windows.
 // Without a portal to ask, its grabs stay (they work while an X11 window has
 // the focus) and it says, once, that the keys work only in front.
-void tst_GlobalHotkeysX11::underXWaylandWithoutPortalTheGrabsStayAndSaySo()
+void TestGlobalHotkeysX11::underXWaylandWithoutPortalTheGrabsStayAndSaySo()
 {
     m_focus = m_x->startFocusClient();
     QVERIFY(m_focus);
@@ -291,5 +291,5 @@ void tst_GlobalHotkeysX11::underXWaylandWithoutPortalTheGrabsStayAndSaySo()
     QCOMPARE(m_probe->count(line(u"notice .*"_s)), 1);
 }
 
-QTEST_GUILESS_MAIN(tst_GlobalHotkeysX11)
+QTEST_GUILESS_MAIN(TestGlobalHotkeysX11)
 #include "tst_globalhotkeys_x11.moc"

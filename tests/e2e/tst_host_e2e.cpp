@@ -52,11 +52,11 @@ QList<int> storedScores(const TempContest &contest)
 
 } // namespace
 
-class tst_HostE2e : public E2eTest
+class TestHostE2e : public E2eTest
 {
     Q_OBJECT
 public:
-    tst_HostE2e()
+    TestHostE2e()
         : E2eTest(Server::PerTestFunction)
     {
     }
@@ -71,7 +71,7 @@ private:
     QStringList windowsBut(const QStringList &known) const;
 };
 
-void tst_HostE2e::prepareTest()
+void TestHostE2e::prepareTest()
 {
     QVERIFY2(contestFolder().isValid(), qPrintable(contestFolder().error()));
     for (const QString &n : { u"一"_s, u"二"_s, u"三"_s })
@@ -81,7 +81,7 @@ void tst_HostE2e::prepareTest()
     m_contest->writeSettings("[myset]\nq=28\na=28\nmax=200\nhost_screen=window\n");
 }
 
-int tst_HostE2e::drawnCount() const
+int TestHostE2e::drawnCount() const
 {
     int drawn = 0;
     for (const Question &question : m_contest->questions())
@@ -90,7 +90,7 @@ int tst_HostE2e::drawnCount() const
 }
 
 // Reaches n and stays there: a key or click that drew twice shows within the wait.
-bool tst_HostE2e::drawnStays(int n) const
+bool TestHostE2e::drawnStays(int n) const
 {
     if (!QTest::qWaitFor([&] { return drawnCount() >= n; }, 20000))
         return false;
@@ -98,7 +98,7 @@ bool tst_HostE2e::drawnStays(int n) const
     return drawnCount() == n;
 }
 
-QStringList tst_HostE2e::windowsBut(const QStringList &known) const
+QStringList TestHostE2e::windowsBut(const QStringList &known) const
 {
     QStringList others;
     for (const QString &window : m_x->findWindows(programClass, E2eHarness::ByClass)) {
@@ -108,7 +108,7 @@ QStringList tst_HostE2e::windowsBut(const QStringList &known) const
     return others;
 }
 
-void tst_HostE2e::hostRunsTheContest()
+void TestHostE2e::hostRunsTheContest()
 {
     QVERIFY(startProgramInContest());
     const QString host = m_x->waitForWindow(hostTitle);
@@ -177,5 +177,5 @@ void tst_HostE2e::hostRunsTheContest()
     QVERIFY(m_x->waitForNoWindow(programClass, E2eHarness::ByClass));
 }
 
-QTEST_GUILESS_MAIN(tst_HostE2e)
+QTEST_GUILESS_MAIN(TestHostE2e)
 #include "tst_host_e2e.moc"

@@ -23,11 +23,11 @@ constexpr QPoint saveButton(190 + 60, 503 + 20);
 
 } // namespace
 
-class tst_ImportE2e : public E2eTest
+class TestImportE2e : public E2eTest
 {
     Q_OBJECT
 public:
-    tst_ImportE2e()
+    TestImportE2e()
         : E2eTest(Server::PerTestCase)
     {
     }
@@ -40,7 +40,7 @@ private:
     QString waitForNewWindow(const QStringList &known, int timeoutMs = 20000) const;
 };
 
-QString tst_ImportE2e::waitForNewWindow(const QStringList &known, int timeoutMs) const
+QString TestImportE2e::waitForNewWindow(const QStringList &known, int timeoutMs) const
 {
     QString found;
     (void)QTest::qWaitFor(
@@ -59,7 +59,7 @@ QString tst_ImportE2e::waitForNewWindow(const QStringList &known, int timeoutMs)
     return found;
 }
 
-void tst_ImportE2e::importedWorkbookIsSaved()
+void TestImportE2e::importedWorkbookIsSaved()
 {
     TempContest &contest = contestFolder();
     QVERIFY2(contest.isValid(), qPrintable(contest.error()));
@@ -112,5 +112,5 @@ void tst_ImportE2e::importedWorkbookIsSaved()
             u"风险题|水的化学式是什么？|H2O|60|30|0"_s }));
 }
 
-QTEST_GUILESS_MAIN(tst_ImportE2e)
+QTEST_GUILESS_MAIN(TestImportE2e)
 #include "tst_import_e2e.moc"

@@ -93,7 +93,7 @@ QMap<QString, QString> readDesktopEntry(const QString &path)
 
 } // namespace
 
-class tst_PackageE2e : public QObject
+class TestPackageE2e : public QObject
 {
     Q_OBJECT
 
@@ -124,7 +124,7 @@ private:
     LineProcess *m_app = nullptr;
 };
 
-void tst_PackageE2e::initTestCase()
+void TestPackageE2e::initTestCase()
 {
     for (const QString &tool : { u"dpkg-deb"_s, u"desktop-file-validate"_s }) {
         QVERIFY2(!QStandardPaths::findExecutable(tool).isEmpty(),
@@ -142,18 +142,18 @@ void tst_PackageE2e::initTestCase()
     m_entry = readDesktopEntry(entry);
 }
 
-void tst_PackageE2e::init()
+void TestPackageE2e::init()
 {
     m_x = std::make_unique<E2eHarness>();
 }
 
-void tst_PackageE2e::cleanup()
+void TestPackageE2e::cleanup()
 {
     m_x.reset(); // ends the program before its folders go
     m_app = nullptr;
 }
 
-bool tst_PackageE2e::startContest(const QStringList &arguments)
+bool TestPackageE2e::startContest(const QStringList &arguments)
 {
     if (m_x->display().isEmpty()) {
         QString why;
@@ -169,7 +169,7 @@ bool tst_PackageE2e::startContest(const QStringList &arguments)
     return !m_window.isEmpty() && m_x->findWindows(errorTitle).isEmpty();
 }
 
-bool tst_PackageE2e::drawOne(const QString &databasePath, int n) const
+bool TestPackageE2e::drawOne(const QString &databasePath, int n) const
 {
     return m_x->key(u"F1"_s) && m_x->key(u"ctrl+c"_s)
         && QTest::qWaitFor([&] { return drawnCount(databasePath) >= n; }, 20000) && drawnCount(databasePath) == n;
@@ -177,7 +177,7 @@ bool tst_PackageE2e::drawOne(const QString &databasePath, int n) const
 
 // The menu shows "知识竞赛" (quizhost elsewhere) with the packaged icon, and
 // starts the packaged program.
-void tst_PackageE2e::menuEntryIsValid()
+void TestPackageE2e::menuEntryIsValid()
 {
     int status = -1;
     const QString complaints
@@ -193,7 +193,7 @@ void tst_PackageE2e::menuEntryIsValid()
     QVERIFY(QFile::exists(unpacked(u"/usr/share/icons/hicolor/scalable/apps/"_s + icon + u".svg"_s)));
 }
 
-void tst_PackageE2e::packageIsLintianCleanOfErrors()
+void TestPackageE2e::packageIsLintianCleanOfErrors()
 {
     if (QStandardPaths::findExecutable(u"lintian"_s).isEmpty())
         QSKIP("lintian is not installed");
@@ -206,7 +206,7 @@ void tst_PackageE2e::packageIsLintianCleanOfErrors()
 // quizhost NEW_FOLDER: the folder is made with the packaged sample, the
 // contest screen opens on it, and a draw is marked in its bank, not in the
 // package's.
-void tst_PackageE2e::newFolderGetsTheSampleAndADraw()
+void TestPackageE2e::newFolderGetsTheSampleAndADraw()
 {
     QTemporaryDir place;
     QVERIFY(place.isValid());
@@ -232,7 +232,7 @@ void tst_PackageE2e::newFolderGetsTheSampleAndADraw()
 // The menu entry's command as a new user runs it, with an empty home folder:
 // the contest goes into ~/知识竞赛, a draw and a font size set in the settings
 // window are stored there, and the next start finds them as they were left.
-void tst_PackageE2e::menuEntryKeepsTheContestInTheHome()
+void TestPackageE2e::menuEntryKeepsTheContestInTheHome()
 {
     QTemporaryDir home;
     QVERIFY(home.isValid());
@@ -273,7 +273,7 @@ void tst_PackageE2e::menuEntryKeepsTheContestInTheHome()
 
 // Started from the menu, the program has no terminal: the quiz master learns
 // from a message box why it cannot run, and nothing is changed.
-void tst_PackageE2e::unusableFolderIsRefusedWithAMessage()
+void TestPackageE2e::unusableFolderIsRefusedWithAMessage()
 {
     QTemporaryDir place;
     QVERIFY(place.isValid());
@@ -297,5 +297,5 @@ void tst_PackageE2e::unusableFolderIsRefusedWithAMessage()
         QStringList { u"知识竞赛"_s });
 }
 
-QTEST_GUILESS_MAIN(tst_PackageE2e)
+QTEST_GUILESS_MAIN(TestPackageE2e)
 #include "tst_package_e2e.moc"

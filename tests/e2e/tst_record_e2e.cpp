@@ -57,11 +57,11 @@ qint64 disagreement(const QString &database)
 
 } // namespace
 
-class tst_RecordE2e : public E2eTest
+class TestRecordE2e : public E2eTest
 {
     Q_OBJECT
 public:
-    tst_RecordE2e()
+    TestRecordE2e()
         : E2eTest(Server::PerTestFunction)
     {
     }
@@ -74,7 +74,7 @@ private:
     QString openScoreboard(const QString &mainWindow);
 };
 
-QString tst_RecordE2e::openScoreboard(const QString &mainWindow)
+QString TestRecordE2e::openScoreboard(const QString &mainWindow)
 {
     // 录分 is 127, 630, 90 x 40 on the 1024 x 768 window.
     if (!m_x->click(mainWindow, 127 + 45, 630 + 20))
@@ -92,7 +92,7 @@ QString tst_RecordE2e::openScoreboard(const QString &mainWindow)
     return scoreWindow;
 }
 
-void tst_RecordE2e::killedWhileScoringKeepsRecordAndScores()
+void TestRecordE2e::killedWhileScoringKeepsRecordAndScores()
 {
     TempContest contest;
     contest.writeSettings("[myset]\nq=28\na=28\nmax=200\n");
@@ -145,7 +145,7 @@ void tst_RecordE2e::killedWhileScoringKeepsRecordAndScores()
     m_x.reset();
 }
 
-void tst_RecordE2e::rehearsalLeavesTheFolderAlone()
+void TestRecordE2e::rehearsalLeavesTheFolderAlone()
 {
     TempContest contest;
     contest.writeSettings("[myset]\nq=28\na=28\nmax=200\n");
@@ -204,5 +204,5 @@ void tst_RecordE2e::rehearsalLeavesTheFolderAlone()
     m_x.reset();
 }
 
-QTEST_GUILESS_MAIN(tst_RecordE2e)
+QTEST_GUILESS_MAIN(TestRecordE2e)
 #include "tst_record_e2e.moc"

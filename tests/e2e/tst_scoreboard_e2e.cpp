@@ -26,11 +26,11 @@ QList<int> storedScores(const TempContest &contest)
 
 } // namespace
 
-class tst_ScoreboardE2e : public E2eTest
+class TestScoreboardE2e : public E2eTest
 {
     Q_OBJECT
 public:
-    tst_ScoreboardE2e()
+    TestScoreboardE2e()
         : E2eTest(Server::StartedByTest)
     {
     }
@@ -42,7 +42,7 @@ private Q_SLOTS:
 
 // Points are window coordinates. Five contestants: slot 1's "+" stands at
 // left 123, slot 2's at 303, both at top 556, 25 x 20; 录分 is 127, 630, 90 x 40.
-void tst_ScoreboardE2e::plusStoresTheScore_data()
+void TestScoreboardE2e::plusStoresTheScore_data()
 {
     QTest::addColumn<QSize>("screen");
     QTest::addColumn<QByteArray>("settings");
@@ -61,7 +61,7 @@ void tst_ScoreboardE2e::plusStoresTheScore_data()
         << scaled(127 + 45, 630 + 20) << scaled(123 + 12.5, 556 + 10) << QList<int> { 110, 100, 100, 100, 100 };
 }
 
-void tst_ScoreboardE2e::plusStoresTheScore()
+void TestScoreboardE2e::plusStoresTheScore()
 {
     QFETCH(QSize, screen);
     QFETCH(QByteArray, settings);
@@ -107,5 +107,5 @@ void tst_ScoreboardE2e::plusStoresTheScore()
     m_x.reset(); // the program ends before its folder goes
 }
 
-QTEST_GUILESS_MAIN(tst_ScoreboardE2e)
+QTEST_GUILESS_MAIN(TestScoreboardE2e)
 #include "tst_scoreboard_e2e.moc"

@@ -92,11 +92,11 @@ int darkPixels(const QImage &image, const QRect &area)
 
 } // namespace
 
-class tst_SettingsE2e : public E2eTest
+class TestSettingsE2e : public E2eTest
 {
     Q_OBJECT
 public:
-    tst_SettingsE2e()
+    TestSettingsE2e()
         : E2eTest(Server::PerTestFunction, Program::Needed, { u"import"_s })
     {
     }
@@ -121,7 +121,7 @@ private:
     QString m_mainWindow;
 };
 
-void tst_SettingsE2e::prepareTest()
+void TestSettingsE2e::prepareTest()
 {
     QVERIFY2(contestFolder().isValid(), qPrintable(contestFolder().error()));
     for (const QString &text : { u"第一题"_s, u"第二题"_s, u"第三题"_s })
@@ -132,7 +132,7 @@ void tst_SettingsE2e::prepareTest()
     m_contest->writePicture(u"screen.jpg"_s, jpeg(Qt::red));
 }
 
-bool tst_SettingsE2e::startContest()
+bool TestSettingsE2e::startContest()
 {
     // The program folder is the contest folder: font.ini and the pictures live there.
     m_app = startProgramInContest();
@@ -140,7 +140,7 @@ bool tst_SettingsE2e::startContest()
     return !m_mainWindow.isEmpty();
 }
 
-QString tst_SettingsE2e::otherWindow() const
+QString TestSettingsE2e::otherWindow() const
 {
     for (const QString &window : m_x->findWindows(programClass, E2eHarness::ByClass)) {
         if (window != m_mainWindow)
@@ -149,7 +149,7 @@ QString tst_SettingsE2e::otherWindow() const
     return {};
 }
 
-QString tst_SettingsE2e::openSettings()
+QString TestSettingsE2e::openSettings()
 {
     if (!m_x->click(m_mainWindow, settingsButton.x(), settingsButton.y()))
         return {};
@@ -158,14 +158,14 @@ QString tst_SettingsE2e::openSettings()
     return !window.isEmpty() && m_x->focusWindow(window) ? window : QString();
 }
 
-QImage tst_SettingsE2e::shot(const QString &window)
+QImage TestSettingsE2e::shot(const QString &window)
 {
     const QString path = m_contest->filePath(u"shot.png"_s);
     QFile::remove(path);
     return m_x->screenshot(window, path) ? QImage(path) : QImage();
 }
 
-int tst_SettingsE2e::drawnCount() const
+int TestSettingsE2e::drawnCount() const
 {
     int drawn = 0;
     for (const Question &question : m_contest->questions())
@@ -175,7 +175,7 @@ int tst_SettingsE2e::drawnCount() const
 
 // 设置, the roster emptied and three names typed one per line, 确  定: the score
 // table holds the three at 100, and 录分 shows three bars.
-void tst_SettingsE2e::rosterOfThreeShowsThreeBars()
+void TestSettingsE2e::rosterOfThreeShowsThreeBars()
 {
     QVERIFY(startContest());
     const QString settings = openSettings();
@@ -214,7 +214,7 @@ void tst_SettingsE2e::rosterOfThreeShowsThreeBars()
 // F5 covers the whole screen with screen.jpg; F1 and Ctrl+C draw on the contest
 // screen behind it, F5 again opens nothing more, and Esc returns to the contest
 // screen showing the drawn question.
-void tst_SettingsE2e::coverCoversTheScreenWhileHotkeysDraw()
+void TestSettingsE2e::coverCoversTheScreenWhileHotkeysDraw()
 {
     QVERIFY(startContest());
     // Once the window is drawn, the empty card is light.
@@ -252,7 +252,7 @@ void tst_SettingsE2e::coverCoversTheScreenWhileHotkeysDraw()
 
 // A new cover picture typed into the settings window and confirmed shows at the
 // next F5, without a restart.
-void tst_SettingsE2e::newCoverShowsAtTheNextF5()
+void TestSettingsE2e::newCoverShowsAtTheNextF5()
 {
     QVERIFY(startContest());
     QTemporaryDir elsewhere;
@@ -287,7 +287,7 @@ void tst_SettingsE2e::newCoverShowsAtTheNextF5()
 
 // New font sizes: the message, then the program ends by itself with status 0,
 // its hotkeys free for others and "max" still in the settings file.
-void tst_SettingsE2e::newFontSizesEndTheProgram()
+void TestSettingsE2e::newFontSizesEndTheProgram()
 {
     QVERIFY(startContest());
     const QString settings = openSettings();
@@ -310,7 +310,7 @@ void tst_SettingsE2e::newFontSizesEndTheProgram()
 
 // A settings file that cannot be written: "错误" instead of success, the file as
 // it was, the settings window still open and the program still running.
-void tst_SettingsE2e::unwritableSettingsFileIsReported()
+void TestSettingsE2e::unwritableSettingsFileIsReported()
 {
     QVERIFY(startContest());
     const QString settings = openSettings();
@@ -332,5 +332,5 @@ void tst_SettingsE2e::unwritableSettingsFileIsReported()
     QCOMPARE(m_contest->settingsText(), before);
 }
 
-QTEST_GUILESS_MAIN(tst_SettingsE2e)
+QTEST_GUILESS_MAIN(TestSettingsE2e)
 #include "tst_settings_e2e.moc"

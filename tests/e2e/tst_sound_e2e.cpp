@@ -13,7 +13,7 @@
 
 using namespace Qt::StringLiterals;
 
-class tst_SoundE2e : public QObject
+class TestSoundE2e : public QObject
 {
     Q_OBJECT
 
@@ -25,7 +25,7 @@ private:
     QString m_program;
 };
 
-void tst_SoundE2e::initTestCase()
+void TestSoundE2e::initTestCase()
 {
     const QStringList missing = E2eHarness::missingTools() + HallRecorder::missingTools();
     if (!missing.isEmpty())
@@ -37,7 +37,7 @@ void tst_SoundE2e::initTestCase()
 // F2, Ctrl+C draws the 抢答题, Ctrl+X starts its 6 seconds: five ticks about a
 // second apart, then time up. The sounds are counted and told apart by their
 // length, not timed: a busy machine may run a tick late.
-void tst_SoundE2e::everySecondOfTheCountdownIsHeard()
+void TestSoundE2e::everySecondOfTheCountdownIsHeard()
 {
     HallRecorder hall;
     QString why;
@@ -77,5 +77,5 @@ void tst_SoundE2e::everySecondOfTheCountdownIsHeard()
     QVERIFY2(cueNames(heard) == u"tick tick tick tick tick time up"_s, qPrintable(what));
 }
 
-QTEST_GUILESS_MAIN(tst_SoundE2e)
+QTEST_GUILESS_MAIN(TestSoundE2e)
 #include "tst_sound_e2e.moc"

@@ -7,7 +7,7 @@
 
 Q_DECLARE_METATYPE(PhoneClock::Sample)
 
-class tst_PhoneClock : public QObject
+class TestPhoneClock : public QObject
 {
     Q_OBJECT
 
@@ -30,7 +30,7 @@ PhoneClock::Sample exchange(double at, double skew, double up, double down)
 
 } // namespace
 
-void tst_PhoneClock::offset_data()
+void TestPhoneClock::offset_data()
 {
     QTest::addColumn<QList<PhoneClock::Sample>>("samples");
     QTest::addColumn<double>("expected");
@@ -48,7 +48,7 @@ void tst_PhoneClock::offset_data()
     QTest::newRow("no samples") << QList<PhoneClock::Sample> {} << 0.0 << 0.0;
 }
 
-void tst_PhoneClock::offset()
+void TestPhoneClock::offset()
 {
     QFETCH(QList<PhoneClock::Sample>, samples);
     QFETCH(double, expected);
@@ -60,7 +60,7 @@ void tst_PhoneClock::offset()
     QCOMPARE(clock.toProgram(1000).has_value(), !samples.isEmpty());
 }
 
-void tst_PhoneClock::refusesNonsense_data()
+void TestPhoneClock::refusesNonsense_data()
 {
     QTest::addColumn<PhoneClock::Sample>("sample");
     QTest::newRow("answer before the ask") << PhoneClock::Sample { 100, 5, 90 };
@@ -68,7 +68,7 @@ void tst_PhoneClock::refusesNonsense_data()
     QTest::newRow("not a number") << PhoneClock::Sample { qQNaN(), 5, 100 };
 }
 
-void tst_PhoneClock::refusesNonsense()
+void TestPhoneClock::refusesNonsense()
 {
     QFETCH(PhoneClock::Sample, sample);
     PhoneClock clock;
@@ -80,7 +80,7 @@ void tst_PhoneClock::refusesNonsense()
 
 // A phone that moved to a worse network: the old fast samples leave, and the
 // round trip the server waits for follows the new one.
-void tst_PhoneClock::keepsTheLatestSamples()
+void TestPhoneClock::keepsTheLatestSamples()
 {
     PhoneClock clock;
     for (int i = 0; i < 5; ++i)
@@ -93,5 +93,5 @@ void tst_PhoneClock::keepsTheLatestSamples()
     QCOMPARE(clock.latestRoundTrip(), 80.0);
 }
 
-QTEST_GUILESS_MAIN(tst_PhoneClock)
+QTEST_GUILESS_MAIN(TestPhoneClock)
 #include "tst_phoneclock.moc"

@@ -117,7 +117,7 @@ QList<Press> pressesFrom(const QString &text)
 
 } // namespace
 
-class tst_PhoneContestLink : public QObject
+class TestPhoneContestLink : public QObject
 {
     Q_OBJECT
 
@@ -129,7 +129,7 @@ private Q_SLOTS:
     void pagesFollowTheRound();
 };
 
-void tst_PhoneContestLink::fairOrder_data()
+void TestPhoneContestLink::fairOrder_data()
 {
     QTest::addColumn<qint64>("wait"); // the verdict's wait for slower phones
     QTest::addColumn<QString>("presses");
@@ -155,7 +155,7 @@ void tst_PhoneContestLink::fairOrder_data()
         << qint64(100) << u"p丙@1010>1015 k甲@1008>1008 p丙@1005>1090"_s << u"丙"_s << u"甲 +3 ms"_s << QString();
 }
 
-void tst_PhoneContestLink::fairOrder()
+void TestPhoneContestLink::fairOrder()
 {
     QFETCH(qint64, wait);
     QFETCH(QString, presses);
@@ -186,7 +186,7 @@ void tst_PhoneContestLink::fairOrder()
     QCOMPARE(f.screen.screen().countdownInterval, 0);
 }
 
-void tst_PhoneContestLink::teamView_data()
+void TestPhoneContestLink::teamView_data()
 {
     QTest::addColumn<QString>("round"); // "ready", "armed", "closed", then presses "丙@1000", "!丁@800" (false start)
     QTest::addColumn<std::optional<qint64>>("lockout");
@@ -221,7 +221,7 @@ void tst_PhoneContestLink::teamView_data()
         << u"armed 丙@1000 甲@1020 closed"_s << wholeQuestion << true << 0 << u"placed"_s << u"第 2 名 +20 ms"_s;
 }
 
-void tst_PhoneContestLink::teamView()
+void TestPhoneContestLink::teamView()
 {
     QFETCH(QString, round);
     QFETCH(std::optional<qint64>, lockout);
@@ -254,7 +254,7 @@ void tst_PhoneContestLink::teamView()
 
 // The remote draws and opens a 抢答题; a phone-only team presses from its
 // page; the remote and the page hear the verdict.
-void tst_PhoneContestLink::pagesFollowTheRound()
+void TestPhoneContestLink::pagesFollowTheRound()
 {
     Fixture f;
     QVERIFY2(f.server.start(0), qPrintable(f.server.error()));
@@ -315,5 +315,5 @@ void tst_PhoneContestLink::pagesFollowTheRound()
         latest(remoteMessages, u"state"_s).value("teams"_L1).toArray().at(0).toObject().value("score"_L1).toInt(), -10);
 }
 
-QTEST_GUILESS_MAIN(tst_PhoneContestLink)
+QTEST_GUILESS_MAIN(TestPhoneContestLink)
 #include "tst_phonecontestlink.moc"

@@ -14,7 +14,7 @@ constexpr int remote = PhoneMessage::fromRemote;
 
 } // namespace
 
-class tst_PhoneMessage : public QObject
+class TestPhoneMessage : public QObject
 {
     Q_OBJECT
 
@@ -25,7 +25,7 @@ private Q_SLOTS:
     void accepted();
 };
 
-void tst_PhoneMessage::refused_data()
+void TestPhoneMessage::refused_data()
 {
     QTest::addColumn<QByteArray>("frame");
     QTest::addColumn<int>("sender");
@@ -63,7 +63,7 @@ void tst_PhoneMessage::refused_data()
     QTest::newRow("plus team fraction") << QByteArray(R"({"kind":"command","command":"plus","team":1.5})") << remote;
 }
 
-void tst_PhoneMessage::refused()
+void TestPhoneMessage::refused()
 {
     QFETCH(QByteArray, frame);
     QFETCH(int, sender);
@@ -72,7 +72,7 @@ void tst_PhoneMessage::refused()
     QVERIFY(!parsed.problem.isEmpty());
 }
 
-void tst_PhoneMessage::accepted_data()
+void TestPhoneMessage::accepted_data()
 {
     QTest::addColumn<QByteArray>("frame");
     QTest::addColumn<int>("sender");
@@ -107,7 +107,7 @@ void tst_PhoneMessage::accepted_data()
                          << int(K::ArmBuzzers) << -1 << 0;
 }
 
-void tst_PhoneMessage::accepted()
+void TestPhoneMessage::accepted()
 {
     QFETCH(QByteArray, frame);
     QFETCH(int, sender);
@@ -131,5 +131,5 @@ void tst_PhoneMessage::accepted()
     }
 }
 
-QTEST_GUILESS_MAIN(tst_PhoneMessage)
+QTEST_GUILESS_MAIN(TestPhoneMessage)
 #include "tst_phonemessage.moc"

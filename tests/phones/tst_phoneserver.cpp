@@ -117,7 +117,7 @@ QByteArray tokenOf(const QUrl &url)
 
 } // namespace
 
-class tst_PhoneServer : public QObject
+class TestPhoneServer : public QObject
 {
     Q_OBJECT
 
@@ -138,7 +138,7 @@ private Q_SLOTS:
     void portTaken();
 };
 
-void tst_PhoneServer::linksAndTokensKept()
+void TestPhoneServer::linksAndTokensKept()
 {
     Fixture f;
     QVERIFY2(f.started, qPrintable(f.server->error()));
@@ -162,7 +162,7 @@ void tst_PhoneServer::linksAndTokensKept()
     QCOMPARE(tokenOf(again.remoteLink().url), tokenOf(f.server->remoteLink().url));
 }
 
-void tst_PhoneServer::pages_data()
+void TestPhoneServer::pages_data()
 {
     QTest::addColumn<QString>("page"); // team0, remote, or a literal path
     QTest::addColumn<QByteArray>("method");
@@ -186,7 +186,7 @@ void tst_PhoneServer::pages_data()
     QTest::newRow("post") << u"team0"_s << QByteArray("POST") << 400 << QByteArray("链接无效");
 }
 
-void tst_PhoneServer::pages()
+void TestPhoneServer::pages()
 {
     QFETCH(QString, page);
     QFETCH(QByteArray, method);
@@ -210,7 +210,7 @@ void tst_PhoneServer::pages()
         QVERIFY(!answer.body.contains("<script"));
 }
 
-void tst_PhoneServer::teamPageHelloStateClockAndPress()
+void TestPhoneServer::teamPageHelloStateClockAndPress()
 {
     Fixture f;
     f.server->setTeamState(1, { { u"phase"_s, u"armed"_s }, { u"words"_s, u"可以抢答"_s } });
@@ -256,7 +256,7 @@ void tst_PhoneServer::teamPageHelloStateClockAndPress()
     QTRY_COMPARE(page.waitFor(u"state"_s, 2).value("words"_L1).toString(), u"第一！"_s);
 }
 
-void tst_PhoneServer::remoteCommandsOnlyFromTheRemote()
+void TestPhoneServer::remoteCommandsOnlyFromTheRemote()
 {
     Fixture f;
     QSignalSpy commands(f.server.get(), &PhoneServer::remoteCommand);
@@ -281,7 +281,7 @@ void tst_PhoneServer::remoteCommandsOnlyFromTheRemote()
     QCOMPARE(command.team, 2);
 }
 
-void tst_PhoneServer::badWebSocketLinksRefused()
+void TestPhoneServer::badWebSocketLinksRefused()
 {
     Fixture f;
     const PhoneTokens::Set tokens = PhoneTokens::load();
@@ -295,7 +295,7 @@ void tst_PhoneServer::badWebSocketLinksRefused()
     QCOMPARE(f.server->connections().size(), 0);
 }
 
-void tst_PhoneServer::badFramesLeaveThePhoneWorking()
+void TestPhoneServer::badFramesLeaveThePhoneWorking()
 {
     Fixture f;
     QSignalSpy presses(f.server.get(), &PhoneServer::teamPressed);
@@ -311,7 +311,7 @@ void tst_PhoneServer::badFramesLeaveThePhoneWorking()
     QVERIFY(!page.closed);
 }
 
-void tst_PhoneServer::pressesPerSecondLimited()
+void TestPhoneServer::pressesPerSecondLimited()
 {
     Fixture f;
     QSignalSpy presses(f.server.get(), &PhoneServer::teamPressed);
@@ -328,7 +328,7 @@ void tst_PhoneServer::pressesPerSecondLimited()
     QTRY_COMPARE(presses.size(), PhoneServer::maxPressesPerSecond + 1);
 }
 
-void tst_PhoneServer::phonesPerTeamLimited()
+void TestPhoneServer::phonesPerTeamLimited()
 {
     Fixture f;
     std::vector<std::unique_ptr<Page>> pages;
@@ -349,7 +349,7 @@ void tst_PhoneServer::phonesPerTeamLimited()
     QTRY_COMPARE(presses.size(), 2);
 }
 
-void tst_PhoneServer::connectionsLimited()
+void TestPhoneServer::connectionsLimited()
 {
     Fixture f;
     std::vector<std::unique_ptr<QTcpSocket>> sockets;
@@ -369,7 +369,7 @@ void tst_PhoneServer::connectionsLimited()
     QVERIFY(next.waitOpen());
 }
 
-void tst_PhoneServer::renewDropsEveryPhone()
+void TestPhoneServer::renewDropsEveryPhone()
 {
     Fixture f;
     const QUrl oldUrl = f.teamUrl(0);
@@ -388,7 +388,7 @@ void tst_PhoneServer::renewDropsEveryPhone()
     QVERIFY(fresh.waitOpen());
 }
 
-void tst_PhoneServer::dropOnePhone()
+void TestPhoneServer::dropOnePhone()
 {
     Fixture f;
     Page first(f.teamUrl(0));
@@ -403,7 +403,7 @@ void tst_PhoneServer::dropOnePhone()
 }
 
 // The quiz master turns the phones off and on again: the pages come back by themselves.
-void tst_PhoneServer::stopDropsEveryPhone()
+void TestPhoneServer::stopDropsEveryPhone()
 {
     Fixture f;
     const quint16 port = f.server->port();
@@ -422,7 +422,7 @@ void tst_PhoneServer::stopDropsEveryPhone()
     QVERIFY(again.waitOpen());
 }
 
-void tst_PhoneServer::portTaken()
+void TestPhoneServer::portTaken()
 {
     Fixture f;
     PhoneServer second;
@@ -433,5 +433,5 @@ void tst_PhoneServer::portTaken()
     QVERIFY(f.server->isListening());
 }
 
-QTEST_GUILESS_MAIN(tst_PhoneServer)
+QTEST_GUILESS_MAIN(TestPhoneServer)
 #include "tst_phoneserver.moc"

@@ -106,7 +106,7 @@ struct RecordFixture
 
 } // namespace
 
-class tst_ContestRecord : public QObject
+class TestContestRecord : public QObject
 {
     Q_OBJECT
 
@@ -127,7 +127,7 @@ private Q_SLOTS:
     void statusLineSaysTheLastStep();
 };
 
-void tst_ContestRecord::recordAndScoresAgree_data()
+void TestContestRecord::recordAndScoresAgree_data()
 {
     // Steps: "+k"/"-k" a click for team k, "u" undo, "r" redo, "restart" a new
     // connection, "out k n" another window adds n to team k unrecorded.
@@ -158,7 +158,7 @@ void tst_ContestRecord::recordAndScoresAgree_data()
         << QStringList { u"+1"_s, u"out 1 5"_s, u"u"_s } << QList<int> { 55, 50, 50 } << 2 << u"撤销"_s;
 }
 
-void tst_ContestRecord::recordAndScoresAgree()
+void TestContestRecord::recordAndScoresAgree()
 {
     QFETCH(QStringList, steps);
     QFETCH(QList<int>, expected);
@@ -219,7 +219,7 @@ void tst_ContestRecord::recordAndScoresAgree()
     }
 }
 
-void tst_ContestRecord::undoPassesOverATeamThatIsGone_data()
+void TestContestRecord::undoPassesOverATeamThatIsGone_data()
 {
     // Steps as above, and from another connection: "del k" deletes team k,
     // "add NAME" adds a team at 50, "rename k NAME" renames team k in its row.
@@ -269,7 +269,7 @@ void tst_ContestRecord::undoPassesOverATeamThatIsGone_data()
 
 // Another program changes 分数 between the steps: an undo or redo never
 // touches a row that no longer holds the step's team, and is never stuck on it.
-void tst_ContestRecord::undoPassesOverATeamThatIsGone()
+void TestContestRecord::undoPassesOverATeamThatIsGone()
 {
     QFETCH(bool, autoincrement);
     QFETCH(QStringList, steps);
@@ -315,7 +315,7 @@ void tst_ContestRecord::undoPassesOverATeamThatIsGone()
 }
 
 // The record row cannot be written: the score stays as it was.
-void tst_ContestRecord::failedRecordWriteKeepsTheScore()
+void TestContestRecord::failedRecordWriteKeepsTheScore()
 {
     RecordFixture f;
     QVERIFY(f.contest.execute(u"create trigger refuse before insert on 记分记录 "
@@ -328,7 +328,7 @@ void tst_ContestRecord::failedRecordWriteKeepsTheScore()
     QCOMPARE(f.rows().size(), qsizetype(3));
 }
 
-void tst_ContestRecord::killedMidChangeLeavesBothAsBefore_data()
+void TestContestRecord::killedMidChangeLeavesBothAsBefore_data()
 {
     QTest::addColumn<QString>("trigger");
     QTest::newRow("after the score, before the record") << u"after update on 分数"_s;
@@ -339,7 +339,7 @@ void tst_ContestRecord::killedMidChangeLeavesBothAsBefore_data()
 // transaction (a trigger calls a function that kills it): after the
 // "restart" the score and the record are both as before, and the next
 // change counts on.
-void tst_ContestRecord::killedMidChangeLeavesBothAsBefore()
+void TestContestRecord::killedMidChangeLeavesBothAsBefore()
 {
     QFETCH(QString, trigger);
     RecordFixture f;
@@ -372,7 +372,7 @@ void tst_ContestRecord::killedMidChangeLeavesBothAsBefore()
     QCOMPARE(f.rows().last().before, QVariant(qint64(60)));
 }
 
-void tst_ContestRecord::drawIsRecordedWithItsMark()
+void TestContestRecord::drawIsRecordedWithItsMark()
 {
     TempContest contest;
     const qint64 id = contest.addQuestion(u"风险题"_s, u"题'目"_s, u"答案一"_s, u"30"_s, u"20"_s);
@@ -403,7 +403,7 @@ void tst_ContestRecord::drawIsRecordedWithItsMark()
     QVERIFY(QDateTime::fromString(rows.readText(u"时间"_s), u"yyyy-MM-dd hh:mm:ss.zzz"_s).isValid());
 }
 
-void tst_ContestRecord::rosterFromTheSettingsIsRecorded()
+void TestContestRecord::rosterFromTheSettingsIsRecorded()
 {
     TempContest contest;
     const qint64 oldRow = contest.addScore(u"旧队"_s, 300);
@@ -436,7 +436,7 @@ void tst_ContestRecord::rosterFromTheSettingsIsRecorded()
     QCOMPARE(rows.readInteger(u"之后"_s), 100);
 }
 
-void tst_ContestRecord::rosterIsUndoneAndRedone_data()
+void TestContestRecord::rosterIsUndoneAndRedone_data()
 {
     // Clicks as "+k"/"-k" for the k-th team of the table as it is then.
     QTest::addColumn<bool>("autoincrement");
@@ -459,7 +459,7 @@ void tst_ContestRecord::rosterIsUndoneAndRedone_data()
 // Undo takes the table back to each state it passed through, every team in
 // its own row with its name and score, across the roster and a restart; redo
 // brings them all back in turn.
-void tst_ContestRecord::rosterIsUndoneAndRedone()
+void TestContestRecord::rosterIsUndoneAndRedone()
 {
     QFETCH(bool, autoincrement);
     QFETCH(QStringList, names);
@@ -528,7 +528,7 @@ void tst_ContestRecord::rosterIsUndoneAndRedone()
 
 // A bank made elsewhere gets the two tables, empty, at the first start; its
 // own tables stay as they were.
-void tst_ContestRecord::tablesAreAddedToAnOlderFile()
+void TestContestRecord::tablesAreAddedToAnOlderFile()
 {
     TempContest contest;
     contest.addScore(u"一队"_s, 10);
@@ -548,7 +548,7 @@ void tst_ContestRecord::tablesAreAddedToAnOlderFile()
     }
 }
 
-void tst_ContestRecord::statusLineSaysTheLastStep_data()
+void TestContestRecord::statusLineSaysTheLastStep_data()
 {
     QTest::addColumn<QStringList>("steps");
     QTest::addColumn<QString>("line");
@@ -560,7 +560,7 @@ void tst_ContestRecord::statusLineSaysTheLastStep_data()
         << QStringList {} << u"上一步：换了选手名单，各队从 50 分开始"_s;
 }
 
-void tst_ContestRecord::statusLineSaysTheLastStep()
+void TestContestRecord::statusLineSaysTheLastStep()
 {
     QFETCH(QStringList, steps);
     QFETCH(QString, line);
@@ -577,5 +577,5 @@ void tst_ContestRecord::statusLineSaysTheLastStep()
     QCOMPARE(f.record->lastSteps(2).size(), qsizetype(2));
 }
 
-QTEST_GUILESS_MAIN(tst_ContestRecord)
+QTEST_GUILESS_MAIN(TestContestRecord)
 #include "tst_contestrecord.moc"

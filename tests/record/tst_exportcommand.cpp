@@ -12,7 +12,7 @@ using namespace Qt::StringLiterals;
 
 // `quizhost --export-results FILE FOLDER` where the file or the database is
 // not simply there for the taking.
-class tst_ExportCommand : public QObject
+class TestExportCommand : public QObject
 {
     Q_OBJECT
 
@@ -26,7 +26,7 @@ private:
     static int run(const QStringList &arguments, QString &error);
 };
 
-int tst_ExportCommand::run(const QStringList &arguments, QString &error)
+int TestExportCommand::run(const QStringList &arguments, QString &error)
 {
     QProcess program;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -40,7 +40,7 @@ int tst_ExportCommand::run(const QStringList &arguments, QString &error)
     return program.exitStatus() == QProcess::NormalExit ? program.exitCode() : -1;
 }
 
-void tst_ExportCommand::linkIsReplacedNotWrittenThrough_data()
+void TestExportCommand::linkIsReplacedNotWrittenThrough_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<bool>("dangling");
@@ -48,7 +48,7 @@ void tst_ExportCommand::linkIsReplacedNotWrittenThrough_data()
     QTest::newRow("xlsx over a link that leads nowhere") << u"成绩.xlsx"_s << true;
 }
 
-void tst_ExportCommand::linkIsReplacedNotWrittenThrough()
+void TestExportCommand::linkIsReplacedNotWrittenThrough()
 {
     QFETCH(QString, name);
     QFETCH(bool, dangling);
@@ -79,7 +79,7 @@ void tst_ExportCommand::linkIsReplacedNotWrittenThrough()
 
 // Another program is writing data.mdb (it holds the exclusive lock): the
 // command says so, in the contest screen's words, and writes nothing.
-void tst_ExportCommand::lockedDatabaseSaysAnotherProgramHoldsIt()
+void TestExportCommand::lockedDatabaseSaysAnotherProgramHoldsIt()
 {
     TempContest contest;
     contest.addScore(u"一队"_s, 100);
@@ -96,5 +96,5 @@ void tst_ExportCommand::lockedDatabaseSaysAnotherProgramHoldsIt()
     other.execute(u"ROLLBACK"_s);
 }
 
-QTEST_GUILESS_MAIN(tst_ExportCommand)
+QTEST_GUILESS_MAIN(TestExportCommand)
 #include "tst_exportcommand.moc"

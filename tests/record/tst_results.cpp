@@ -59,7 +59,7 @@ QString run(const QString &program, const QStringList &arguments, int *status = 
 
 } // namespace
 
-class tst_Results : public QObject
+class TestResults : public QObject
 {
     Q_OBJECT
 
@@ -77,7 +77,7 @@ private Q_SLOTS:
     void unwritableTargetSaysWhy();
 };
 
-void tst_Results::equalScoresSharePlaces_data()
+void TestResults::equalScoresSharePlaces_data()
 {
     QTest::addColumn<QList<int>>("scores");
     QTest::addColumn<QList<int>>("places"); // in standings order
@@ -93,7 +93,7 @@ void tst_Results::equalScoresSharePlaces_data()
     QTest::newRow("nobody") << QList<int> {} << QList<int> {} << QStringList {};
 }
 
-void tst_Results::equalScoresSharePlaces()
+void TestResults::equalScoresSharePlaces()
 {
     QFETCH(QList<int>, scores);
     QFETCH(QList<int>, places);
@@ -112,7 +112,7 @@ void tst_Results::equalScoresSharePlaces()
     QCOMPARE(gotOrder, order);
 }
 
-void tst_Results::csvHoldsTheStandings()
+void TestResults::csvHoldsTheStandings()
 {
     ResultsFixture f;
     QVERIFY(ResultsExport::write(f.connection, f.target(u"成绩.csv"_s), {}).ok);
@@ -123,7 +123,7 @@ void tst_Results::csvHoldsTheStandings()
 }
 
 // Read back with openpyxl, as another spreadsheet program would.
-void tst_Results::workbookReadsBack()
+void TestResults::workbookReadsBack()
 {
     ResultsFixture f;
     const QString path = f.target(u"成绩.xlsx"_s);
@@ -183,7 +183,7 @@ print('\n'.join(out))
     QVERIFY2(!output.contains(QRegularExpression(u":\\d\\d\\.\\d{3}'"_s)), qPrintable(output));
 }
 
-void tst_Results::pdfIsOnePrintablePage()
+void TestResults::pdfIsOnePrintablePage()
 {
     ResultsFixture f;
     QImage banner(1024, 125, QImage::Format_RGB32);
@@ -213,7 +213,7 @@ void tst_Results::pdfIsOnePrintablePage()
 
 // pdftotext gives back the very characters drawn: 比 一 二 人 大 十 share their
 // glyphs with Kangxi radicals, and a search for 比赛 must find the title.
-void tst_Results::pdfTextCopiesAsWritten()
+void TestResults::pdfTextCopiesAsWritten()
 {
     ResultsData data;
     data.teams = { { u"比一中"_s, 30 }, { u"二人组"_s, 50 }, { u"大十队"_s, 30 } };
@@ -251,7 +251,7 @@ void tst_Results::pdfTextCopiesAsWritten()
     QCOMPARE(run(u"pdftotext"_s, { u"-layout"_s, contest.filePath(u"成绩.pdf"_s), u"-"_s }), expected);
 }
 
-void tst_Results::existingFileIsReplacedWhole()
+void TestResults::existingFileIsReplacedWhole()
 {
     ResultsFixture f;
     f.contest.writePicture(u"成绩.csv"_s, QByteArray(100000, 'x'));
@@ -261,7 +261,7 @@ void tst_Results::existingFileIsReplacedWhole()
     QVERIFY(!bytes.contains('x'));
 }
 
-void tst_Results::linkIsReplacedNotWrittenThrough_data()
+void TestResults::linkIsReplacedNotWrittenThrough_data()
 {
     QTest::addColumn<bool>("dangling");
     QTest::newRow("link to a file") << false;
@@ -270,7 +270,7 @@ void tst_Results::linkIsReplacedNotWrittenThrough_data()
 
 // 成绩.csv is a link: the export puts its file in the link's place; the file
 // the link led to keeps its bytes, or is not made at all.
-void tst_Results::linkIsReplacedNotWrittenThrough()
+void TestResults::linkIsReplacedNotWrittenThrough()
 {
     QFETCH(bool, dangling);
     ResultsFixture f;
@@ -294,7 +294,7 @@ void tst_Results::linkIsReplacedNotWrittenThrough()
     }
 }
 
-void tst_Results::unwritableTargetSaysWhy_data()
+void TestResults::unwritableTargetSaysWhy_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("why");
@@ -303,7 +303,7 @@ void tst_Results::unwritableTargetSaysWhy_data()
     QTest::newRow("unknown kind") << u"成绩.txt"_s << u".xlsx、.csv 或 .pdf"_s;
 }
 
-void tst_Results::unwritableTargetSaysWhy()
+void TestResults::unwritableTargetSaysWhy()
 {
     QFETCH(QString, name);
     QFETCH(QString, why);
@@ -315,5 +315,5 @@ void tst_Results::unwritableTargetSaysWhy()
     QVERIFY(!QFileInfo(f.target(name)).isFile());
 }
 
-QTEST_MAIN(tst_Results)
+QTEST_MAIN(TestResults)
 #include "tst_results.moc"

@@ -56,7 +56,7 @@ QFont contestFont(const QString &sizeKey)
 
 } // namespace
 
-class tst_SampleContest : public QObject
+class TestSampleContest : public QObject
 {
     Q_OBJECT
 
@@ -80,7 +80,7 @@ private:
     DbConnection m_connection;
 };
 
-void tst_SampleContest::initTestCase()
+void TestSampleContest::initTestCase()
 {
     const Outcome checked = ContestDatabase::check(contestFile(u"data.mdb"_s));
     QVERIFY2(checked.ok, qPrintable(checked.error));
@@ -88,7 +88,7 @@ void tst_SampleContest::initTestCase()
 }
 
 // The counts the contest screen shows, with its own statements.
-void tst_SampleContest::undrawnCounts_data()
+void TestSampleContest::undrawnCounts_data()
 {
     QTest::addColumn<QString>("statement");
     QTest::addColumn<int>("atLeast");
@@ -100,7 +100,7 @@ void tst_SampleContest::undrawnCounts_data()
     }
 }
 
-void tst_SampleContest::undrawnCounts()
+void TestSampleContest::undrawnCounts()
 {
     QFETCH(QString, statement);
     QFETCH(int, atLeast);
@@ -110,7 +110,7 @@ void tst_SampleContest::undrawnCounts()
     QCOMPARE_GE(records.recordCount(), atLeast);
 }
 
-void tst_SampleContest::everyQuestionIsPlayable()
+void TestSampleContest::everyQuestionIsPlayable()
 {
     Recordset records;
     records.setConnection(&m_connection);
@@ -131,7 +131,7 @@ void tst_SampleContest::everyQuestionIsPlayable()
     QVERIFY(someQuote);
 }
 
-void tst_SampleContest::rosterStartsAtHundred()
+void TestSampleContest::rosterStartsAtHundred()
 {
     Recordset records;
     records.setConnection(&m_connection);
@@ -143,7 +143,7 @@ void tst_SampleContest::rosterStartsAtHundred()
     }
 }
 
-void tst_SampleContest::settingsAreNumbers_data()
+void TestSampleContest::settingsAreNumbers_data()
 {
     QTest::addColumn<QString>("key");
     QTest::newRow("q") << u"q"_s;
@@ -151,7 +151,7 @@ void tst_SampleContest::settingsAreNumbers_data()
     QTest::newRow("max") << u"max"_s;
 }
 
-void tst_SampleContest::settingsAreNumbers()
+void TestSampleContest::settingsAreNumbers()
 {
     QFETCH(QString, key);
     bool isNumber = false;
@@ -161,14 +161,14 @@ void tst_SampleContest::settingsAreNumbers()
 }
 
 // A hall's projector rarely is 1024 x 768: the sample fills whatever screen it gets.
-void tst_SampleContest::screenIsFilled()
+void TestSampleContest::screenIsFilled()
 {
     QCOMPARE(readSettingFrom(contestFile(u"font.ini"_s), u"fit"_s), u"1"_s);
 }
 
 // The longest question and answer must fit the 679 x 384 text box at the
 // sizes in font.ini, or the projected text is cut off.
-void tst_SampleContest::longestTextsFitTheirBox()
+void TestSampleContest::longestTextsFitTheirBox()
 {
     Recordset records;
     records.setConnection(&m_connection);
@@ -185,7 +185,7 @@ void tst_SampleContest::longestTextsFitTheirBox()
     }
 }
 
-void tst_SampleContest::pictures_data()
+void TestSampleContest::pictures_data()
 {
     QTest::addColumn<QString>("fileName");
     QTest::addColumn<QSize>("size");
@@ -193,7 +193,7 @@ void tst_SampleContest::pictures_data()
     QTest::newRow("cover") << u"screen.jpg"_s << QSize(1024, 768);
 }
 
-void tst_SampleContest::pictures()
+void TestSampleContest::pictures()
 {
     QFETCH(QString, fileName);
     QFETCH(QSize, size);
@@ -209,7 +209,7 @@ void tst_SampleContest::pictures()
 
 // A rebuild keeps the user's bank, settings and replaced picture, and only
 // brings back a picture that is gone.
-void tst_SampleContest::rerunCreatesOnlyMissingFiles()
+void TestSampleContest::rerunCreatesOnlyMissingFiles()
 {
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
@@ -247,7 +247,7 @@ void tst_SampleContest::rerunCreatesOnlyMissingFiles()
 
 // A slip in the sample bank fails the build and leaves no database that a
 // later build would keep.
-void tst_SampleContest::faultySampleBankStopsTheMaker_data()
+void TestSampleContest::faultySampleBankStopsTheMaker_data()
 {
     QTest::addColumn<QByteArray>("line");
     QTest::newRow("four columns") << QByteArray("必答题\t题目\t答案\t30\n");
@@ -257,7 +257,7 @@ void tst_SampleContest::faultySampleBankStopsTheMaker_data()
     QTest::newRow("empty answer") << QByteArray("抢答题\t题目\t\t20\t10\n");
 }
 
-void tst_SampleContest::faultySampleBankStopsTheMaker()
+void TestSampleContest::faultySampleBankStopsTheMaker()
 {
     QFETCH(QByteArray, line);
     QTemporaryDir dir;
@@ -271,5 +271,5 @@ void tst_SampleContest::faultySampleBankStopsTheMaker()
     QVERIFY(!QFile::exists(dir.filePath(u"contest/data.mdb"_s)));
 }
 
-QTEST_MAIN(tst_SampleContest)
+QTEST_MAIN(TestSampleContest)
 #include "tst_samplecontest.moc"

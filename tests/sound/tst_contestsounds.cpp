@@ -51,7 +51,7 @@ QByteArray riff(const QByteArray &chunks, const QByteArray &form = "WAVE")
 
 } // namespace
 
-class tst_ContestSounds : public QObject
+class TestContestSounds : public QObject
 {
     Q_OBJECT
 
@@ -63,7 +63,7 @@ private Q_SLOTS:
     void playsNowhereWithoutAnAudioDevice();
 };
 
-void tst_ContestSounds::countdownCues_data()
+void TestContestSounds::countdownCues_data()
 {
     QTest::addColumn<bool>("wasRunning");
     QTest::addColumn<QString>("before");
@@ -82,7 +82,7 @@ void tst_ContestSounds::countdownCues_data()
     QTest::newRow("below zero: silent") << true << u"-1"_s << u"-2"_s << none;
 }
 
-void tst_ContestSounds::countdownCues()
+void TestContestSounds::countdownCues()
 {
     QFETCH(bool, wasRunning);
     QFETCH(QString, before);
@@ -91,7 +91,7 @@ void tst_ContestSounds::countdownCues()
     QCOMPARE(countdownCue(wasRunning, before, after), cue);
 }
 
-void tst_ContestSounds::readsWavSounds_data()
+void TestContestSounds::readsWavSounds_data()
 {
     QTest::addColumn<QByteArray>("file");
     QTest::addColumn<int>("channels"); // 0: refused
@@ -122,7 +122,7 @@ void tst_ContestSounds::readsWavSounds_data()
     QTest::newRow("header only") << tickBytes.left(40) << 0 << 0 << refused;
 }
 
-void tst_ContestSounds::readsWavSounds()
+void TestContestSounds::readsWavSounds()
 {
     QFETCH(QByteArray, file);
     QFETCH(int, channels);
@@ -137,7 +137,7 @@ void tst_ContestSounds::readsWavSounds()
     QCOMPARE(sound->samples, samples);
 }
 
-void tst_ContestSounds::playsNowhereWithoutAnAudioDevice()
+void TestContestSounds::playsNowhereWithoutAnAudioDevice()
 {
     // The test runs with no sound server and no sound card.
     QVERIFY(QMediaDevices::audioOutputs().isEmpty());
@@ -148,5 +148,5 @@ void tst_ContestSounds::playsNowhereWithoutAnAudioDevice()
     QTest::qWait(300);
 }
 
-QTEST_MAIN(tst_ContestSounds)
+QTEST_MAIN(TestContestSounds)
 #include "tst_contestsounds.moc"

@@ -15,7 +15,7 @@ using namespace Qt::StringLiterals;
 using CueSequence = QList<std::pair<SoundCue, int>>;
 Q_DECLARE_METATYPE(CueSequence)
 
-class tst_CuePlayback : public QObject
+class TestCuePlayback : public QObject
 {
     Q_OBJECT
 
@@ -28,7 +28,7 @@ private:
     std::unique_ptr<HallRecorder> m_hall;
 };
 
-void tst_CuePlayback::initTestCase()
+void TestCuePlayback::initTestCase()
 {
     if (!HallRecorder::missingTools().isEmpty())
         QSKIP(qPrintable(u"not installed: "_s + HallRecorder::missingTools().join(u", "_s)));
@@ -41,7 +41,7 @@ void tst_CuePlayback::initTestCase()
         qputenv(name.toLocal8Bit().constData(), value.toLocal8Bit());
 }
 
-void tst_CuePlayback::everyCueIsHeard_data()
+void TestCuePlayback::everyCueIsHeard_data()
 {
     QTest::addColumn<CueSequence>("cues");
     QTest::addColumn<QString>("heard");
@@ -56,7 +56,7 @@ void tst_CuePlayback::everyCueIsHeard_data()
     QTest::newRow("within a second") << quick << u"tick tick press tick tick time up press"_s;
 }
 
-void tst_CuePlayback::everyCueIsHeard()
+void TestCuePlayback::everyCueIsHeard()
 {
     QFETCH(CueSequence, cues);
     QFETCH(QString, heard);
@@ -78,5 +78,5 @@ void tst_CuePlayback::everyCueIsHeard()
     QTRY_COMPARE_WITH_TIMEOUT(player.openOutputs(), 0, 10000);
 }
 
-QTEST_MAIN(tst_CuePlayback)
+QTEST_MAIN(TestCuePlayback)
 #include "tst_cueplayback.moc"
