@@ -102,9 +102,11 @@ HostWindow *ContestApp::openHostWindow()
     m_hostCommands = std::make_unique<CommandsFrom>(*this);
     const auto hall = [this] {
         QWidget *window = hallWindow();
+        // A screen another part brings over the hall (扫码加入) names itself.
         const QString name = window == m_window.get() ? u"比赛屏幕"_s
             : qobject_cast<CoverWindow *>(window)     ? u"全屏封面"_s
-                                                      : u"计分板"_s;
+            : qobject_cast<ScoreWindow *>(window)     ? u"计分板"_s
+                                                      : window->accessibleName();
         return HostWindow::HallView { window, name };
     };
     m_host = HostWindow::openFor({ *m_hostCommands, m_screen, m_scores, &m_buzzers->board(), hall });
