@@ -266,9 +266,10 @@ QString XInputKeySource::keyName(quint32 keycode) const
 
 qint64 XInputKeySource::serverNow() const
 {
-    // Before any key the clock counts the steady milliseconds, as the X
-    // server here does: phones' presses need a time base without X too.
-    return m_clock.now();
+    // Before any key: the X server on this machine counts the steady clock's
+    // milliseconds in 32 bits, and a time is needed before the first key
+    // (phones press without one, and without X at all).
+    return m_clockSet ? m_clock.now() : m_clock.now() & 0xffffffff;
 }
 
 // The server counts 32-bit milliseconds; they wrap after 49.7 days.

@@ -47,7 +47,8 @@ public:
     // The teams' stored keys, for matching them to keyboards.
     void setTeamKeys(const QList<BuzzerKey> &keys) { m_devices.setKeys(keys); }
     QString keyName(quint32 keycode) const;
-    // The X server's time now (the steady clock's before any event told it).
+    // The X server's time now; before any event told it, the steady clock's
+    // milliseconds in 32 bits, as the X server here counts them.
     qint64 serverNow() const;
 
     // While a learning window listens, presses are no buzzer presses.

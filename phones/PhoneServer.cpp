@@ -79,7 +79,7 @@ void PhoneServer::setTeams(const QStringList &names)
     Q_EMIT linksChanged();
 }
 
-void PhoneServer::ensureTokens()
+void PhoneServer::ensureTokens() const
 {
     if (!m_tokens.teams.isEmpty())
         return;
@@ -182,7 +182,7 @@ QHostAddress PhoneServer::lanAddress() const
 
 QList<PhoneLink> PhoneServer::teamLinks() const
 {
-    const_cast<PhoneServer *>(this)->ensureTokens();
+    ensureTokens();
     QList<PhoneLink> links;
     for (int team = 0; team < m_names.size(); ++team)
         links.append({ teamName(team), QUrl(linkBase() + u"/t/"_s + QString::fromLatin1(m_tokens.teams.value(team))) });
@@ -191,7 +191,7 @@ QList<PhoneLink> PhoneServer::teamLinks() const
 
 PhoneLink PhoneServer::remoteLink() const
 {
-    const_cast<PhoneServer *>(this)->ensureTokens();
+    ensureTokens();
     return { u"主持人"_s, QUrl(linkBase() + u"/r/"_s + QString::fromLatin1(m_tokens.remote)) };
 }
 
@@ -236,7 +236,8 @@ qint64 PhoneServer::largestOneWayDelay() const
 
 void PhoneServer::setTeamState(int team, const QJsonObject &state)
 {
-    if (team < 0 || team >= m_teamStates.size())
+    // The countdown's every tick pushes again: only what changed goes out.
+    if (team < 0 || team >= m_teamStates.size() || m_teamStates.at(team) == state)
         return;
     m_teamStates[team] = state;
     for (PhoneConnection *phone : std::as_const(m_phones)) {
@@ -247,6 +248,8 @@ void PhoneServer::setTeamState(int team, const QJsonObject &state)
 
 void PhoneServer::setRemoteState(const QJsonObject &state)
 {
+    if (m_remoteState == state)
+        return;
     m_remoteState = state;
     for (PhoneConnection *phone : std::as_const(m_phones)) {
         if (phone->isRemote())

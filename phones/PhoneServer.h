@@ -112,7 +112,8 @@ private:
     // remote's, or nothing.
     std::optional<int> roleOf(const QByteArray &token) const;
     int phonesOfTeam(int team) const;
-    void ensureTokens();
+    // Read (or made) at the first need, so a contest without phones leaves font.ini alone.
+    void ensureTokens() const;
     QString teamName(int team) const;
     QString linkBase() const;
 
@@ -123,8 +124,8 @@ private:
     QList<PhoneConnection *> m_phones;
     int m_nextId = 1;
     QStringList m_names;
-    PhoneTokens::Set m_tokens;
-    QString m_error;
+    mutable PhoneTokens::Set m_tokens;
+    mutable QString m_error;
     quint16 m_port = defaultPort;
     QHostAddress m_lanAddress;
     QList<QJsonObject> m_teamStates;

@@ -93,10 +93,11 @@ void tst_BuzzerWindows::overlayShowsTheRound()
     window.contestScreen().selectQuestionType(u"抢答题"_s);
     window.contestScreen().drawQuestion();
     BuzzerBoard &board = window.findChild<BuzzerPanel *>()->board();
-    board.press({ BuzzerBinding::anyDevice, 25, 10, false });
+    const qint64 t = board.now();
+    board.press({ BuzzerBinding::anyDevice, 25, t + 10, false });
     QCOMPARE(labelText(window, u"抢答抢跑"_s), u"乙 抢跑"_s);
     board.armByHost();
-    board.press({ BuzzerBinding::anyDevice, 24, 20, false });
+    board.press({ BuzzerBinding::anyDevice, 24, t + 20, false });
     QCOMPARE(labelText(window, u"抢答胜者"_s), u"甲"_s);
 
     window.contestScreen().drawQuestion(); // none left: the round stays
@@ -120,13 +121,14 @@ void tst_BuzzerWindows::winnerIsPaintedAtTheFirstPress()
     window.contestScreen().selectQuestionType(u"抢答题"_s);
     window.contestScreen().drawQuestion();
     BuzzerBoard &board = window.findChild<BuzzerPanel *>()->board();
+    const qint64 t = board.now();
     board.armByHost();
     PaintCount winner(window.findChild<QLabel *>(u"抢答胜者"_s));
     PaintCount order(window.findChild<QLabel *>(u"抢答顺序"_s));
 
-    board.press({ BuzzerBinding::anyDevice, 24, 20, false });
+    board.press({ BuzzerBinding::anyDevice, 24, t + 20, false });
     QCOMPARE(winner.count, 1);
-    board.press({ BuzzerBinding::anyDevice, 25, 57, false });
+    board.press({ BuzzerBinding::anyDevice, 25, t + 57, false });
     QCOMPARE(winner.count, 1);
     QCOMPARE(order.count, 0);
     QTRY_COMPARE(labelText(window, u"抢答顺序"_s), u"乙 +37 ms"_s);

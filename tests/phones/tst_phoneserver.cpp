@@ -134,6 +134,7 @@ private Q_SLOTS:
     void connectionsLimited();
     void renewDropsEveryPhone();
     void dropOnePhone();
+    void stopDropsEveryPhone();
     void portTaken();
 };
 
@@ -399,6 +400,26 @@ void tst_PhoneServer::dropOnePhone()
     QTRY_COMPARE(f.server->connections().size(), 1);
     QTRY_VERIFY(first.closed || second.closed);
     QVERIFY(!(first.closed && second.closed));
+}
+
+// The quiz master turns the phones off and on again: the pages come back by themselves.
+void tst_PhoneServer::stopDropsEveryPhone()
+{
+    Fixture f;
+    const quint16 port = f.server->port();
+    Page team(f.teamUrl(0));
+    Page remote(f.remoteUrl());
+    QVERIFY(team.waitOpen());
+    QVERIFY(remote.waitOpen());
+    QSignalSpy listening(f.server.get(), &PhoneServer::listeningChanged);
+    f.server->stop();
+    QCOMPARE(listening.size(), 1);
+    QVERIFY(!f.server->isListening());
+    QVERIFY(f.server->connections().isEmpty());
+    QTRY_VERIFY(team.closed && remote.closed);
+    QVERIFY(f.server->start(port));
+    Page again(f.teamUrl(0));
+    QVERIFY(again.waitOpen());
 }
 
 void tst_PhoneServer::portTaken()
