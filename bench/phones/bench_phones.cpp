@@ -177,20 +177,31 @@ struct Contest
     }
 };
 
-// The contest screen's own use after the same kind of draws, without phones:
-// the baseline for the phones' memory.
-double memoryWithoutPhones(Contest &contest)
+// The contest screen alone after the same draws: the phones' memory is told
+// beside its memory, their draw beside its draw.
+struct WithoutPhones
 {
+    double memoryMb = 0;
+    QList<double> drawMs;
+};
+
+WithoutPhones withoutPhones(Contest &contest)
+{
+    WithoutPhones baseline;
     for (int i = 0; i < draws; ++i) {
         contest.window.contestScreen().runCommand(ContestCommand::TypeCompulsory);
+        settle(300);
+        const double drawn = steadyMs();
         contest.draw();
-        settle(100);
+        baseline.drawMs << steadyMs() - drawn;
+        settle(200);
     }
     settle(1000);
-    return residentMb();
+    baseline.memoryMb = residentMb();
+    return baseline;
 }
 
-bool scale(QTextStream &out, Client &client, Contest &contest, double memoryBefore)
+bool scale(QTextStream &out, Client &client, Contest &contest, const WithoutPhones &baseline)
 {
     // 160 teams' phones (16 for each of ten teams, the most a team may have) and 40 remotes.
     client.send(u"open %1 0 1"_s.arg(scalePhones));
@@ -203,6 +214,7 @@ bool scale(QTextStream &out, Client &client, Contest &contest, double memoryBefo
     QList<double> latencies;
     QList<double> drawing; // the draw command itself: the bank read, the card, the overlay
     QList<double> firsts; // the first phone told
+    QList<double> afterCommand; // the phones' own part: from the end of the draw command
     int missing = 0;
     for (int i = 0; i < draws; ++i) {
         // 必答题 first: the teams' pages wait again, so the draw changes every page.
@@ -220,6 +232,8 @@ bool scale(QTextStream &out, Client &client, Contest &contest, double memoryBefo
             these << value.toDouble();
         latencies += these;
         firsts << percentile(these, 0);
+        for (double value : these)
+            afterCommand << value - drawing.last();
     }
     const double p99 = percentile(latencies, 99);
     out << u"draw to each phone's new state, %1 phones, %2 draws: median %3 ms, p99 %4 ms, max %5 ms, missing %6"_s
@@ -229,10 +243,15 @@ bool scale(QTextStream &out, Client &client, Contest &contest, double memoryBefo
                .arg(p99, 0, 'f', 1)
                .arg(percentile(latencies, 100), 0, 'f', 1)
                .arg(missing)
-        << u"\n  of which the draw command itself: median %1 ms, max %2 ms; the first phone told: median %3 ms"_s
+        << u"\n  of which the draw command itself: median %1 ms, max %2 ms (without phones: median %3 ms, max %4 ms); "
+           "the first phone told: median %5 ms; from the end of the draw command to each phone: median %6 ms, p99 %7 ms"_s
                .arg(percentile(drawing, 50), 0, 'f', 1)
                .arg(percentile(drawing, 100), 0, 'f', 1)
+               .arg(percentile(baseline.drawMs, 50), 0, 'f', 1)
+               .arg(percentile(baseline.drawMs, 100), 0, 'f', 1)
                .arg(percentile(firsts, 50), 0, 'f', 1)
+               .arg(percentile(afterCommand, 50), 0, 'f', 1)
+               .arg(percentile(afterCommand, 99), 0, 'f', 1)
         << "\n  target: p99 at most 50 ms, none missing\n";
 
     settle(2000);
@@ -241,7 +260,7 @@ bool scale(QTextStream &out, Client &client, Contest &contest, double memoryBefo
     wall.start();
     settle(idleSeconds * 1000);
     const double share = (processorMs() - cpuBefore) / double(wall.elapsed()) * 100.0;
-    const double memory = residentMb() - memoryBefore;
+    const double memory = residentMb() - baseline.memoryMb;
     out << u"idle with %1 phones connected, %2 s: processor %3 % of a core\n  target: under 2 %\n"_s.arg(scalePhones)
                .arg(idleSeconds)
                .arg(share, 0, 'f', 2);
@@ -395,7 +414,7 @@ int main(int argc, char *argv[])
         return 2;
     }
     Contest contest { window };
-    const double memoryBefore = memoryWithoutPhones(contest);
+    const WithoutPhones baseline = withoutPhones(contest);
 
     // The phones as the program starts them (font.ini [phones] on=1).
     PhonesInContest phones(window, nullptr);
@@ -414,7 +433,7 @@ int main(int argc, char *argv[])
         out << "bench_phones: the load client does not start\n";
         return 2;
     }
-    bool met = scale(out, client, contest, memoryBefore);
+    bool met = scale(out, client, contest, baseline);
     met = pressToVerdict(out, app, client, contest, pressRounds) && met;
     met = fairness(out, client, contest, fairRounds) && met;
     if (!messages.isEmpty())
