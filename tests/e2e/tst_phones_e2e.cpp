@@ -103,9 +103,9 @@ void TestPhonesE2e::roundFromTheRemoteAndTwoTeamsPhones()
     for (const auto &link : links)
         QCOMPARE(QUrl(link.second).port(), int(port));
     auto local = [](const QString &url) {
-        QUrl local(url);
-        local.setHost(u"127.0.0.1"_s);
-        return local.toString();
+        QUrl loopback(url);
+        loopback.setHost(u"127.0.0.1"_s);
+        return loopback.toString();
     };
 
     E2eHarness x;
