@@ -41,6 +41,10 @@ PhoneConnectionInfo PhoneConnection::info() const
 void PhoneConnection::send(const QByteArray &json)
 {
     m_socket->sendTextMessage(QString::fromUtf8(json));
+    // Out now, not at the event loop's next pass: a pong's program time is
+    // then the time it left, and a draw reaches the last of many phones
+    // without waiting for a pass per socket.
+    m_socket->flush();
 }
 
 void PhoneConnection::close(const QString &reason)

@@ -34,9 +34,6 @@ PhoneContestLink::PhoneContestLink(PhoneServer &server, ContestCommands &command
     , m_board(board)
     , m_steadyNow(steadyNow ? std::move(steadyNow) : Now(steadyMilliseconds))
 {
-    m_push.setSingleShot(true);
-    m_push.setInterval(0);
-    connect(&m_push, &QTimer::timeout, this, &PhoneContestLink::push);
     m_lockoutEnd.setSingleShot(true);
     connect(&m_lockoutEnd, &QTimer::timeout, this, &PhoneContestLink::push);
 
@@ -76,15 +73,27 @@ void PhoneContestLink::press(int team, qint64 programTime)
         schedulePush();
 }
 
+// One push for all the signals of one command, as a posted call: it runs with
+// the events already waiting, where a zero timer would wait until they are all
+// done, the contest screen's repaint after a draw among them, and the phones
+// would hear of the draw a full-screen paint later.
 void PhoneContestLink::schedulePush()
 {
-    if (!m_push.isActive())
-        m_push.start();
+    if (m_pushDue)
+        return;
+    m_pushDue = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (m_pushDue)
+                push();
+        },
+        Qt::QueuedConnection);
 }
 
 void PhoneContestLink::push()
 {
-    m_push.stop();
+    m_pushDue = false;
     if (m_server.teams() != m_board.teamNames())
         m_server.setTeams(m_board.teamNames());
     pushTeams();

@@ -56,6 +56,6 @@ private:
     BuzzerBoard &m_board;
     Now m_steadyNow;
     bool m_runsCommands = true;
-    QTimer m_push; // gathers the signals of one command into one push
+    bool m_pushDue = false; // a push is on its way for the signals of one command
     QTimer m_lockoutEnd; // a timed lock-out ends: the team may press again
 };

@@ -87,9 +87,9 @@ void TestScoreboardE2e::plusStoresTheScore()
     QVERIFY2(QTest::qWaitFor(
                  [&] {
                      const QStringList windows = m_x->findWindows(programClass, E2eHarness::ByClass);
-                     for (const QString &window : windows) {
-                         if (window != mainWindow)
-                             scoreWindow = window;
+                     for (const QString &found : windows) {
+                         if (found != mainWindow)
+                             scoreWindow = found;
                      }
                      return !scoreWindow.isEmpty();
                  },

@@ -173,8 +173,8 @@ void TestPhoneContestLink::fairOrder()
         else
             f.board.press({ xtest, p.team == 0 ? keyJia : keyYi, p.made });
         // Until the wait after the earliest press is over, nobody is named.
-        const QList<BuzzerArbiter::Entry> &order = f.board.arbiter().order();
-        if (wait > 0 && !order.isEmpty() && f.now < order.first().time + wait)
+        const QList<BuzzerArbiter::Entry> &soFar = f.board.arbiter().order();
+        if (wait > 0 && !soFar.isEmpty() && f.now < soFar.first().time + wait)
             QCOMPARE(f.board.view().winner, QString());
     }
     QVERIFY(f.board.arbiter().isDecided());

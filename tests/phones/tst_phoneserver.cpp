@@ -45,7 +45,8 @@ public:
     // The latest message of a kind, waiting for it up to a few seconds.
     QJsonObject waitFor(const QString &kind, int count = 1)
     {
-        QTest::qWaitFor([&] { return received(kind) >= count; }, 5000);
+        if (!QTest::qWaitFor([&] { return received(kind) >= count; }, 5000))
+            return {};
         for (qsizetype i = messages.size() - 1; i >= 0; --i) {
             if (messages.at(i).value("kind"_L1).toString() == kind)
                 return messages.at(i);
@@ -79,18 +80,14 @@ HttpAnswer fetch(quint16 port, const QByteArray &request)
     QObject::connect(&socket, &QTcpSocket::readyRead, &socket, [&] { all += socket.readAll(); });
     QObject::connect(&socket, &QTcpSocket::disconnected, &socket, [&] { closed = true; });
     socket.connectToHost(QHostAddress::LocalHost, port);
-    QTest::qWaitFor([&] { return closed; }, 5000);
+    if (!QTest::qWaitFor([&] { return closed; }, 5000))
+        return {}; // the server never ended its answer
     all += socket.readAll();
     HttpAnswer answer;
     const QList<QByteArray> statusLine = all.left(all.indexOf("\r\n")).split(' ');
     answer.status = statusLine.value(1).toInt();
     answer.body = all.mid(all.indexOf("\r\n\r\n") + 4);
     return answer;
-}
-
-QByteArray get(const QByteArray &path)
-{
-    return "GET " + path + " HTTP/1.1\r\nHost: localhost\r\n\r\n";
 }
 
 struct Fixture

@@ -12,10 +12,10 @@
 // main connection open on its data.mdb with the scores on it.
 struct ScoreboardFixture
 {
-    explicit ScoreboardFixture(const QList<int> &scores, int maxScore = 100)
+    explicit ScoreboardFixture(const QList<int> &startScores, int maxScore = 100)
     {
-        for (int i = 0; i < scores.size(); ++i)
-            contest.addScore(QStringLiteral("选手%1").arg(i + 1), scores[i]);
+        for (int i = 0; i < startScores.size(); ++i)
+            contest.addScore(QStringLiteral("选手%1").arg(i + 1), startScores[i]);
         if (maxScore >= 0)
             contest.writeSettings("[myset]\nmax=" + QByteArray::number(maxScore) + "\n");
         connection.open(contest.databasePath());

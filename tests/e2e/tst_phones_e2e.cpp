@@ -1,0 +1,169 @@
+// The phones in a real browser: Debian's chromium, headless, opens two teams'
+// pages and the quiz master's remote from the links `quizhost --phone-links`
+// prints, each as a phone of its own. The remote chooses 抢答题, draws and
+// opens the round; each team's phone presses its button; the contest screen
+// names the first team and the second with its gap, and each team's page
+// says its place.
+
+#include "E2eHarness.h"
+#include "HeadlessBrowser.h"
+#include "TempContest.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTcpServer>
+#include <QTest>
+
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QRegularExpression line(const QString &name, const QString &text)
+{
+    return QRegularExpression(u"^"_s + QRegularExpression::escape(QString(name + u' ' + text).trimmed()) + u"$"_s);
+}
+
+// A port nobody listens on now.
+quint16 freePort()
+{
+    QTcpServer probe;
+    return probe.listen(QHostAddress::LocalHost, 0) ? probe.serverPort() : 0;
+}
+
+// The lines of `quizhost --phone-links FOLDER`: name → URL.
+QList<std::pair<QString, QString>> phoneLinks(const QString &program, const QString &folder, QString *why)
+{
+    QProcess process;
+    process.start(program, { u"--phone-links"_s, folder });
+    if (!process.waitForFinished(30000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
+        *why = u"--phone-links failed: "_s + QString::fromUtf8(process.readAllStandardError());
+        return {};
+    }
+    QList<std::pair<QString, QString>> links;
+    for (const QString &text : QString::fromUtf8(process.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts)) {
+        const QStringList fields = text.split(u'\t');
+        if (fields.size() == 2)
+            links.append({ fields.at(0), fields.at(1) });
+    }
+    return links;
+}
+
+// A team's page shows these words.
+QString showsState(const QString &words)
+{
+    return u"document.getElementById('state').textContent === '%1'"_s.arg(words);
+}
+
+} // namespace
+
+class TestPhonesE2e : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void roundFromTheRemoteAndTwoTeamsPhones();
+
+private:
+    QString m_program;
+};
+
+void TestPhonesE2e::initTestCase()
+{
+    if (HeadlessBrowser::program().isEmpty())
+        QSKIP("chromium is not installed (scripts/install-deps.sh --tests)");
+    if (!E2eHarness::missingTools().isEmpty())
+        QSKIP(qPrintable(u"not installed: "_s + E2eHarness::missingTools().join(u", "_s)));
+    m_program = qEnvironmentVariable("QUIZHOST_PROGRAM");
+    QVERIFY2(QFile::exists(m_program), "QUIZHOST_PROGRAM names no program");
+}
+
+void TestPhonesE2e::roundFromTheRemoteAndTwoTeamsPhones()
+{
+    TempContest contest;
+    QVERIFY2(contest.isValid(), qPrintable(contest.error()));
+    contest.addQuestion(u"抢答题"_s, u"哪支队伍的手机先按？"_s, u"甲"_s, u"20"_s, u"10"_s);
+    for (const QString &name : { u"甲"_s, u"乙"_s, u"丙"_s })
+        contest.addScore(name, 100);
+    const quint16 port = freePort();
+    QVERIFY(port != 0);
+    contest.writeSettings("[myset]\nq=28\na=28\nsound=0\n[phones]\non=1\nport=" + QByteArray::number(port) + '\n');
+
+    QString why;
+    const QList<std::pair<QString, QString>> links = phoneLinks(m_program, contest.folder(), &why);
+    QVERIFY2(links.size() == 4, qPrintable(why + u" links: "_s + QString::number(links.size())));
+    QCOMPARE(links.at(0).first, u"甲"_s);
+    QCOMPARE(links.at(1).first, u"乙"_s);
+    QCOMPARE(links.at(3).first, u"主持人"_s);
+    // The program names the hall's address; this test's browser reaches it on loopback.
+    for (const auto &link : links)
+        QCOMPARE(QUrl(link.second).port(), int(port));
+    auto local = [](const QString &url) {
+        QUrl loopback(url);
+        loopback.setHost(u"127.0.0.1"_s);
+        return loopback.toString();
+    };
+
+    E2eHarness x;
+    QVERIFY2(x.start(&why), qPrintable(why));
+    LineProcess *screen = x.startProgram(QStringLiteral(QUIZHOST_E2E_PHONEPROBE), { contest.folder() });
+    QVERIFY(screen);
+    QVERIFY2(screen->waitForLine(line(u"phones"_s, QString::number(port))) >= 0, qPrintable(x.report()));
+    QVERIFY(screen->waitForLine(QRegularExpression(u"^ready$"_s)) >= 0);
+
+    HeadlessBrowser browser;
+    QVERIFY2(browser.start(&why), qPrintable(why));
+    const QString first = browser.openPhonePage(local(links.at(0).second));
+    const QString second = browser.openPhonePage(local(links.at(1).second));
+    const QString remote = browser.openPhonePage(local(links.at(3).second));
+    QVERIFY2(!first.isEmpty() && !second.isEmpty() && !remote.isEmpty(), qPrintable(browser.report()));
+    QVERIFY2(browser.waitFor(first, showsState(u"等待出题"_s)), qPrintable(browser.report()));
+    QVERIFY(browser.waitFor(second, showsState(u"等待出题"_s)));
+    QCOMPARE(browser.text(first, u"#team"_s), u"甲"_s);
+    QCOMPARE(browser.text(second, u"#team"_s), u"乙"_s);
+    QVERIFY(browser.waitFor(remote, u"document.getElementById('connection').textContent === '已连接'"_s));
+
+    // The remote draws a 抢答题: the teams' pages say to listen, a press now would be a false start.
+    QVERIFY(browser.click(remote, u"#cmd-buzzer"_s));
+    QVERIFY(browser.waitFor(remote, u"document.getElementById('type').textContent.indexOf('抢答题') >= 0"_s));
+    QVERIFY(browser.click(remote, u"#cmd-draw"_s));
+    QVERIFY2(screen->waitForLine(line(u"透明标签3"_s, u"20"_s)) >= 0, qPrintable(x.report()));
+    QVERIFY(browser.waitFor(remote, u"document.getElementById('question').textContent === '哪支队伍的手机先按？'"_s));
+    QVERIFY(browser.waitFor(first, showsState(u"请听题"_s)));
+
+    // Opened: both phones may press; 甲 first, 乙 some tens of milliseconds later.
+    QVERIFY(browser.click(remote, u"#cmd-arm"_s));
+    QVERIFY(browser.waitFor(first, showsState(u"可以抢答"_s)));
+    QVERIFY(browser.waitFor(second, showsState(u"可以抢答"_s)));
+    QVERIFY(browser.tap(first, u"#buzz"_s));
+    QTest::qWait(80);
+    QVERIFY(browser.tap(second, u"#buzz"_s));
+
+    QVERIFY2(screen->waitForLine(line(u"抢答胜者"_s, u"甲"_s)) >= 0, qPrintable(x.report() + browser.report()));
+    QVERIFY2(screen->waitForLine(QRegularExpression(u"^抢答顺序 乙 \\+\\d+ ms$"_s)) >= 0, qPrintable(x.report()));
+    QCOMPARE(screen->count(QRegularExpression(u"^抢答胜者 乙"_s)), 0);
+    QVERIFY(browser.waitFor(first, showsState(u"第一！"_s)));
+    QVERIFY2(browser.waitFor(second, u"/^第 2 名 \\+\\d+ ms$/.test(document.getElementById('state').textContent)"_s),
+        qPrintable(browser.text(second, u"#state"_s)));
+    QVERIFY(browser.waitFor(remote, u"document.getElementById('verdict-winner').textContent.indexOf('甲') >= 0"_s));
+
+    const QString shots = qEnvironmentVariable("QUIZHOST_E2E_SCREENSHOTS");
+    if (!shots.isEmpty()) {
+        QDir().mkpath(shots);
+        const std::pair<QString, QString> pages[] { { u"first"_s, first }, { u"second"_s, second },
+            { u"remote"_s, remote } };
+        for (const auto &[name, session] : pages) {
+            QFile file(shots + u"/phone-"_s + name + u".png"_s);
+            if (file.open(QIODevice::WriteOnly))
+                file.write(browser.screenshot(session));
+        }
+        x.screenshot(u"root"_s, shots + u"/contest-screen.png"_s);
+    }
+}
+
+QTEST_GUILESS_MAIN(TestPhonesE2e)
+#include "tst_phones_e2e.moc"
