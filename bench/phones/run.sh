@@ -7,8 +7,9 @@
 #
 #   bench/phones/run.sh [build-dir] [fairness rounds] [press rounds]
 #
-# Build first (a Release build, see bench/startup/run.sh):
-#   cmake --build build-rel --target bench_phones bench_phones_client quizhost_make_sample
+# The build dir should be a Release build without sanitizers (see
+# bench/startup/run.sh); the script turns the benchmarks on there and builds
+# what it runs.
 # Targets: 200 phones: every page's new state within 50 ms of the draw (p99),
 # processor while idle under 2 % of a core, memory under 20 MB more than
 # without phones; press to verdict median at most 20 ms, p99 at most 40 ms;
@@ -17,15 +18,14 @@ set -euo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
 source_dir=$(cd "$here/../.." && pwd)
-build=$(cd "${1:-$source_dir/build-rel}" && pwd)
+build=$(realpath -m "${1:-$source_dir/build-rel}")
 fair_rounds=${2:-1000}
 press_rounds=${3:-200}
 bench=$build/bench/phones/bench_phones
 client=$build/bench/phones/bench_phones_client
 maker=$build/sample/tool/quizhost_make_sample
-for file in "$bench" "$client" "$maker"; do
-    [ -x "$file" ] || { echo "missing $file: build the targets named at the top of $0" >&2; exit 1; }
-done
+source "$here/../build-targets.sh"
+build_benchmark_targets "$source_dir" "$build" bench_phones bench_phones_client quizhost_make_sample
 command -v Xvfb >/dev/null || { echo "Xvfb is needed (scripts/install-deps.sh --tests)" >&2; exit 1; }
 
 work=$(mktemp -d)
