@@ -108,6 +108,11 @@ HostWindow::HostWindow(const Contest &contest, const QString &hostSetting, const
     setAttribute(Qt::WA_QuitOnClose, false);
     // The clicker's keys come to the window, never to a focused button.
     setFocusPolicy(Qt::StrongFocus);
+    // Every text is bold (applyFontSizes); the controls measure themselves as
+    // they are made, so they start bold too and the regular face never loads.
+    QFont bold = font();
+    bold.setBold(true);
+    setFont(bold);
 
     // Placed by layOutPanels: their places follow the window's size only.
     m_questionPanel = createQuestionPanel();
