@@ -3,6 +3,7 @@
 #include "TempContest.h"
 
 #include "DbConnection.h"
+#include "MainConnection.h"
 
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -113,8 +114,9 @@ void TestQuestionDraw::onlyExactTextsAreCandidates()
             { type, value, flag }));
 
     ContestState state;
-    ContestScreen screen(state);
-    QVERIFY(screen.openDatabase(contest.folder()));
+    DbConnection connection;
+    QVERIFY(MainConnection::open(connection, contest.folder()));
+    ContestScreen screen(state, connection);
     ScreenTrace trace(screen);
     runSelection(screen, command);
     QCOMPARE(screen.screen().countLine, candidate ? countLine(1) : QString());
@@ -142,8 +144,9 @@ void TestQuestionDraw::riskValueDrawsOnlyThatValue()
     contest.addQuestion(u"风险题"_s, u"二十带空格"_s, u"答案"_s, u"30"_s, u"20 "_s);
 
     ContestState state;
-    ContestScreen screen(state);
-    QVERIFY(screen.openDatabase(contest.folder()));
+    DbConnection connection;
+    QVERIFY(MainConnection::open(connection, contest.folder()));
+    ContestScreen screen(state, connection);
     screen.selectRiskValue(20);
     QSet<QString> drawn;
     for (int i = 0; i < 4; ++i) {
@@ -172,8 +175,9 @@ void TestQuestionDraw::drawsUntilNoneLeft()
     const QHash<QString, qint64> ids { { u"一"_s, first }, { u"二"_s, second }, { u"三"_s, third } };
 
     ContestState state;
-    ContestScreen screen(state);
-    QVERIFY(screen.openDatabase(contest.folder()));
+    DbConnection connection;
+    QVERIFY(MainConnection::open(connection, contest.folder()));
+    ContestScreen screen(state, connection);
     screen.selectQuestionType(u"必答题"_s);
     QCOMPARE(screen.screen().countLine, countLine(3));
 
@@ -207,8 +211,9 @@ void TestQuestionDraw::drawsUntilNoneLeft()
 
     // A new run on the same file still finds them drawn.
     ContestState restarted;
-    ContestScreen again(restarted);
-    QVERIFY(again.openDatabase(contest.folder()));
+    DbConnection reopened;
+    QVERIFY(MainConnection::open(reopened, contest.folder()));
+    ContestScreen again(restarted, reopened);
     again.selectQuestionType(u"必答题"_s);
     QCOMPARE(again.screen().countLine, QString());
 }
@@ -239,8 +244,9 @@ void TestQuestionDraw::pickTakesKthCandidateInKeyOrder()
 
     ContestState state;
     state.currentType = u"必答题"_s;
-    ContestScreen screen(state);
-    QVERIFY(screen.openDatabase(contest.folder()));
+    DbConnection connection;
+    QVERIFY(MainConnection::open(connection, contest.folder()));
+    ContestScreen screen(state, connection);
     QList<int> asked;
     screen.setRandomPick([&asked, k](int n) {
         asked << n;
@@ -262,8 +268,9 @@ void TestQuestionDraw::noTypeChosenLooksForTheEmptyType()
     contest.addQuestion(u""_s, u"无类型"_s);
 
     ContestState state;
-    ContestScreen screen(state);
-    QVERIFY(screen.openDatabase(contest.folder()));
+    DbConnection connection;
+    QVERIFY(MainConnection::open(connection, contest.folder()));
+    ContestScreen screen(state, connection);
     screen.drawQuestion();
     QCOMPARE(state.drawnQuestion.text, u"无类型"_s);
     QCOMPARE(screen.screen().countLine, countLine(0));
@@ -281,8 +288,9 @@ void TestQuestionDraw::failedMarkShowsNoQuestion()
     ContestState state;
     state.currentType = u"必答题"_s;
     state.drawnQuestion = Question { 7, {}, u"旧题"_s, u"旧答案"_s, u"17"_s, {}, {} };
-    ContestScreen screen(state);
-    QVERIFY(screen.openDatabase(contest.folder()));
+    DbConnection connection;
+    QVERIFY(MainConnection::open(connection, contest.folder()));
+    ContestScreen screen(state, connection);
     ContestScreenState before;
     before.countLine = countLine(4);
     before.questionText = u"旧题"_s;
@@ -320,8 +328,9 @@ void TestQuestionDraw::missingFieldsDrawAsEmptyTexts()
 
     ContestState state;
     state.currentType = u"必答题"_s;
-    ContestScreen screen(state);
-    QVERIFY(screen.openDatabase(contest.folder()));
+    DbConnection connection;
+    QVERIFY(MainConnection::open(connection, contest.folder()));
+    ContestScreen screen(state, connection);
     screen.drawQuestion();
     QVERIFY(state.drawnQuestion.id > 0);
     QCOMPARE(screen.screen().questionText, QString());
@@ -334,7 +343,8 @@ void TestQuestionDraw::missingFieldsDrawAsEmptyTexts()
 void TestQuestionDraw::withoutDatabaseNothingIsFound()
 {
     ContestState state;
-    ContestScreen screen(state);
+    DbConnection connection;
+    ContestScreen screen(state, connection);
     ScreenTrace trace(screen);
     screen.selectQuestionType(u"必答题"_s);
     screen.drawQuestion();
@@ -384,8 +394,9 @@ void TestQuestionDraw::drawMarksExactlyTheRowItShows()
 
     ContestState state;
     state.currentType = u"必答题"_s;
-    ContestScreen screen(state);
-    QVERIFY(screen.openDatabase(contest.folder()));
+    DbConnection connection;
+    QVERIFY(MainConnection::open(connection, contest.folder()));
+    ContestScreen screen(state, connection);
     // The last candidate each time: 丙, then 乙, then 甲.
     screen.setRandomPick([](int n) { return n - 1; });
     QSet<QString> shown;
@@ -419,8 +430,9 @@ void TestQuestionDraw::riskTypeWithoutValueAsksForValue()
     contest.addQuestion(u"风险题"_s, u"风险二十"_s, u"答案"_s, u"45"_s, u"20"_s);
 
     ContestState state;
-    ContestScreen screen(state);
-    QVERIFY(screen.openDatabase(contest.folder()));
+    DbConnection connection;
+    QVERIFY(MainConnection::open(connection, contest.folder()));
+    ContestScreen screen(state, connection);
     screen.selectQuestionType(u"必答题"_s);
     screen.selectRiskType();
     const ContestScreenState before = screen.screen();
@@ -465,8 +477,9 @@ void TestQuestionDraw::failedReadsSayWhy()
     contest.addQuestion(u"必答题"_s, u"一"_s);
     contest.addQuestion(u"必答题"_s, u"二"_s);
     ContestState state;
-    ContestScreen screen(state);
-    QVERIFY(screen.openDatabase(contest.folder()));
+    DbConnection connection;
+    QVERIFY(MainConnection::open(connection, contest.folder()));
+    ContestScreen screen(state, connection);
     screen.selectQuestionType(u"必答题"_s);
 
     // Another connection takes the file's exclusive lock, as a database
@@ -515,8 +528,9 @@ void TestQuestionDraw::readerHoldingTheFileKeepsTheDrawOut()
     const qint64 id = contest.addQuestion(u"必答题"_s, u"唯一"_s);
     ContestState state;
     state.currentType = u"必答题"_s;
-    ContestScreen screen(state);
-    QVERIFY(screen.openDatabase(contest.folder()));
+    DbConnection connection;
+    QVERIFY(MainConnection::open(connection, contest.folder()));
+    ContestScreen screen(state, connection);
 
     DbConnection reader;
     QVERIFY(reader.open(contest.databasePath()));
