@@ -48,6 +48,7 @@ private Q_SLOTS:
     void noTypeChosenLooksForTheEmptyType();
     void failedMarkShowsNoQuestion();
     void missingFieldsDrawAsEmptyTexts();
+    void withoutDatabaseNothingIsFound_data();
     void withoutDatabaseNothingIsFound();
     void drawMarksExactlyTheRowItShows_data();
     void drawMarksExactlyTheRowItShows();
@@ -339,12 +340,34 @@ void TestQuestionDraw::missingFieldsDrawAsEmptyTexts()
     QCOMPARE(contest.questionFlag(state.drawnQuestion.id), u"1"_s);
 }
 
-// A database that failed to open: every count and draw says so, and nothing is drawn.
+void TestQuestionDraw::withoutDatabaseNothingIsFound_data()
+{
+    QTest::addColumn<bool>("closedAfterADraw");
+    QTest::newRow("never opened") << false;
+    // The screen's owner closed the connection (the window went) while the screen lives on.
+    QTest::newRow("closed after a draw") << true;
+}
+
+// A connection that is not open: every count and draw says so, and nothing is drawn.
 void TestQuestionDraw::withoutDatabaseNothingIsFound()
 {
+    QFETCH(bool, closedAfterADraw);
+
+    TempContest contest;
+    QVERIFY2(contest.isValid(), qPrintable(contest.error()));
+    contest.addQuestion(u"必答题"_s, u"一"_s);
+    contest.addQuestion(u"必答题"_s, u"二"_s);
     ContestState state;
     DbConnection connection;
     ContestScreen screen(state, connection);
+    if (closedAfterADraw) {
+        QVERIFY(MainConnection::open(connection, contest.folder()));
+        screen.selectQuestionType(u"必答题"_s);
+        screen.drawQuestion();
+        QVERIFY(!state.drawnQuestion.text.isEmpty());
+        connection.close();
+    }
+    const Question shown = state.drawnQuestion;
     ScreenTrace trace(screen);
     screen.selectQuestionType(u"必答题"_s);
     screen.drawQuestion();
@@ -357,7 +380,11 @@ void TestQuestionDraw::withoutDatabaseNothingIsFound()
         QVERIFY(!message.contains(noneLeft));
     }
     QCOMPARE(screen.screen().countLine, QString());
-    QCOMPARE(state.drawnQuestion, Question());
+    QCOMPARE(state.drawnQuestion, shown);
+    int marked = 0;
+    for (const Question &q : contest.questions())
+        marked += q.drawnFlag == u"1"_s;
+    QCOMPARE(marked, closedAfterADraw ? 1 : 0);
 }
 
 void TestQuestionDraw::drawMarksExactlyTheRowItShows_data()
