@@ -7,6 +7,7 @@
 #include "CoverWindow.h"
 #include "CuePlayers.h"
 #include "HostWindow.h"
+#include "MainConnection.h"
 #include "MainWindow.h"
 #include "MessageBox.h"
 #include "ProgramPaths.h"
@@ -52,10 +53,10 @@ private:
 };
 
 ContestApp::ContestApp()
-    : m_screen(m_state)
-    , m_scores(m_screen.connection())
+    : m_screen(m_state, m_connection)
+    , m_scores(m_connection)
 {
-    m_databaseCheck = m_screen.openDatabase(ProgramPaths::workingDirectory());
+    m_databaseCheck = MainConnection::open(m_connection, ProgramPaths::workingDirectory());
     // Unreadable scores show as no teams; the start's report names what is wrong with the file.
     m_scores.reload();
     m_window = std::make_unique<MainWindow>(m_screen);
@@ -69,7 +70,6 @@ ContestApp::~ContestApp()
 {
     m_host.reset();
     m_window.reset();
-    m_screen.closeDatabase();
 }
 
 // The buzzers name the scores' teams and take a hotkey of their own.
@@ -87,7 +87,7 @@ void ContestApp::connectWindows()
     connect(window, &MainWindow::scoreboardRequested, this, &ContestApp::openScoreboard);
     connect(window, &MainWindow::bankRequested, this, &ContestApp::openBank);
     connect(window, &MainWindow::settingsRequested, this, &ContestApp::openSettings);
-    connect(window, &MainWindow::closing, this, [this] { m_screen.closeDatabase(); });
+    connect(window, &MainWindow::closing, this, [this] { m_connection.close(); });
     connect(&m_screen, &ContestScreen::messageRequested, this, &ContestApp::queueMessage);
     connect(&m_screen, &ContestScreen::coverScreenRequested, this, &ContestApp::openCoverScreen);
 }
@@ -109,7 +109,7 @@ HostWindow *ContestApp::openHostWindow()
                                                       : window->accessibleName();
         return HostWindow::HallView { window, name };
     };
-    m_host = HostWindow::openFor({ *m_hostCommands, m_screen, m_scores, &m_buzzers->board(), hall });
+    m_host = HostWindow::openFor({ *m_hostCommands, m_screen, m_scores, m_connection, &m_buzzers->board(), hall });
     if (!m_host)
         return nullptr;
     m_hostCommands->setWindow(m_host.get());
@@ -214,7 +214,7 @@ void ContestApp::openScoreboard()
 {
     if (m_scoreWindow)
         return; // the host's 录分 while the scoreboard is up already
-    ScoreWindow window(m_scores, m_screen.connection(), m_window.get());
+    ScoreWindow window(m_scores, m_connection, m_window.get());
     m_scoreWindow = &window;
     runOverContestScreen(window);
 }

@@ -3,6 +3,7 @@
 #include "ContestCommands.h"
 #include "ContestScreen.h"
 #include "ContestState.h"
+#include "DbConnection.h"
 #include "Outcome.h"
 #include "Scores.h"
 
@@ -43,6 +44,8 @@ public:
     ~ContestApp() override;
 
     MainWindow &mainWindow() { return *m_window; }
+    // The main connection 数据库连接1: open from the start until the contest screen closes.
+    DbConnection &connection() { return m_connection; }
     ContestScreen &contestScreen() { return m_screen; }
     Scores &scores() { return m_scores; }
     BuzzerBoard &buzzerBoard();
@@ -101,6 +104,8 @@ private:
     QWidget *dialogOwner() const;
 
     ContestState m_state;
+    // Before everything that runs on it, so it closes after all of them are gone.
+    DbConnection m_connection;
     ContestScreen m_screen;
     Scores m_scores;
     Outcome m_databaseCheck; // what the start found wrong with data.mdb, told once the window is up

@@ -21,7 +21,8 @@ PhonesInContest::PhonesInContest(ContestApp &contest)
     HostConsole *console = host ? &host->console() : nullptr;
     if (!console) {
         // It follows the scores by itself, as the host window's does.
-        m_ownConsole = std::make_unique<HostConsole>(contest.contestScreen(), contest.scores(), &contest.buzzerBoard());
+        m_ownConsole = std::make_unique<HostConsole>(
+            contest.contestScreen(), contest.scores(), contest.connection(), &contest.buzzerBoard());
         console = m_ownConsole.get();
     }
     // The remote's commands are the contest's own: the record, the undo and

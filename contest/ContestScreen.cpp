@@ -1,8 +1,7 @@
 #include "ContestScreen.h"
 
-#include "ContestDatabase.h"
 #include "QuestionKinds.h"
-#include "RecordTables.h"
+#include "Recordset.h"
 #include "TextNumber.h"
 #include "UndrawnQuestions.h"
 
@@ -64,25 +63,12 @@ int clockSeededPick(int n)
 
 } // namespace
 
-ContestScreen::ContestScreen(ContestState &state, QObject *parent)
+ContestScreen::ContestScreen(ContestState &state, DbConnection &connection, QObject *parent)
     : QObject(parent)
     , m_state(state)
+    , m_connection(connection)
     , m_randomPick(clockSeededPick)
 {
-    m_recordset.setConnection(&m_connection);
-}
-
-Outcome ContestScreen::openDatabase(const QString &folder)
-{
-    const Outcome opened = ContestDatabase::open(m_connection, ContestDatabase::filePath(folder));
-    // A file made elsewhere or by an older version gets the record tables now, empty.
-    return opened ? RecordTables::ensure(m_connection) : opened;
-}
-
-void ContestScreen::closeDatabase()
-{
-    m_recordset.close();
-    m_connection.close();
 }
 
 void ContestScreen::setRandomPick(RandomPick pick)
@@ -171,12 +157,12 @@ void ContestScreen::drawQuestion()
     const std::optional<int> value
         = type == QuestionKinds::risk ? std::optional<int>(m_state.currentValue) : std::nullopt;
 
-    m_recordset.close();
-    m_recordset.setConnection(&m_connection);
+    Recordset recordset;
+    recordset.setConnection(&m_connection);
     // The mark is committed before anything shows the question: a question on
     // screen is a question the bank knows as drawn.
     const UndrawnQuestions::Draw draw
-        = UndrawnQuestions::drawOne(m_recordset, type, value, [this](int n) { return pick(n); });
+        = UndrawnQuestions::drawOne(recordset, type, value, [this](int n) { return pick(n); });
     switch (draw.result) {
     case UndrawnQuestions::Draw::Result::NoneLeft:
         showMessage(noneLeftMessage);
@@ -301,9 +287,9 @@ void ContestScreen::pressClickerKey(ClickerKey key)
 
 void ContestScreen::countUndrawn(const QString &type, std::optional<int> value)
 {
-    m_recordset.close();
-    m_recordset.setConnection(&m_connection);
-    const UndrawnQuestions::Count counted = UndrawnQuestions::count(m_recordset, type, value);
+    Recordset recordset;
+    recordset.setConnection(&m_connection);
+    const UndrawnQuestions::Count counted = UndrawnQuestions::count(recordset, type, value);
     if (!counted.outcome) {
         // Not "none left": the quiz master must learn that the bank could not be read.
         m_screen.countLine.clear();

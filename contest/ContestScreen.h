@@ -3,17 +3,22 @@
 #include "ClickerStep.h"
 #include "ContestScreenState.h"
 #include "ContestState.h"
-#include "DbConnection.h"
 #include "HotkeyTable.h"
-#include "Recordset.h"
+#include "Outcome.h"
 
 #include <QObject>
 
 #include <functional>
 #include <optional>
 
+class DbConnection;
+
 // The contest screen without its widgets: holds what the screen shows and the
-// contest state, and runs every contest command against the main connection.
+// contest state, and runs every contest command against the main connection,
+// which its owner opens and closes (and keeps alive longer than the screen).
+// A command reads the bank through a cursor of its own, gone when it returns:
+// between commands the screen holds nothing on the connection, so the owner
+// may close it at any time; the commands after that say the database is not open.
 class ContestScreen final : public QObject
 {
     Q_OBJECT
@@ -22,17 +27,11 @@ public:
     // Picks k in [0, n) uniformly; the default is seeded from the clock.
     using RandomPick = std::function<int(int n)>;
 
-    explicit ContestScreen(ContestState &state, QObject *parent = nullptr);
+    ContestScreen(ContestState &state, DbConnection &connection, QObject *parent = nullptr);
 
     const ContestScreenState &screen() const { return m_screen; }
     const ContestState &state() const { return m_state; }
     ContestState &state() { return m_state; }
-
-    // The main connection 数据库连接1, on "data.mdb" in the given folder. On
-    // failure the result says, in Chinese, what is wrong with the file.
-    Outcome openDatabase(const QString &folder);
-    void closeDatabase();
-    DbConnection &connection() { return m_connection; }
 
     // An empty pick restores the clock-seeded default.
     void setRandomPick(RandomPick pick);
@@ -87,8 +86,7 @@ private:
 
     ContestState &m_state;
     ContestScreenState m_screen;
-    DbConnection m_connection;
-    Recordset m_recordset;
+    DbConnection &m_connection;
     RandomPick m_randomPick;
     int m_unansweredMessages = 0; // messages waiting for their OK
     bool m_awaitingRiskValue = false; // 风险题 chosen, no value yet

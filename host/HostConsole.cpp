@@ -33,13 +33,15 @@ const QList<CountedKind> &countedKinds()
 
 } // namespace
 
-HostConsole::HostConsole(ContestScreen &contest, Scores &scores, BuzzerBoard *buzzers, QObject *parent)
+HostConsole::HostConsole(
+    ContestScreen &contest, Scores &scores, DbConnection &connection, BuzzerBoard *buzzers, QObject *parent)
     : QObject(parent)
     , m_contest(contest)
     , m_scores(scores)
+    , m_connection(connection)
     , m_buzzers(buzzers)
 {
-    m_recordset.setConnection(&m_contest.connection());
+    m_recordset.setConnection(&m_connection);
     // Emitted before screenChanged: the counts and steps are current when the window shows the draw.
     connect(&m_contest, &ContestScreen::questionDrawn, this, &HostConsole::takeDraw);
     connect(&m_contest, &ContestScreen::screenChanged, this, &HostConsole::contestChanged);
@@ -110,7 +112,7 @@ void HostConsole::countUndrawn()
     m_counts.clear();
     for (const CountedKind &kind : countedKinds()) {
         m_recordset.close();
-        m_recordset.setConnection(&m_contest.connection());
+        m_recordset.setConnection(&m_connection);
         const UndrawnQuestions::Count counted = UndrawnQuestions::count(m_recordset, kind.type, kind.value);
         m_counts.append({ kind.label, counted.outcome ? counted.n : -1 });
     }
@@ -152,7 +154,7 @@ void HostConsole::takeDraw()
 
 void HostConsole::readRecentSteps()
 {
-    const RecordLines::Latest latest = RecordLines::latest(m_contest.connection(), recentStepCount);
+    const RecordLines::Latest latest = RecordLines::latest(m_connection, recentStepCount);
     m_steps.clear();
     if (!latest.outcome) {
         m_steps << latest.outcome.error;

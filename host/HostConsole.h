@@ -11,6 +11,7 @@
 
 #include <optional>
 
+class DbConnection;
 class Scores;
 
 // What the host window shows, without its widgets: the contest screen's state
@@ -29,8 +30,10 @@ public:
         int n = 0; // -1 when the bank could not be read
     };
 
-    // Without buzzers (none on this contest screen) the round stays empty.
-    HostConsole(ContestScreen &contest, Scores &scores, BuzzerBoard *buzzers = nullptr, QObject *parent = nullptr);
+    // The counts and the record's steps are read on the contest's main
+    // connection. Without buzzers (none on this contest screen) the round stays empty.
+    HostConsole(ContestScreen &contest, Scores &scores, DbConnection &connection, BuzzerBoard *buzzers = nullptr,
+        QObject *parent = nullptr);
 
     ContestScreen &contest() { return m_contest; }
 
@@ -79,6 +82,7 @@ private:
 
     ContestScreen &m_contest;
     Scores &m_scores;
+    DbConnection &m_connection;
     Recordset m_recordset;
     BuzzerBoard *m_buzzers = nullptr;
     QList<UndrawnCount> m_counts;

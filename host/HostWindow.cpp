@@ -100,7 +100,7 @@ HostWindow::HostWindow(const Contest &contest, const QString &hostSetting, const
     : QWidget(nullptr, Qt::Window)
     , m_commands(contest.commands)
     , m_hall(contest.hall)
-    , m_console(contest.screen, contest.scores, contest.buzzers)
+    , m_console(contest.screen, contest.scores, contest.connection, contest.buzzers)
 {
     setObjectName(u"HostWindow"_s);
     setWindowTitle(u"主持人屏幕"_s);

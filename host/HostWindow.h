@@ -12,6 +12,7 @@
 class BuzzerBoard;
 class ContestCommands;
 class ContestScreen;
+class DbConnection;
 class HostPlacement;
 class PhoneControl;
 class PhonePanel;
@@ -52,6 +53,7 @@ public:
         ContestCommands &commands;
         ContestScreen &screen;
         Scores &scores;
+        DbConnection &connection; // the main one, which the scores use too
         BuzzerBoard *buzzers = nullptr; // none: the round stays empty
         std::function<HallView()> hall;
     };

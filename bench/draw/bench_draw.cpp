@@ -13,6 +13,7 @@
 #include "ContestDatabase.h"
 #include "ContestScreen.h"
 #include "DbConnection.h"
+#include "MainConnection.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -111,11 +112,12 @@ void prepareFile(const QString &path, const Variant &variant)
 std::vector<double> timeScreenDraws(const QString &folder, const Variant &variant, const Kind &kind, int draws)
 {
     ContestState state;
-    ContestScreen screen(state);
-    if (!screen.openDatabase(folder))
-        qFatal("%s", qPrintable(screen.connection().lastError()));
+    DbConnection connection;
+    if (const Outcome opened = MainConnection::open(connection, folder); !opened)
+        qFatal("%s", qPrintable(opened.error));
     for (const QString &pragma : variant.connectionPragmas)
-        screen.connection().execute(pragma);
+        connection.execute(pragma);
+    ContestScreen screen(state, connection);
     if (kind.value)
         screen.selectRiskValue(kind.value);
     else

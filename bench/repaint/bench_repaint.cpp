@@ -126,7 +126,7 @@ int main(int argc, char *argv[])
     repaintMs();
     const Times ticks = measure(repetitions, [&] { screen.countdownTick(); });
 
-    ScoreWindow scores(contest.scores(), screen.connection(), &window);
+    ScoreWindow scores(contest.scores(), contest.connection(), &window);
     scores.show();
     for (int i = 0; i < 20; ++i)
         repaintMs();

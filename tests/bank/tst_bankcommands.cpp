@@ -124,7 +124,7 @@ void TestBankCommands::drawWhileOpenThenSaveEndsTheProgram()
 
     QCOMPARE(m_messages, QStringList { u"保存成功，请重新启动软件"_s });
     QVERIFY(!window->isVisible());
-    QVERIFY(!screen.connection().isOpen());
+    QVERIFY(!m_app->connection().isOpen());
     const QList<Question> bank = m_contest->questions();
     QCOMPARE(bank.size(), 2);
     QCOMPARE(bank.at(0).answer, u"新答案"_s);

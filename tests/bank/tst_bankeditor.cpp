@@ -4,6 +4,7 @@
 #include "DbConnection.h"
 #include "ImmutableFile.h"
 #include "ImportSummary.h"
+#include "MainConnection.h"
 #include "SheetImport.h"
 
 #include <QFile>
@@ -416,8 +417,9 @@ void TestBankEditor::questionDrawnMeanwhileKeepsItsMark()
     QVERIFY(editor.open(m_contest->folder()));
 
     ContestState state;
-    ContestScreen contest(state);
-    QVERIFY(contest.openDatabase(m_contest->folder()));
+    DbConnection contestConnection;
+    QVERIFY(MainConnection::open(contestConnection, m_contest->folder()));
+    ContestScreen contest(state, contestConnection);
     contest.setRandomPick([](int) { return 1; });
     contest.selectQuestionType(u"必答题"_s);
     contest.drawQuestion();

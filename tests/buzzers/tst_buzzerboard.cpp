@@ -5,6 +5,8 @@
 #include "BuzzerBoard.h"
 #include "ContestScreen.h"
 #include "ContestSounds.h"
+#include "DbConnection.h"
+#include "MainConnection.h"
 #include "TempContest.h"
 
 #include <QTest>
@@ -31,7 +33,7 @@ struct Fixture
         contest.addQuestion(u"抢答题"_s, u"抢答一"_s, u"答案"_s, u"3"_s);
         contest.addQuestion(u"抢答题"_s, u"抢答二"_s, u"答案"_s, u"3"_s);
         contest.addQuestion(u"必答题"_s, u"必答一"_s, u"答案"_s, u"3"_s);
-        screen.openDatabase(contest.folder());
+        MainConnection::open(connection, contest.folder());
         board.setTeams({ u"甲"_s, u"乙"_s, u"丙"_s, u"丁"_s },
             { { xtest, keyJia }, { xtest, keyYi }, { xtest, keyBing }, { xtest, keyDing } });
     }
@@ -44,7 +46,8 @@ struct Fixture
 
     TempContest contest;
     ContestState state;
-    ContestScreen screen { state };
+    DbConnection connection;
+    ContestScreen screen { state, connection };
     qint64 now = 1000;
     BuzzerBoard board { screen, [this] { return now; } };
     RecordingPlayer player;

@@ -1,5 +1,7 @@
 #include "ClickerStep.h"
 #include "ContestScreen.h"
+#include "DbConnection.h"
+#include "MainConnection.h"
 #include "QuestionKinds.h"
 #include "TempContest.h"
 
@@ -48,6 +50,7 @@ private:
 
     std::unique_ptr<TempContest> m_contest;
     ContestState m_state;
+    DbConnection m_connection;
     std::unique_ptr<ContestScreen> m_screen;
     QStringList m_messages;
 };
@@ -60,8 +63,8 @@ void TestClickerStep::init()
         m_contest->addQuestion(QuestionKinds::compulsory, u"第"_s + n + u"题"_s, u"答案"_s + n, u"2"_s);
     m_state = ContestState {};
     m_state.currentType = QuestionKinds::compulsory;
-    m_screen = std::make_unique<ContestScreen>(m_state);
-    QVERIFY(m_screen->openDatabase(m_contest->folder()));
+    QVERIFY(MainConnection::open(m_connection, m_contest->folder()));
+    m_screen = std::make_unique<ContestScreen>(m_state, m_connection);
     m_messages.clear();
     connect(m_screen.get(), &ContestScreen::messageRequested, this,
         [this](const QString &, const QString &text) { m_messages << text; });

@@ -1,4 +1,6 @@
 #include "ContestScreen.h"
+#include "DbConnection.h"
+#include "MainConnection.h"
 #include "ScreenTrace.h"
 #include "TempContest.h"
 
@@ -365,8 +367,9 @@ void TestContestCommands::commandLeavesScreen()
     QFETCH(QStringList, trace);
 
     ContestState state = stateBefore;
-    ContestScreen screen(state);
-    QVERIFY(screen.openDatabase(m_contest->folder()));
+    DbConnection connection;
+    QVERIFY(MainConnection::open(connection, m_contest->folder()));
+    ContestScreen screen(state, connection);
     screen.setRandomPick([](int) { return 0; });
     screen.setScreen(before);
     ScreenTrace recorded(screen);

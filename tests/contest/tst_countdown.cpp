@@ -1,4 +1,5 @@
 #include "ContestScreen.h"
+#include "DbConnection.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -74,7 +75,8 @@ void TestCountdown::tickTakesOneOff()
     QFETCH(bool, stops);
 
     ContestState state;
-    ContestScreen screen(state);
+    DbConnection connection;
+    ContestScreen screen(state, connection);
     prepare(screen, text, 1000);
     QSignalSpy timer(&screen, &ContestScreen::countdownTimerSet);
 
@@ -108,7 +110,8 @@ void TestCountdown::startRunsUnlessZero()
     // again, which starts the current second over.
     for (const int before : { 0, 1000 }) {
         ContestState state;
-        ContestScreen screen(state);
+        DbConnection connection;
+        ContestScreen screen(state, connection);
         prepare(screen, text, before);
         QSignalSpy timer(&screen, &ContestScreen::countdownTimerSet);
 
@@ -146,7 +149,8 @@ void TestCountdown::runsDownToZeroAndStops()
     QFETCH(QStringList, shown);
 
     ContestState state;
-    ContestScreen screen(state);
+    DbConnection connection;
+    ContestScreen screen(state, connection);
     prepare(screen, timeLimit, 0);
     QSignalSpy timer(&screen, &ContestScreen::countdownTimerSet);
 
@@ -197,7 +201,8 @@ void TestCountdown::lastSecondsAndTimeUp()
     QFETCH(QString, looks);
 
     ContestState state;
-    ContestScreen screen(state); // no database: a choice only says it could not count
+    DbConnection connection; // not open: a choice only says it could not count
+    ContestScreen screen(state, connection);
     prepare(screen, timeLimit, 0);
     QString seen;
     for (const QString &step : steps) {

@@ -1,4 +1,6 @@
 #include "ContestScreen.h"
+#include "DbConnection.h"
+#include "MainConnection.h"
 #include "ScreenTrace.h"
 #include "TempContest.h"
 
@@ -74,8 +76,9 @@ void TestHotkeyDispatch::eachCombinationRunsItsCommand()
 
     ContestState state;
     state.currentType = u"必答题"_s;
-    ContestScreen screen(state);
-    QVERIFY(screen.openDatabase(contest.folder()));
+    DbConnection connection;
+    QVERIFY(MainConnection::open(connection, contest.folder()));
+    ContestScreen screen(state, connection);
     ContestScreenState prepared;
     prepared.countLine = u"start"_s;
     prepared.countdownText = u"30"_s;
@@ -96,8 +99,9 @@ void TestHotkeyDispatch::hotkeysWaitForAnOpenMessage()
     contest.addQuestion(u"必答题"_s, u"必答"_s);
 
     ContestState state;
-    ContestScreen screen(state);
-    QVERIFY(screen.openDatabase(contest.folder()));
+    DbConnection connection;
+    QVERIFY(MainConnection::open(connection, contest.folder()));
+    ContestScreen screen(state, connection);
     int messages = 0;
     connect(&screen, &ContestScreen::messageRequested, this, [&] {
         ++messages;
@@ -148,7 +152,8 @@ void TestHotkeyDispatch::refusedCombinationsAreNamedOnceAtStart()
     QFETCH(QStringList, messages);
 
     ContestState state;
-    ContestScreen screen(state);
+    DbConnection connection;
+    ContestScreen screen(state, connection);
     ScreenTrace trace(screen);
     screen.reportStartProblems(databaseSound ? Outcome::success() : Outcome::failure(u"数据库坏了"_s), refusedKeys);
     QCOMPARE(trace.entries.filter(u"message:"_s), messages);

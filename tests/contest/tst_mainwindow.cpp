@@ -333,10 +333,10 @@ void TestMainWindow::messagesDoNotStopTheCommandAndComeOneAtATime()
 void TestMainWindow::escapeClosesWindowAndConnection()
 {
     auto window = makeWindow();
-    QVERIFY(window->contestScreen().connection().isOpen());
+    QVERIFY(m_app->connection().isOpen());
     QTest::keyClick(window, Qt::Key_Escape);
     QVERIFY(!window->isVisible());
-    QVERIFY(!window->contestScreen().connection().isOpen());
+    QVERIFY(!m_app->connection().isOpen());
 }
 
 QTEST_MAIN(TestMainWindow)

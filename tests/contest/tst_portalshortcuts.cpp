@@ -5,8 +5,10 @@
 // program has the focus and the program says so, once.
 
 #include "ContestScreen.h"
+#include "DbConnection.h"
 #include "GlobalHotkeys.h"
 #include "HotkeyTable.h"
+#include "MainConnection.h"
 #include "TempContest.h"
 
 #include <QDBusArgument>
@@ -154,6 +156,7 @@ private:
     std::unique_ptr<TempContest> m_contest;
     qint64 m_question = 0;
     ContestState m_state;
+    DbConnection m_connection;
     std::unique_ptr<ContestScreen> m_screen;
     std::unique_ptr<QWidget> m_window;
     std::unique_ptr<GlobalHotkeys> m_hotkeys;
@@ -188,8 +191,8 @@ void TestPortalShortcuts::init()
     QVERIFY2(m_contest->isValid(), qPrintable(m_contest->error()));
     m_question = m_contest->addQuestion(u"必答题"_s, u"第一题"_s);
     m_state = ContestState();
-    m_screen = std::make_unique<ContestScreen>(m_state);
-    QVERIFY(m_screen->openDatabase(m_contest->folder()));
+    QVERIFY(MainConnection::open(m_connection, m_contest->folder()));
+    m_screen = std::make_unique<ContestScreen>(m_state, m_connection);
     m_window = std::make_unique<QWidget>();
     m_window->show();
     QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
@@ -201,6 +204,7 @@ void TestPortalShortcuts::cleanup()
     m_hotkeys.reset();
     m_window.reset();
     m_screen.reset();
+    m_connection.close();
     m_contest.reset();
     m_portal.reset();
     QDBusConnection::disconnectFromBus(m_clientName);

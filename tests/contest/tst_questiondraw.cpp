@@ -3,6 +3,7 @@
 #include "TempContest.h"
 
 #include "DbConnection.h"
+#include "MainConnection.h"
 
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -47,6 +48,7 @@ private Q_SLOTS:
     void noTypeChosenLooksForTheEmptyType();
     void failedMarkShowsNoQuestion();
     void missingFieldsDrawAsEmptyTexts();
+    void withoutDatabaseNothingIsFound_data();
     void withoutDatabaseNothingIsFound();
     void drawMarksExactlyTheRowItShows_data();
     void drawMarksExactlyTheRowItShows();
@@ -113,8 +115,9 @@ void TestQuestionDraw::onlyExactTextsAreCandidates()
             { type, value, flag }));
 
     ContestState state;
-    ContestScreen screen(state);
-    QVERIFY(screen.openDatabase(contest.folder()));
+    DbConnection connection;
+    QVERIFY(MainConnection::open(connection, contest.folder()));
+    ContestScreen screen(state, connection);
     ScreenTrace trace(screen);
     runSelection(screen, command);
     QCOMPARE(screen.screen().countLine, candidate ? countLine(1) : QString());
@@ -142,8 +145,9 @@ void TestQuestionDraw::riskValueDrawsOnlyThatValue()
     contest.addQuestion(u"风险题"_s, u"二十带空格"_s, u"答案"_s, u"30"_s, u"20 "_s);
 
     ContestState state;
-    ContestScreen screen(state);
-    QVERIFY(screen.openDatabase(contest.folder()));
+    DbConnection connection;
+    QVERIFY(MainConnection::open(connection, contest.folder()));
+    ContestScreen screen(state, connection);
     screen.selectRiskValue(20);
     QSet<QString> drawn;
     for (int i = 0; i < 4; ++i) {
@@ -172,8 +176,9 @@ void TestQuestionDraw::drawsUntilNoneLeft()
     const QHash<QString, qint64> ids { { u"一"_s, first }, { u"二"_s, second }, { u"三"_s, third } };
 
     ContestState state;
-    ContestScreen screen(state);
-    QVERIFY(screen.openDatabase(contest.folder()));
+    DbConnection connection;
+    QVERIFY(MainConnection::open(connection, contest.folder()));
+    ContestScreen screen(state, connection);
     screen.selectQuestionType(u"必答题"_s);
     QCOMPARE(screen.screen().countLine, countLine(3));
 
@@ -207,8 +212,9 @@ void TestQuestionDraw::drawsUntilNoneLeft()
 
     // A new run on the same file still finds them drawn.
     ContestState restarted;
-    ContestScreen again(restarted);
-    QVERIFY(again.openDatabase(contest.folder()));
+    DbConnection reopened;
+    QVERIFY(MainConnection::open(reopened, contest.folder()));
+    ContestScreen again(restarted, reopened);
     again.selectQuestionType(u"必答题"_s);
     QCOMPARE(again.screen().countLine, QString());
 }
@@ -239,8 +245,9 @@ void TestQuestionDraw::pickTakesKthCandidateInKeyOrder()
 
     ContestState state;
     state.currentType = u"必答题"_s;
-    ContestScreen screen(state);
-    QVERIFY(screen.openDatabase(contest.folder()));
+    DbConnection connection;
+    QVERIFY(MainConnection::open(connection, contest.folder()));
+    ContestScreen screen(state, connection);
     QList<int> asked;
     screen.setRandomPick([&asked, k](int n) {
         asked << n;
@@ -262,8 +269,9 @@ void TestQuestionDraw::noTypeChosenLooksForTheEmptyType()
     contest.addQuestion(u""_s, u"无类型"_s);
 
     ContestState state;
-    ContestScreen screen(state);
-    QVERIFY(screen.openDatabase(contest.folder()));
+    DbConnection connection;
+    QVERIFY(MainConnection::open(connection, contest.folder()));
+    ContestScreen screen(state, connection);
     screen.drawQuestion();
     QCOMPARE(state.drawnQuestion.text, u"无类型"_s);
     QCOMPARE(screen.screen().countLine, countLine(0));
@@ -281,8 +289,9 @@ void TestQuestionDraw::failedMarkShowsNoQuestion()
     ContestState state;
     state.currentType = u"必答题"_s;
     state.drawnQuestion = Question { 7, {}, u"旧题"_s, u"旧答案"_s, u"17"_s, {}, {} };
-    ContestScreen screen(state);
-    QVERIFY(screen.openDatabase(contest.folder()));
+    DbConnection connection;
+    QVERIFY(MainConnection::open(connection, contest.folder()));
+    ContestScreen screen(state, connection);
     ContestScreenState before;
     before.countLine = countLine(4);
     before.questionText = u"旧题"_s;
@@ -320,8 +329,9 @@ void TestQuestionDraw::missingFieldsDrawAsEmptyTexts()
 
     ContestState state;
     state.currentType = u"必答题"_s;
-    ContestScreen screen(state);
-    QVERIFY(screen.openDatabase(contest.folder()));
+    DbConnection connection;
+    QVERIFY(MainConnection::open(connection, contest.folder()));
+    ContestScreen screen(state, connection);
     screen.drawQuestion();
     QVERIFY(state.drawnQuestion.id > 0);
     QCOMPARE(screen.screen().questionText, QString());
@@ -330,11 +340,34 @@ void TestQuestionDraw::missingFieldsDrawAsEmptyTexts()
     QCOMPARE(contest.questionFlag(state.drawnQuestion.id), u"1"_s);
 }
 
-// A database that failed to open: every count and draw says so, and nothing is drawn.
+void TestQuestionDraw::withoutDatabaseNothingIsFound_data()
+{
+    QTest::addColumn<bool>("closedAfterADraw");
+    QTest::newRow("never opened") << false;
+    // The screen's owner closed the connection (the window went) while the screen lives on.
+    QTest::newRow("closed after a draw") << true;
+}
+
+// A connection that is not open: every count and draw says so, and nothing is drawn.
 void TestQuestionDraw::withoutDatabaseNothingIsFound()
 {
+    QFETCH(bool, closedAfterADraw);
+
+    TempContest contest;
+    QVERIFY2(contest.isValid(), qPrintable(contest.error()));
+    contest.addQuestion(u"必答题"_s, u"一"_s);
+    contest.addQuestion(u"必答题"_s, u"二"_s);
     ContestState state;
-    ContestScreen screen(state);
+    DbConnection connection;
+    ContestScreen screen(state, connection);
+    if (closedAfterADraw) {
+        QVERIFY(MainConnection::open(connection, contest.folder()));
+        screen.selectQuestionType(u"必答题"_s);
+        screen.drawQuestion();
+        QVERIFY(!state.drawnQuestion.text.isEmpty());
+        connection.close();
+    }
+    const Question shown = state.drawnQuestion;
     ScreenTrace trace(screen);
     screen.selectQuestionType(u"必答题"_s);
     screen.drawQuestion();
@@ -347,7 +380,11 @@ void TestQuestionDraw::withoutDatabaseNothingIsFound()
         QVERIFY(!message.contains(noneLeft));
     }
     QCOMPARE(screen.screen().countLine, QString());
-    QCOMPARE(state.drawnQuestion, Question());
+    QCOMPARE(state.drawnQuestion, shown);
+    int marked = 0;
+    for (const Question &q : contest.questions())
+        marked += q.drawnFlag == u"1"_s;
+    QCOMPARE(marked, closedAfterADraw ? 1 : 0);
 }
 
 void TestQuestionDraw::drawMarksExactlyTheRowItShows_data()
@@ -384,8 +421,9 @@ void TestQuestionDraw::drawMarksExactlyTheRowItShows()
 
     ContestState state;
     state.currentType = u"必答题"_s;
-    ContestScreen screen(state);
-    QVERIFY(screen.openDatabase(contest.folder()));
+    DbConnection connection;
+    QVERIFY(MainConnection::open(connection, contest.folder()));
+    ContestScreen screen(state, connection);
     // The last candidate each time: 丙, then 乙, then 甲.
     screen.setRandomPick([](int n) { return n - 1; });
     QSet<QString> shown;
@@ -419,8 +457,9 @@ void TestQuestionDraw::riskTypeWithoutValueAsksForValue()
     contest.addQuestion(u"风险题"_s, u"风险二十"_s, u"答案"_s, u"45"_s, u"20"_s);
 
     ContestState state;
-    ContestScreen screen(state);
-    QVERIFY(screen.openDatabase(contest.folder()));
+    DbConnection connection;
+    QVERIFY(MainConnection::open(connection, contest.folder()));
+    ContestScreen screen(state, connection);
     screen.selectQuestionType(u"必答题"_s);
     screen.selectRiskType();
     const ContestScreenState before = screen.screen();
@@ -465,8 +504,9 @@ void TestQuestionDraw::failedReadsSayWhy()
     contest.addQuestion(u"必答题"_s, u"一"_s);
     contest.addQuestion(u"必答题"_s, u"二"_s);
     ContestState state;
-    ContestScreen screen(state);
-    QVERIFY(screen.openDatabase(contest.folder()));
+    DbConnection connection;
+    QVERIFY(MainConnection::open(connection, contest.folder()));
+    ContestScreen screen(state, connection);
     screen.selectQuestionType(u"必答题"_s);
 
     // Another connection takes the file's exclusive lock, as a database
@@ -515,8 +555,9 @@ void TestQuestionDraw::readerHoldingTheFileKeepsTheDrawOut()
     const qint64 id = contest.addQuestion(u"必答题"_s, u"唯一"_s);
     ContestState state;
     state.currentType = u"必答题"_s;
-    ContestScreen screen(state);
-    QVERIFY(screen.openDatabase(contest.folder()));
+    DbConnection connection;
+    QVERIFY(MainConnection::open(connection, contest.folder()));
+    ContestScreen screen(state, connection);
 
     DbConnection reader;
     QVERIFY(reader.open(contest.databasePath()));

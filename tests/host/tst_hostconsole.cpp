@@ -1,6 +1,8 @@
 #include "BuzzerBoard.h"
 #include "ContestScreen.h"
+#include "DbConnection.h"
 #include "HostConsole.h"
+#include "MainConnection.h"
 #include "QuestionKinds.h"
 #include "Scoreboard.h"
 #include "Scores.h"
@@ -38,6 +40,7 @@ private:
 
     std::unique_ptr<TempContest> m_contest;
     ContestState m_state;
+    DbConnection m_connection;
     std::unique_ptr<ContestScreen> m_screen;
     std::unique_ptr<Scores> m_scores;
     std::unique_ptr<HostConsole> m_console;
@@ -49,6 +52,7 @@ void TestHostConsole::init()
     m_console.reset();
     m_scores.reset();
     m_screen.reset();
+    m_connection.close();
     m_contest = std::make_unique<TempContest>();
     QVERIFY(m_contest->isValid());
     m_contest->addQuestion(QuestionKinds::compulsory, u"必答一"_s, u"答一"_s);
@@ -58,13 +62,13 @@ void TestHostConsole::init()
     m_contest->addScore(u"一队"_s, 100);
     m_contest->addScore(u"二队"_s, 50);
     m_state = ContestState {};
-    m_screen = std::make_unique<ContestScreen>(m_state);
-    QVERIFY(m_screen->openDatabase(m_contest->folder()));
-    m_scores = std::make_unique<Scores>(m_screen->connection());
+    QVERIFY(MainConnection::open(m_connection, m_contest->folder()));
+    m_screen = std::make_unique<ContestScreen>(m_state, m_connection);
+    m_scores = std::make_unique<Scores>(m_connection);
     m_messages.clear();
     connect(m_screen.get(), &ContestScreen::messageRequested, this,
         [this](const QString &, const QString &text) { m_messages << text; });
-    m_console = std::make_unique<HostConsole>(*m_screen, *m_scores);
+    m_console = std::make_unique<HostConsole>(*m_screen, *m_scores, m_connection);
     QVERIFY(m_console->loadScores());
 }
 
@@ -214,7 +218,7 @@ void TestHostConsole::lastStepsAreTheRecords()
         u"抽出风险题 20分 第3号题"_s };
     QCOMPARE(stepTexts(*m_console), expected);
 
-    HostConsole restarted(*m_screen, *m_scores);
+    HostConsole restarted(*m_screen, *m_scores, m_connection);
     QVERIFY(restarted.loadScores());
     QCOMPARE(stepTexts(restarted), expected);
 
@@ -245,7 +249,7 @@ void TestHostConsole::buzzerRoundIsTheContestScreens()
     qint64 now = 1000;
     BuzzerBoard board(*m_screen, [&now] { return now; });
     board.setTeams({ u"一队"_s, u"二队"_s, u"三队"_s }, { { 5, 24 }, { 5, 25 }, { 5, 26 } });
-    HostConsole console(*m_screen, *m_scores, &board);
+    HostConsole console(*m_screen, *m_scores, m_connection, &board);
     QSignalSpy changes(&console, &HostConsole::buzzersChanged);
 
     m_screen->selectQuestionType(QuestionKinds::buzzer);

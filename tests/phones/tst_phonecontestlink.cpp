@@ -5,7 +5,9 @@
 #include "BuzzerBoard.h"
 #include "ContestCommands.h"
 #include "ContestScreen.h"
+#include "DbConnection.h"
 #include "HostConsole.h"
+#include "MainConnection.h"
 #include "PhoneContestLink.h"
 #include "PhoneServer.h"
 #include "PhoneTeamView.h"
@@ -63,7 +65,7 @@ struct Fixture
         for (const QString &name : { u"甲"_s, u"乙"_s, u"丙"_s, u"丁"_s })
             contest.addScore(name, 0);
         contest.addQuestion(u"抢答题"_s, u"抢答一"_s, u"答案一"_s, u"30"_s);
-        screen.openDatabase(contest.folder());
+        MainConnection::open(connection, contest.folder());
         board.setTeams({ u"甲"_s, u"乙"_s, u"丙"_s, u"丁"_s }, { { xtest, keyJia }, { xtest, keyYi }, {}, {} });
         scores.reload();
         server.setLanAddress(QHostAddress(QHostAddress::LocalHost));
@@ -78,11 +80,12 @@ struct Fixture
 
     TempContest contest;
     ContestState state;
-    ContestScreen screen { state };
+    DbConnection connection;
+    ContestScreen screen { state, connection };
     qint64 now = 0; // the board's (X server's) time
     BuzzerBoard board { screen, [this] { return now; } };
-    Scores scores { screen.connection() };
-    HostConsole console { screen, scores, &board };
+    Scores scores { connection };
+    HostConsole console { screen, scores, connection, &board };
     Commands commands { screen, scores, board };
     PhoneServer server { nullptr, [this] { return now - serverAhead; } };
     PhoneContestLink link { server, commands, console, board, [this] { return now - serverAhead; } };

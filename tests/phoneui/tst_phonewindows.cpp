@@ -200,11 +200,11 @@ void TestPhoneWindows::joinScreenOpensAndClosesByKey()
 
     // The host window's button among the contest's commands.
     const std::unique_ptr<HostWindow> host = byButton
-        ? std::make_unique<HostWindow>(
-            HostWindow::Contest { *m_app, m_app->contestScreen(), m_app->scores(), &m_app->buzzerBoard(),
-                [this] {
-                    return HostWindow::HallView { m_app->hallWindow(), {} };
-                } },
+        ? std::make_unique<HostWindow>(HostWindow::Contest { *m_app, m_app->contestScreen(), m_app->scores(),
+                                           m_app->connection(), &m_app->buzzerBoard(),
+                                           [this] {
+                                               return HostWindow::HallView { m_app->hallWindow(), {} };
+                                           } },
             u"window"_s, QString())
         : nullptr;
     if (host)

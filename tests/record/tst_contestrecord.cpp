@@ -2,6 +2,7 @@
 #include "ContestRecord.h"
 #include "ContestScreen.h"
 #include "DbConnection.h"
+#include "MainConnection.h"
 #include "RecordTables.h"
 #include "Recordset.h"
 #include "SettingsEditor.h"
@@ -378,15 +379,16 @@ void TestContestRecord::drawIsRecordedWithItsMark()
     const qint64 id = contest.addQuestion(u"风险题"_s, u"题'目"_s, u"答案一"_s, u"30"_s, u"20"_s);
     contest.addQuestion(u"风险题"_s, u"三十分"_s, u"答案二"_s, u"30"_s, u"30"_s);
     ContestState state;
-    ContestScreen screen(state);
-    QVERIFY(screen.openDatabase(contest.folder()).ok);
+    DbConnection connection;
+    QVERIFY(MainConnection::open(connection, contest.folder()).ok);
+    ContestScreen screen(state, connection);
     screen.selectRiskType();
     screen.selectRiskValue(20);
     screen.drawQuestion();
     QCOMPARE(contest.questionFlag(id), u"1"_s);
     // Nothing left of value 20: no draw, no record row.
     screen.drawQuestion();
-    screen.closeDatabase();
+    connection.close();
 
     DbConnection reader;
     QVERIFY(reader.open(contest.databasePath()));
@@ -533,10 +535,9 @@ void TestContestRecord::tablesAreAddedToAnOlderFile()
     TempContest contest;
     contest.addScore(u"一队"_s, 10);
     const QList<ScoreRow> scores = contest.scores();
-    ContestState state;
-    ContestScreen screen(state);
-    QVERIFY(screen.openDatabase(contest.folder()).ok);
-    screen.closeDatabase();
+    DbConnection connection;
+    QVERIFY(MainConnection::open(connection, contest.folder()).ok);
+    connection.close();
     QCOMPARE(contest.scores(), scores);
     DbConnection reader;
     QVERIFY(reader.open(contest.databasePath()));

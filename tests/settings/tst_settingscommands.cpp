@@ -123,7 +123,7 @@ void TestSettingsCommands::fontSizesEndTheProgram()
     QTest::mouseClick(window->findChild<ImageButton *>(u"超级按钮7"_s), Qt::LeftButton);
     QCOMPARE(m_messages, QStringList { u"设置成功，请重新启动软件"_s });
     QVERIFY(!window->isVisible());
-    QVERIFY(!window->contestScreen().connection().isOpen());
+    QVERIFY(!m_app->connection().isOpen());
     QCOMPARE(m_contest->settingsText(), QByteArray("[myset]\nq=40\na=20\nmax=300\n"));
 }
 
