@@ -11,6 +11,17 @@ QByteArray resource(const char *name)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+// A page with the pages' shared script (phone.js) written into it where it
+// names it: one request brings a phone all it needs, and the pages run only
+// scripts of their own (Content-Security-Policy below).
+QByteArray pageWithScript(const char *name)
+{
+    QByteArray page = resource(name);
+    const QByteArray script = "<script>\n" + resource("phone.js") + "</script>";
+    page.replace("<script src=\"phone.js\"></script>", script);
+    return page;
+}
+
 QByteArray reasonPhrase(int status)
 {
     switch (status) {
@@ -29,13 +40,13 @@ QByteArray reasonPhrase(int status)
 
 PhonePages::Response PhonePages::teamPage()
 {
-    static const QByteArray page = resource("team.html");
+    static const QByteArray page = pageWithScript("team.html");
     return { 200, page };
 }
 
 PhonePages::Response PhonePages::remotePage()
 {
-    static const QByteArray page = resource("remote.html");
+    static const QByteArray page = pageWithScript("remote.html");
     return { 200, page };
 }
 

@@ -1,11 +1,12 @@
 #include "BenchXConnection.h"
 
+#include "BenchSupport.h"
+
 #include <xcb/xcb.h>
 #include <xcb/xtest.h>
 
 #include <algorithm>
 #include <cstdlib>
-#include <ctime>
 #include <limits>
 #include <memory>
 
@@ -22,13 +23,6 @@ template<typename T> using XcbReply = std::unique_ptr<T, FreeDeleter>;
 constexpr char clockAtomName[] = "QUIZHOST_BENCH_CLOCK";
 
 } // namespace
-
-double steadyMs()
-{
-    timespec now {};
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
-}
 
 BenchXConnection::BenchXConnection()
 {

@@ -9,9 +9,6 @@
 
 struct xcb_connection_t;
 
-// This machine's steady clock (CLOCK_MONOTONIC) in milliseconds, with fractions.
-double steadyMs();
-
 // The benchmark's own connection to the X server, beside the program's: key
 // presses through XTEST on chosen keyboards, the server's clock read against the steady clock,
 // and a pixel read back from a window. One thread per connection.

@@ -1,5 +1,6 @@
 #include "BuzzerRounds.h"
 
+#include "BenchSupport.h"
 #include "BenchXConnection.h"
 #include "BuzzerBoard.h"
 #include "ContestScreen.h"

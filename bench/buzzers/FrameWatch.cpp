@@ -1,6 +1,6 @@
 #include "FrameWatch.h"
 
-#include "BenchXConnection.h"
+#include "BenchSupport.h"
 
 #include <QEvent>
 #include <QThread>

@@ -1,9 +1,10 @@
 #include "LatencyReport.h"
 
+#include "BenchSupport.h"
+
 #include <QTextStream>
 
 #include <algorithm>
-#include <cmath>
 #include <limits>
 
 using namespace Qt::StringLiterals;
@@ -13,17 +14,7 @@ namespace {
 constexpr double medianTargetMs = 16;
 constexpr double p99TargetMs = 33;
 
-// Nearest rank: the smallest value with at least `share` of all at or below it.
-double percentile(std::vector<double> values, double share)
-{
-    if (values.empty())
-        return std::numeric_limits<double>::quiet_NaN();
-    std::sort(values.begin(), values.end());
-    const auto rank = std::size_t(std::ceil(share * double(values.size())));
-    return values[std::clamp<std::size_t>(rank, 1, values.size()) - 1];
-}
-
-QString summary(const std::vector<double> &values)
+QString summary(const QList<double> &values)
 {
     return u"median %1  p99 %2  max %3 ms"_s.arg(percentile(values, 0.5), 6, 'f', 2)
         .arg(percentile(values, 0.99), 6, 'f', 2)
@@ -52,7 +43,7 @@ bool reportLatency(QTextStream &out, const BuzzerRun &run)
     // A press stamped T happened in [T, T + 1): its middle, mapped to the steady clock.
     const auto steadyOf = [&clock](qint64 serverMs) { return double(serverMs) + 0.5 - clock.middle(); };
 
-    std::vector<double> latency, delivery, program, serverClockError, spread;
+    QList<double> latency, delivery, program, serverClockError, spread;
     int caught = 0, redAfter = 0, redBefore = 0, ties = 0, allListed = 0;
     for (const RoundResult &r : run.results) {
         redBefore += r.redBefore;

@@ -17,6 +17,7 @@
 // The folder holds ten teams with their keys in font.ini [buzzers] on
 // keyboards of this X server, and a 抢答题 per round (run.sh makes one).
 
+#include "BenchSupport.h"
 #include "BenchXConnection.h"
 #include "BuzzerPanel.h"
 #include "BuzzerRounds.h"
@@ -39,8 +40,6 @@
 #include <QThread>
 #include <QTimer>
 
-#include <sys/resource.h>
-
 #include <memory>
 #include <vector>
 
@@ -50,21 +49,6 @@ namespace {
 
 constexpr int calibrationRoundTrips = 100;
 constexpr int teams = 10;
-
-double processorMs()
-{
-    rusage usage {};
-    getrusage(RUSAGE_SELF, &usage);
-    const auto ms = [](const timeval &t) { return double(t.tv_sec) * 1e3 + double(t.tv_usec) / 1e3; };
-    return ms(usage.ru_utime) + ms(usage.ru_stime);
-}
-
-void settle(int ms)
-{
-    QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec();
-}
 
 // The teams' buzzers as the program found them: only those on a keyboard it knows.
 std::vector<KeyPresser::Press> teamKeys(const BuzzerArbiter &arbiter)

@@ -20,16 +20,9 @@ size=${3:-1920x1080}
 bench=$build/bench/buzzers/bench_buzzers
 maker=$build/sample/tool/quizhost_make_sample
 source "$here/../build-targets.sh"
+source "$here/../xvfb.sh"
 build_benchmark_targets "$source_dir" "$build" bench_buzzers quizhost_make_sample
-command -v Xvfb >/dev/null || { echo "Xvfb is needed (scripts/install-deps.sh --tests)" >&2; exit 1; }
-
-work=$(mktemp -d)
-xvfb_pid=
-cleanup() {
-    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
-    rm -rf "$work"
-}
-trap cleanup EXIT
+make_work_dir
 
 # One 抢答题 a round and a few to spare, each long enough that the countdown
 # still runs when the teams press.
@@ -55,17 +48,11 @@ QT_QPA_PLATFORM=offscreen "$maker" --bank "$work/bank.tsv" --roster "$work/roste
     done
 } >>"$contest/font.ini"
 
-Xvfb -displayfd 3 -screen 0 "${size}x24" -noreset -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb_pid=$!
-for _ in $(seq 100); do
-    [ -s "$work/display" ] && break
-    sleep 0.1
-done
-[ -s "$work/display" ] || { echo "Xvfb did not start:" >&2; cat "$work/xvfb.log" >&2; exit 1; }
+start_xvfb "$size" xvfb
 
 echo "machine: $(nproc) processors, load average before: $(cut -d' ' -f1-3 /proc/loadavg)"
 status=0
-DISPLAY=:$(head -n1 "$work/display") QT_QPA_PLATFORM=xcb "$bench" "$contest" "$rounds" || status=$?
+DISPLAY=$xvfb_display QT_QPA_PLATFORM=xcb "$bench" "$contest" "$rounds" || status=$?
 # The X server's share of the work: its processor time over the whole run.
 read -r -a stat <"/proc/$xvfb_pid/stat"
 echo "Xvfb processor time over the run: $(((stat[13] + stat[14]) * 1000 / $(getconf CLK_TCK))) ms"

@@ -22,9 +22,9 @@ source_dir=$(cd "$here/../.." && pwd)
 build=$(realpath -m "${1:-$source_dir/build-rel}")
 program=$build/contest/quizhost
 source "$here/../build-targets.sh"
+source "$here/../xvfb.sh"
 build_benchmark_targets "$source_dir" "$build" quizhost bench_import
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+make_work_dir
 
 echo "Targets: 10,000 rows × 7 columns into the grid through the window's path, the import child"
 echo "         included: ≤ 150 ms for each format; the whole quizhost --import-preview process ≥ 60× faster than"

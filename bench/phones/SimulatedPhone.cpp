@@ -1,11 +1,12 @@
 #include "SimulatedPhone.h"
 
+#include "BenchSupport.h"
+
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTimer>
 
 #include <algorithm>
-#include <ctime>
 
 using namespace Qt::StringLiterals;
 
@@ -17,13 +18,6 @@ constexpr int burstIntervalMs = 200;
 constexpr int pingIntervalMs = 3000;
 
 } // namespace
-
-double steadyMs()
-{
-    timespec now {};
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
-}
 
 SimulatedPhone::SimulatedPhone(const QUrl &page, int team, Link link, quint32 seed, QObject *parent)
     : QObject(parent)

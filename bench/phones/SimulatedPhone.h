@@ -66,5 +66,3 @@ private:
     bool m_closed = false;
     QList<State> m_states;
 };
-
-double steadyMs();

@@ -18,6 +18,7 @@
 //
 // The folder holds ten teams and a 抢答题 for every draw (run.sh makes one).
 
+#include "BenchSupport.h"
 #include "BenchXConnection.h"
 #include "BuzzerBoard.h"
 #include "ContestApp.h"
@@ -30,19 +31,13 @@
 #include "ProgramPaths.h"
 
 #include <QElapsedTimer>
-#include <QEventLoop>
-#include <QFile>
 #include <QLabel>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QTextStream>
 #include <QTimer>
 
-#include <sys/resource.h>
-
 #include <algorithm>
-#include <cmath>
-#include <functional>
 #include <memory>
 
 using namespace Qt::StringLiterals;
@@ -53,57 +48,6 @@ constexpr int scalePhones = 200;
 constexpr int draws = 20; // and as many without phones first
 constexpr int idleSeconds = 20;
 constexpr int teams = 10;
-
-double processorMs()
-{
-    rusage usage {};
-    getrusage(RUSAGE_SELF, &usage);
-    const auto ms = [](const timeval &t) { return double(t.tv_sec) * 1e3 + double(t.tv_usec) / 1e3; };
-    return ms(usage.ru_utime) + ms(usage.ru_stime);
-}
-
-// The resident memory of this process, in MB.
-double residentMb()
-{
-    QFile status(u"/proc/self/status"_s);
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
-    }
-    return -1;
-}
-
-void settle(int ms)
-{
-    QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec();
-}
-
-bool waitUntil(const std::function<bool()> &done, int timeoutMs)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!done()) {
-        if (clock.elapsed() > timeoutMs)
-            return false;
-        QEventLoop loop;
-        QTimer::singleShot(1, Qt::PreciseTimer, &loop, &QEventLoop::quit);
-        loop.exec();
-    }
-    return true;
-}
-
-double percentile(QList<double> values, double p)
-{
-    if (values.isEmpty())
-        return -1;
-    std::sort(values.begin(), values.end());
-    const auto rank = qsizetype(std::ceil(p / 100.0 * double(values.size())));
-    return values.at(std::clamp<qsizetype>(rank - 1, 0, values.size() - 1));
-}
 
 // The load client: its lines kept in order.
 class Client
@@ -231,27 +175,28 @@ bool scale(QTextStream &out, Client &client, Contest &contest, const WithoutPhon
         for (const QString &value : words.mid(2))
             these << value.toDouble();
         latencies += these;
-        firsts << percentile(these, 0);
+        if (!these.isEmpty())
+            firsts << percentile(these, 0);
         for (double value : these)
             afterCommand << value - drawing.last();
     }
-    const double p99 = percentile(latencies, 99);
+    const double p99 = percentile(latencies, 0.99);
     out << u"draw to each phone's new state, %1 phones, %2 draws: median %3 ms, p99 %4 ms, max %5 ms, missing %6"_s
                .arg(scalePhones)
                .arg(draws)
-               .arg(percentile(latencies, 50), 0, 'f', 1)
+               .arg(percentile(latencies, 0.5), 0, 'f', 1)
                .arg(p99, 0, 'f', 1)
-               .arg(percentile(latencies, 100), 0, 'f', 1)
+               .arg(percentile(latencies, 1), 0, 'f', 1)
                .arg(missing)
         << u"\n  of which the draw command itself: median %1 ms, max %2 ms (without phones: median %3 ms, max %4 ms); "
            "the first phone told: median %5 ms; from the end of the draw command to each phone: median %6 ms, p99 %7 ms"_s
-               .arg(percentile(drawing, 50), 0, 'f', 1)
-               .arg(percentile(drawing, 100), 0, 'f', 1)
-               .arg(percentile(baseline.drawMs, 50), 0, 'f', 1)
-               .arg(percentile(baseline.drawMs, 100), 0, 'f', 1)
-               .arg(percentile(firsts, 50), 0, 'f', 1)
-               .arg(percentile(afterCommand, 50), 0, 'f', 1)
-               .arg(percentile(afterCommand, 99), 0, 'f', 1)
+               .arg(percentile(drawing, 0.5), 0, 'f', 1)
+               .arg(percentile(drawing, 1), 0, 'f', 1)
+               .arg(percentile(baseline.drawMs, 0.5), 0, 'f', 1)
+               .arg(percentile(baseline.drawMs, 1), 0, 'f', 1)
+               .arg(percentile(firsts, 0.5), 0, 'f', 1)
+               .arg(percentile(afterCommand, 0.5), 0, 'f', 1)
+               .arg(percentile(afterCommand, 0.99), 0, 'f', 1)
         << "\n  target: p99 at most 50 ms, none missing\n";
 
     settle(2000);
@@ -300,19 +245,19 @@ bool pressToVerdict(QTextStream &out, FrameWatch &app, Client &client, Contest &
         latencies << shown - sent.section(u' ', 2, 2).toDouble();
         waits << double(contest.board().verdictWait());
     }
-    const double median = percentile(latencies, 50);
-    const double p99 = percentile(latencies, 99);
+    const double median = percentile(latencies, 0.5);
+    const double p99 = percentile(latencies, 0.99);
     // The window the verdict waits for phones on slower links: half the
     // slowest recent clock round trip, which a busy machine lengthens even on loopback.
-    const double window = percentile(waits, 50);
+    const double window = percentile(waits, 0.5);
     out << u"press to verdict on the contest screen, loopback, %1 rounds: median %2 ms, p99 %3 ms, max %4 ms; "
            "the verdict's waiting window: median %5 ms, largest %6 ms\n"
            "  target: median at most 20 ms, p99 at most 40 ms, plus the window (here %7 and %8 ms)\n"_s.arg(rounds)
                .arg(median, 0, 'f', 1)
                .arg(p99, 0, 'f', 1)
-               .arg(percentile(latencies, 100), 0, 'f', 1)
+               .arg(percentile(latencies, 1), 0, 'f', 1)
                .arg(window, 0, 'f', 0)
-               .arg(percentile(waits, 100), 0, 'f', 0)
+               .arg(percentile(waits, 1), 0, 'f', 0)
                .arg(20 + window, 0, 'f', 0)
                .arg(40 + window, 0, 'f', 0);
     out.flush();

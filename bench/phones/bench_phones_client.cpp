@@ -18,6 +18,7 @@
 //   race ROUND GAP I...   phones I... press GAP ms apart, the first now
 //                         → "real ROUND TEAM@MS ..." in the order they pressed
 
+#include "BenchSupport.h"
 #include "SimulatedPhone.h"
 
 #include <QCoreApplication>

@@ -25,16 +25,9 @@ bench=$build/bench/phones/bench_phones
 client=$build/bench/phones/bench_phones_client
 maker=$build/sample/tool/quizhost_make_sample
 source "$here/../build-targets.sh"
+source "$here/../xvfb.sh"
 build_benchmark_targets "$source_dir" "$build" bench_phones bench_phones_client quizhost_make_sample
-command -v Xvfb >/dev/null || { echo "Xvfb is needed (scripts/install-deps.sh --tests)" >&2; exit 1; }
-
-work=$(mktemp -d)
-xvfb_pid=
-cleanup() {
-    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
-    rm -rf "$work"
-}
-trap cleanup EXIT
+make_work_dir
 
 # A 抢答题 for every draw: the scale part's, the press rounds' and the fairness rounds'.
 # 必答题 between the draws of the 200 phones' part: their pages wait again.
@@ -54,17 +47,11 @@ QT_QPA_PLATFORM=offscreen "$maker" --bank "$work/bank.tsv" --roster "$work/roste
 port=$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
 printf '[phones]\non=1\nport=%s\n' "$port" >>"$contest/font.ini"
 
-Xvfb -displayfd 3 -screen 0 1920x1080x24 -noreset -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb_pid=$!
-for _ in $(seq 100); do
-    [ -s "$work/display" ] && break
-    sleep 0.1
-done
-[ -s "$work/display" ] || { echo "Xvfb did not start:" >&2; cat "$work/xvfb.log" >&2; exit 1; }
+start_xvfb 1920x1080 xvfb
 
 echo "machine: $(nproc) processors, load average before: $(cut -d' ' -f1-3 /proc/loadavg)"
 status=0
-DISPLAY=:$(head -n1 "$work/display") QT_QPA_PLATFORM=xcb "$bench" "$contest" "$client" "$fair_rounds" "$press_rounds" \
+DISPLAY=$xvfb_display QT_QPA_PLATFORM=xcb "$bench" "$contest" "$client" "$fair_rounds" "$press_rounds" \
     || status=$?
 echo "machine: load average after: $(cut -d' ' -f1-3 /proc/loadavg)"
 exit "$status"

@@ -16,15 +16,9 @@ repetitions=${2:-50}
 bench=$build/bench/repaint/bench_repaint
 maker=$build/sample/tool/quizhost_make_sample
 source "$here/../build-targets.sh"
+source "$here/../xvfb.sh"
 build_benchmark_targets "$source_dir" "$build" bench_repaint quizhost_make_sample
-
-work=$(mktemp -d)
-xvfb_pid=
-cleanup() {
-    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
-    rm -rf "$work"
-}
-trap cleanup EXIT
+make_work_dir
 
 awk 'BEGIN {
     for (i = 1; i <= 1000; i++)
@@ -39,15 +33,7 @@ for run in 1920x1080 1024x768 1920x1080-host; do
     QT_QPA_PLATFORM=offscreen "$maker" --bank "$work/bank.tsv" --roster "$source_dir/sample/roster.txt" \
         --settings "$source_dir/sample/font.ini" "$contest" >/dev/null
     [ "$run" = "$size" ] || printf 'host_screen=window\n' >>"$contest/font.ini"
-    Xvfb -displayfd 3 -screen 0 "${size}x24" -noreset -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-    xvfb_pid=$!
-    for _ in $(seq 100); do
-        [ -s "$work/display" ] && break
-        sleep 0.1
-    done
-    DISPLAY=:$(head -n1 "$work/display") QT_QPA_PLATFORM=xcb "$bench" "$contest" "$repetitions"
-    kill "$xvfb_pid"
-    wait "$xvfb_pid" 2>/dev/null || true
-    xvfb_pid=
-    : >"$work/display"
+    start_xvfb "$size" xvfb
+    DISPLAY=$xvfb_display QT_QPA_PLATFORM=xcb "$bench" "$contest" "$repetitions"
+    stop_xvfb xvfb
 done

@@ -37,18 +37,9 @@ maker=$build/sample/tool/quizhost_make_sample
 probe=$build/bench/startup/bench_startup_probe
 window=$build/bench/startup/bench_minimal_window
 source "$here/../build-targets.sh"
+source "$here/../xvfb.sh"
 build_benchmark_targets "$source_dir" "$build" quizhost quizhost_make_sample bench_minimal_window bench_startup_probe
-command -v Xvfb >/dev/null || { echo "Xvfb is needed (scripts/install-deps.sh --tests)" >&2; exit 1; }
-
-work=$(mktemp -d)
-xvfb_pid=
-large_pid=
-cleanup() {
-    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
-    [ -n "$large_pid" ] && kill "$large_pid" 2>/dev/null && wait "$large_pid" 2>/dev/null
-    rm -rf "$work"
-}
-trap cleanup EXIT
+make_work_dir
 
 # A contest folder with the program, a 10,000-question bank and the sample
 # settings and pictures.
@@ -75,24 +66,11 @@ if command -v sqlite3 >/dev/null; then
 fi
 
 # Our own X servers: black screen (-br) at the contest screen's size (and
-# 1920x1080 for --fill); each picks a free display number and writes it once
-# it accepts clients. -noreset: a server that resets when its last client
-# leaves refuses the next program for a moment.
-# start_xvfb WxH name: starts a server, sets <name>_display and <name>_pid.
-start_xvfb() {
-    Xvfb -displayfd 3 -screen 0 "$1x24" -br -noreset -nolisten tcp 3>"$work/$2.display" 2>"$work/$2.log" &
-    printf -v "$2_pid" '%s' "$!"
-    for _ in $(seq 100); do
-        [ -s "$work/$2.display" ] && break
-        sleep 0.1
-    done
-    [ -s "$work/$2.display" ] || { echo "Xvfb did not start:" >&2; cat "$work/$2.log" >&2; exit 1; }
-    printf -v "$2_display" ':%s' "$(head -n1 "$work/$2.display")"
-}
-start_xvfb 1024x768 xvfb
+# 1920x1080 for --fill).
+start_xvfb 1024x768 xvfb -br
 export DISPLAY=$xvfb_display
 if [ "$fill_mode" = --fill ]; then
-    start_xvfb 1920x1080 large
+    start_xvfb 1920x1080 large -br
 fi
 unset QT_QPA_PLATFORM WAYLAND_DISPLAY
 export XDG_RUNTIME_DIR=$work/runtime
@@ -115,34 +93,52 @@ measure_filled() {
     line=$(cd "$contest" && DISPLAY=$1 "$probe" --fill 1 "$contest/quizhost")
     sed -E 's/startup_ms=([0-9.]+) peak_kb=([0-9-]+) cpu_ms=([0-9.-]+)/\1 \2 \3/' <<<"$line"
 }
+measure_small() { measure_filled "$xvfb_display"; }
+measure_large() { measure_filled "$large_display"; }
+measure_window() { measure window; }
+measure_quizhost() { measure quizhost; }
+
+# Two kinds of start in turn, one run of each first as a warm-up and left
+# out, then $repetitions of each: measure_NAME's lines go to $work/NAME.txt.
+alternate() {
+    "measure_$1" >/dev/null
+    "measure_$2" >/dev/null
+    : >"$work/$1.txt"
+    : >"$work/$2.txt"
+    for _ in $(seq "$repetitions"); do
+        "measure_$1" >>"$work/$1.txt"
+        "measure_$2" >>"$work/$2.txt"
+    done
+}
 
 median() {
     sort -n | awk '{ v[NR] = $1 } END { if (NR % 2) print v[(NR + 1) / 2]; else print (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
 }
 
+# The median of one column of NAME's runs (1 ms, 2 kB, 3 processor ms).
+median_of() {
+    cut -d' ' -f"$2" "$work/$1.txt" | median
+}
+
+# One line of the report: the label as given, NAME's median time and peak
+# memory, and the time of every run.
+report_runs() {
+    printf '  %s%8.1f ms   peak %6.1f MB   (runs: %s)\n' "$1" "$(median_of "$2" 1)" \
+        "$(awk -v k="$(median_of "$2" 2)" 'BEGIN { print k / 1024 }')" "$(cut -d' ' -f1 "$work/$2.txt" | paste -sd' ')"
+}
+
 if [ "$fill_mode" = --fill ]; then
-    measure_filled "$xvfb_display" >/dev/null
-    measure_filled "$large_display" >/dev/null
-    : >"$work/small.txt"
-    : >"$work/large.txt"
-    for i in $(seq "$repetitions"); do
-        measure_filled "$xvfb_display" >>"$work/small.txt"
-        measure_filled "$large_display" >>"$work/large.txt"
-    done
-    small_ms=$(cut -d' ' -f1 "$work/small.txt" | median)
-    large_ms=$(cut -d' ' -f1 "$work/large.txt" | median)
-    large_kb=$(cut -d' ' -f2 "$work/large.txt" | median)
-    small_kb=$(cut -d' ' -f2 "$work/small.txt" | median)
+    alternate small large
+    small_ms=$(median_of small 1)
+    large_ms=$(median_of large 1)
     # On a busy machine the fastest runs show the work itself best.
     small_min=$(cut -d' ' -f1 "$work/small.txt" | sort -n | head -n1)
     large_min=$(cut -d' ' -f1 "$work/large.txt" | sort -n | head -n1)
-    small_cpu=$(cut -d' ' -f3 "$work/small.txt" | median)
-    large_cpu=$(cut -d' ' -f3 "$work/large.txt" | median)
+    small_cpu=$(median_of small 3)
+    large_cpu=$(median_of large 3)
     echo "quizhost start-up to first frame with fit=1, median of $repetitions runs, bank of $questions questions:"
-    printf '  1024x768   %8.1f ms   peak %6.1f MB   (runs: %s)\n' "$small_ms" \
-        "$(awk -v k="$small_kb" 'BEGIN { print k / 1024 }')" "$(cut -d' ' -f1 "$work/small.txt" | paste -sd' ')"
-    printf '  1920x1080  %8.1f ms   peak %6.1f MB   (runs: %s)\n' "$large_ms" \
-        "$(awk -v k="$large_kb" 'BEGIN { print k / 1024 }')" "$(cut -d' ' -f1 "$work/large.txt" | paste -sd' ')"
+    report_runs '1024x768   ' small
+    report_runs '1920x1080  ' large
     awk -v l="$large_ms" -v s="$small_ms" -v lm="$large_min" -v sm="$small_min" -v lc="$large_cpu" -v sc="$small_cpu" 'BEGIN {
         ratio = l / s
         printf "  fastest runs: %.1f ms against %.1f ms, %.2fx\n", lm, sm, lm / sm
@@ -153,30 +149,18 @@ if [ "$fill_mode" = --fill ]; then
     exit
 fi
 
-measure window >/dev/null
-measure quizhost >/dev/null
-: >"$work/window.txt"
-: >"$work/quizhost.txt"
-for i in $(seq "$repetitions"); do
-    measure window >>"$work/window.txt"
-    measure quizhost >>"$work/quizhost.txt"
-done
-
-window_ms=$(cut -d' ' -f1 "$work/window.txt" | median)
-window_kb=$(cut -d' ' -f2 "$work/window.txt" | median)
-program_ms=$(cut -d' ' -f1 "$work/quizhost.txt" | median)
-program_kb=$(cut -d' ' -f2 "$work/quizhost.txt" | median)
+alternate window quizhost
+window_ms=$(median_of window 1)
+program_ms=$(median_of quizhost 1)
 max_kb=$(cut -d' ' -f2 "$work/quizhost.txt" | sort -n | tail -n1)
 # On a busy machine the wall time waits for other processes; the processor
 # time each program used to its first frame does not.
-window_cpu=$(cut -d' ' -f3 "$work/window.txt" | median)
-program_cpu=$(cut -d' ' -f3 "$work/quizhost.txt" | median)
+window_cpu=$(median_of window 3)
+program_cpu=$(median_of quizhost 3)
 
 echo "start-up to first frame, median of $repetitions runs, bank of $questions questions:"
-printf '  minimal window  %8.1f ms   peak %6.1f MB   (runs: %s)\n' "$window_ms" \
-    "$(awk -v k="$window_kb" 'BEGIN { print k / 1024 }')" "$(cut -d' ' -f1 "$work/window.txt" | paste -sd' ')"
-printf '  quizhost        %8.1f ms   peak %6.1f MB   (runs: %s)\n' "$program_ms" \
-    "$(awk -v k="$program_kb" 'BEGIN { print k / 1024 }')" "$(cut -d' ' -f1 "$work/quizhost.txt" | paste -sd' ')"
+report_runs 'minimal window  ' window
+report_runs 'quizhost        ' quizhost
 if [ "$fill_mode" = --host ]; then
     ratio_target=3.0 memory_target=58
     echo "  (with the host window, host_screen=window)"

@@ -15,7 +15,8 @@ E2eTest::E2eTest(Server server, Program program, const QStringList &moreTools)
 
 void E2eTest::initTestCase()
 {
-    QStringList missing = E2eHarness::missingTools();
+    QStringList missing = isWayland() ? WaylandSession::missingTools(m_server == Server::WaylandWithXWayland)
+                                      : E2eHarness::missingTools();
     for (const QString &tool : std::as_const(m_moreTools)) {
         if (QStandardPaths::findExecutable(tool).isEmpty())
             missing << tool;
@@ -34,6 +35,12 @@ void E2eTest::init()
 {
     if (m_server == Server::PerTestFunction)
         QVERIFY(startServer());
+    if (isWayland()) {
+        m_session = std::make_unique<WaylandSession>();
+        QString why;
+        QVERIFY2(m_session->start(&why, QSize(1024, 768), waylandMonitors(), m_server == Server::WaylandWithXWayland),
+            qPrintable(why));
+    }
     prepareTest();
 }
 
@@ -45,6 +52,7 @@ void E2eTest::cleanup()
         m_x->stopPrograms();
     else
         m_x.reset(); // the program and the X server end before the contest folder goes
+    m_session.reset(); // likewise (it prints its own report after a failure)
     m_contest.reset();
     finishTest();
 }

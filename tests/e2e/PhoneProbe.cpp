@@ -4,6 +4,7 @@
 // every text of the buzzers' overlay and of the countdown when it changes:
 // "<objectName> <text>", line breaks as "|".
 
+#include "BuzzerTexts.h"
 #include "ContestApp.h"
 #include "MainWindow.h"
 #include "PhoneServer.h"
@@ -11,13 +12,8 @@
 #include "ProgramPaths.h"
 
 #include <QApplication>
-#include <QHash>
-#include <QLabel>
-#include <QTimer>
 
 #include <cstdio>
-
-using namespace Qt::StringLiterals;
 
 int main(int argc, char **argv)
 {
@@ -37,23 +33,6 @@ int main(int argc, char **argv)
         std::printf("phones off %s\n", qPrintable(server.error()));
     std::fflush(stdout);
 
-    const QStringList watched { u"抢答胜者"_s, u"抢答顺序"_s, u"抢答抢跑"_s, u"抢答器状态"_s, u"透明标签3"_s };
-    QHash<QString, QString> shown;
-    auto report = [&] {
-        for (const QString &name : watched) {
-            const auto *label = window.findChild<QLabel *>(name);
-            const QString text = label && label->isVisible() ? label->text().replace(u'\n', u'|') : QString();
-            if (shown.value(name) != text || !shown.contains(name)) {
-                shown.insert(name, text);
-                std::printf("%s %s\n", qPrintable(name), text.toUtf8().constData());
-                std::fflush(stdout);
-            }
-        }
-    };
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, &window, report);
-    poll.start(20);
-    std::printf("ready\n");
-    std::fflush(stdout);
+    printBuzzerTexts(window);
     return app.exec();
 }

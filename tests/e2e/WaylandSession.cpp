@@ -223,6 +223,24 @@ QImage WaylandSession::picture() const
     return screenshot(path) ? QImage(path) : QImage();
 }
 
+QColor WaylandSession::middleColour() const
+{
+    const QImage now = picture();
+    return now.isNull() ? QColor() : now.pixelColor(now.width() / 2, now.height() / 2);
+}
+
+bool WaylandSession::waitForFrame(const QColor &desktop, const LineProcess &client, int timeoutMs) const
+{
+    QColor previous;
+    const auto frameShown = [&] {
+        const QColor now = middleColour();
+        const bool shown = now.isValid() && now != desktop && now == previous;
+        previous = now;
+        return shown;
+    };
+    return QTest::qWaitFor([&] { return !client.isRunning() || frameShown(); }, timeoutMs) && client.isRunning();
+}
+
 QString WaylandSession::report() const
 {
     QString text = u"Wayland session "_s + displayName + u" in "_s + m_runtime.path() + u'\n';

@@ -3,6 +3,7 @@
 #include "E2eHarness.h"
 #include "LineProcess.h"
 
+#include <QColor>
 #include <QImage>
 #include <QProcessEnvironment>
 #include <QSize>
@@ -65,6 +66,12 @@ public:
     bool screenshot(const QString &path) const;
     // The same as an image; null when it cannot be taken.
     QImage picture() const;
+    // The colour in the middle of that picture; invalid when none can be taken.
+    QColor middleColour() const;
+    // Waits until a client's frame covers the middle of the picture: no
+    // longer the desktop's colour there, and the same in two pictures in a
+    // row. False when the client ends first, or after timeoutMs.
+    bool waitForFrame(const QColor &desktop, const LineProcess &client, int timeoutMs) const;
 
     // Output of the compositor and of every client, for the failure message.
     QString report() const;

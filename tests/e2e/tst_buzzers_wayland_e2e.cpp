@@ -5,15 +5,11 @@
 // is no press. The program itself runs natively in a Wayland session that
 // also has XWayland, and on XWayland only when asked.
 
-#include "TempContest.h"
-#include "WaylandSession.h"
+#include "E2eTest.h"
 
 #include <QColor>
 #include <QFile>
-#include <QImage>
 #include <QTest>
-
-#include <memory>
 
 using namespace Qt::StringLiterals;
 
@@ -30,22 +26,18 @@ QRegularExpression line(const QString &text)
     return QRegularExpression(u"^"_s + QRegularExpression::escape(text) + u"$"_s);
 }
 
-QColor middleColour(const QImage &picture)
-{
-    return picture.isNull() ? QColor() : picture.pixelColor(picture.width() / 2, picture.height() / 2);
-}
-
 } // namespace
 
-class TestBuzzersWaylandE2e : public QObject
+class TestBuzzersWaylandE2e : public E2eTest
 {
     Q_OBJECT
+public:
+    TestBuzzersWaylandE2e()
+        : E2eTest(Server::WaylandWithXWayland)
+    {
+    }
 
 private Q_SLOTS:
-    void initTestCase();
-    void init();
-    void cleanup();
-
     void keyboardBuzzersAreSaidToBeOff_data();
     void keyboardBuzzersAreSaidToBeOff();
     void keysTypedIntoAnotherX11WindowAreNoPresses();
@@ -53,38 +45,18 @@ private Q_SLOTS:
     void programRunsNativelyBesideXWayland();
 
 private:
+    void prepareTest() override;
     QProcessEnvironment clientEnvironment(bool x11) const;
-
-    QString m_program;
-    std::unique_ptr<WaylandSession> m_session;
-    std::unique_ptr<TempContest> m_contest;
 };
 
-void TestBuzzersWaylandE2e::initTestCase()
+void TestBuzzersWaylandE2e::prepareTest()
 {
-    if (const QStringList missing = WaylandSession::missingTools(true); !missing.isEmpty())
-        QSKIP(qPrintable(u"not installed: "_s + missing.join(u", "_s)));
-    m_program = qEnvironmentVariable("QUIZHOST_PROGRAM");
-    QVERIFY2(QFile::exists(m_program), "QUIZHOST_PROGRAM names no program");
-}
-
-void TestBuzzersWaylandE2e::init()
-{
-    m_session = std::make_unique<WaylandSession>();
-    QString why;
-    QVERIFY2(m_session->start(&why, QSize(1024, 768), 1, true), qPrintable(why));
-    m_contest = std::make_unique<TempContest>();
-    QVERIFY2(m_contest->isValid(), qPrintable(m_contest->error()));
-    m_contest->addQuestion(u"抢答题"_s, u"抢答第一题"_s);
-    m_contest->addScore(u"甲"_s, 100);
-    m_contest->addScore(u"乙"_s, 100);
-    m_contest->writeSettings(settings);
-}
-
-void TestBuzzersWaylandE2e::cleanup()
-{
-    m_session.reset();
-    m_contest.reset();
+    TempContest &contest = contestFolder();
+    QVERIFY2(contest.isValid(), qPrintable(contest.error()));
+    contest.addQuestion(u"抢答题"_s, u"抢答第一题"_s);
+    contest.addScore(u"甲"_s, 100);
+    contest.addScore(u"乙"_s, 100);
+    contest.writeSettings(settings);
 }
 
 // A program of a GNOME session: natively on Wayland, or on XWayland.
@@ -171,20 +143,11 @@ void TestBuzzersWaylandE2e::programRunsNativelyBesideXWayland()
     QProcessEnvironment environment = clientEnvironment(true);
     if (!xcbAsked)
         environment.remove(u"QT_QPA_PLATFORM"_s);
-    const QColor desktop = middleColour(m_session->picture());
+    const QColor desktop = m_session->middleColour();
     QVERIFY(desktop.isValid());
     LineProcess *app = m_session->startProgram(copy, {}, m_contest->folder(), environment);
     QVERIFY(app);
-    QColor previous;
-    const auto frameShown = [&] {
-        const QColor now = middleColour(m_session->picture());
-        const bool shown = now.isValid() && now != desktop && now == previous;
-        previous = now;
-        return shown;
-    };
-    QVERIFY2(
-        QTest::qWaitFor([&] { return !app->isRunning() || frameShown(); }, startMs), qPrintable(m_session->report()));
-    QVERIFY(app->isRunning());
+    QVERIFY2(m_session->waitForFrame(desktop, *app, startMs), qPrintable(m_session->report()));
     if (xcbAsked)
         QTRY_VERIFY_WITH_TIMEOUT(!m_session->x11WindowsOf(app->processId()).isEmpty(), startMs);
     else

@@ -6,8 +6,8 @@
 // monitors it fills the one font.ini names, the host window the other.
 
 #include "DbConnection.h"
+#include "E2eTest.h"
 #include "Recordset.h"
-#include "WaylandSession.h"
 
 #include <QColor>
 #include <QDir>
@@ -42,61 +42,43 @@ int drawnCount(const QString &databasePath)
     return drawn.recordCount();
 }
 
-// The middle of the monitor: the contest screen (fit=1) covers it once it has drawn its frame.
-QColor middleColour(const QImage &picture)
-{
-    return picture.isNull() ? QColor() : picture.pixelColor(picture.width() / 2, picture.height() / 2);
-}
-
 } // namespace
 
-class TestContestWaylandE2e : public QObject
+class TestContestWaylandE2e : public E2eTest
 {
     Q_OBJECT
+public:
+    TestContestWaylandE2e()
+        : E2eTest(Server::Wayland)
+    {
+    }
 
 private Q_SLOTS:
-    void initTestCase();
-    void init();
-    void cleanup();
-
     void startsAnswersKeysAndEndsCleanly_data();
     void startsAnswersKeysAndEndsCleanly();
     void contestScreenFillsTheMonitorItNames_data();
     void contestScreenFillsTheMonitorItNames();
 
 private:
+    // Two monitors side by side where a test places windows on them.
+    int waylandMonitors() const override
+    {
+        return QByteArray(QTest::currentTestFunction()).startsWith("contestScreenFills") ? 2 : 1;
+    }
+    void prepareTest() override;
+    // The session has ended its programs first: they still had the database open.
+    void finishTest() override { m_folder.reset(); }
     // The sample contest and the program copied into a fresh folder.
     bool makeContestFolder();
     QString contestFile(const QString &name) const { return QDir(m_folder->path()).filePath(name); }
 
-    QString m_program;
-    std::unique_ptr<WaylandSession> m_session;
     std::unique_ptr<QTemporaryDir> m_folder;
 };
 
-void TestContestWaylandE2e::initTestCase()
+void TestContestWaylandE2e::prepareTest()
 {
-    if (!WaylandSession::missingTools().isEmpty())
-        QSKIP(qPrintable(u"not installed: "_s + WaylandSession::missingTools().join(u", "_s)));
-    m_program = qEnvironmentVariable("QUIZHOST_PROGRAM");
-    QVERIFY2(QFile::exists(m_program), "QUIZHOST_PROGRAM names no program");
     QVERIFY2(QFile::exists(QStringLiteral(QUIZHOST_SAMPLE_DIR "/data.mdb")), "the sample contest is not built");
-}
-
-void TestContestWaylandE2e::init()
-{
-    m_session = std::make_unique<WaylandSession>();
-    QString why;
-    // Two monitors side by side where a test places windows on them.
-    const int monitors = QByteArray(QTest::currentTestFunction()).startsWith("contestScreenFills") ? 2 : 1;
-    QVERIFY2(m_session->start(&why, QSize(1024, 768), monitors), qPrintable(why));
     QVERIFY(makeContestFolder());
-}
-
-void TestContestWaylandE2e::cleanup()
-{
-    m_session.reset(); // the program first: it still has the database open
-    m_folder.reset();
 }
 
 bool TestContestWaylandE2e::makeContestFolder()
@@ -140,21 +122,12 @@ void TestContestWaylandE2e::startsAnswersKeysAndEndsCleanly()
     QProcessEnvironment environment = m_session->environment();
     if (!platformAsked)
         environment.remove(u"QT_QPA_PLATFORM"_s);
-    const QColor desktop = middleColour(m_session->picture());
+    // The middle of the monitor: the contest screen (fit=1) covers it once it has drawn its frame.
+    const QColor desktop = m_session->middleColour();
     QVERIFY(desktop.isValid());
     LineProcess *app = m_session->startProgram(contestFile(u"quizhost"_s), {}, m_folder->path(), environment);
     QVERIFY(app);
-    // Shown once the middle is no longer the desktop, and the same in two pictures in a row.
-    QColor previous;
-    const auto frameShown = [&] {
-        const QColor now = middleColour(m_session->picture());
-        const bool shown = now.isValid() && now != desktop && now == previous;
-        previous = now;
-        return shown;
-    };
-    QVERIFY2(
-        QTest::qWaitFor([&] { return !app->isRunning() || frameShown(); }, firstFrameMs), "no frame on the screen");
-    QVERIFY(app->isRunning());
+    QVERIFY2(m_session->waitForFrame(desktop, *app, firstFrameMs), "no frame on the screen");
     QVERIFY(QFile::exists(contestFile(u"data.mdb.lock"_s)));
 
     // GNOME 43 offers no global shortcuts: the program says so.

@@ -205,6 +205,8 @@ void TestPhoneServer::pages()
     QVERIFY(answer.body.contains(contains));
     if (status != 200)
         QVERIFY(!answer.body.contains("<script"));
+    else // the shared script written in: the pages may load no script from elsewhere
+        QVERIFY(answer.body.contains("function phoneLink(") && !answer.body.contains("<script src="));
 }
 
 void TestPhoneServer::teamPageHelloStateClockAndPress()
