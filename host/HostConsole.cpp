@@ -1,5 +1,6 @@
 #include "HostConsole.h"
 
+#include "ContestCommands.h"
 #include "QuestionKinds.h"
 #include "RecordLines.h"
 #include "Scores.h"
@@ -144,6 +145,14 @@ std::optional<int> HostConsole::questionValue() const
     if (state.currentType == QuestionKinds::risk)
         return state.currentValue > 0 ? std::optional<int>(state.currentValue) : std::nullopt;
     return pointsPerClick;
+}
+
+Outcome HostConsole::changeByQuestionValue(ContestCommands &commands, int slot, int sign) const
+{
+    const std::optional<int> value = questionValue();
+    if (!value)
+        return Outcome::failure(u"请先选择风险题的分值。"_s);
+    return commands.changeScore(slot, sign * *value);
 }
 
 void HostConsole::takeDraw()

@@ -11,6 +11,7 @@
 
 #include <optional>
 
+class ContestCommands;
 class DbConnection;
 class Scores;
 
@@ -59,6 +60,10 @@ public:
     // 风险题; with no question up, the same for the type chosen. None while
     // 风险题 waits for its value.
     std::optional<int> questionValue() const;
+    // The team's score changed by that value through commands: added (sign 1)
+    // or taken (-1), as the host's "+" and "−" and the remote's do. Refused
+    // while there is no value.
+    Outcome changeByQuestionValue(ContestCommands &commands, int slot, int sign) const;
     // The latest rows of the contest record, newest first, each after its
     // time ("20:15:07 乙 +10，现为 60 分"); read again whenever a draw or a
     // score change wrote the record.

@@ -490,9 +490,7 @@ void HostWindow::changeScore(int slot, bool add)
 // The question's value in one step of the record.
 void HostWindow::changeByValue(int slot, bool add)
 {
-    const std::optional<int> value = m_console.questionValue();
-    const Outcome outcome
-        = value ? m_commands.changeScore(slot, add ? *value : -*value) : Outcome::failure(u"请先选择风险题的分值。"_s);
+    const Outcome outcome = m_console.changeByQuestionValue(m_commands, slot, add ? 1 : -1);
     if (!outcome)
         MessageBox::show(this, u"错误"_s, outcome.error);
 }
