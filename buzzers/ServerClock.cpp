@@ -1,16 +1,6 @@
 #include "ServerClock.h"
 
-#include <chrono>
-
-namespace {
-
-qint64 steadyMilliseconds()
-{
-    using namespace std::chrono;
-    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
-}
-
-} // namespace
+#include "SteadyClock.h"
 
 ServerClock::ServerClock(SteadyNow steadyNow)
     : m_steadyNow(steadyNow ? std::move(steadyNow) : SteadyNow(steadyMilliseconds))

@@ -54,13 +54,6 @@ public:
     // Keeps the choice in font.ini [phones] (on=1 starts the server with the
     // next contest too), then turns the server. The first failure says why.
     Outcome switchTo(bool on, quint16 port);
-    static Outcome store(bool on, quint16 port);
-    // The port font.ini names, or 8765.
-    static quint16 storedPort();
-    static bool storedOn();
-    // The port a text names, 0 when it names none.
-    static quint16 portFromText(const QString &text);
-    static constexpr quint16 defaultPort = 8765;
 
     // "扫码加入" over the hall, asked for by a button (the program shows it).
     void requestJoinScreen() { Q_EMIT joinScreenRequested(); }

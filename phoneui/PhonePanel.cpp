@@ -2,6 +2,7 @@
 
 #include "MessageBox.h"
 #include "PhoneControl.h"
+#include "PhoneSettings.h"
 #include "QrCodeView.h"
 
 #include <QDialog>
@@ -177,7 +178,7 @@ void PhonePanel::showPhones()
 
 void PhonePanel::switchPhones()
 {
-    const Outcome done = m_phones.switchTo(!m_phones.isOn(), PhoneControl::storedPort());
+    const Outcome done = m_phones.switchTo(!m_phones.isOn(), PhoneSettings::read().port);
     showState();
     if (!done)
         MessageBox::show(window(), u"错误"_s, done.error);

@@ -2,6 +2,7 @@
 
 #include "MessageBox.h"
 #include "PhoneControl.h"
+#include "PhoneSettings.h"
 
 #include <QCheckBox>
 #include <QFontMetrics>
@@ -19,7 +20,8 @@ PhoneSettingsRow::PhoneSettingsRow(QWidget *parent)
     m_on = new QCheckBox(u"开启手机抢答"_s, this);
     m_on->setObjectName(u"手机抢答开关"_s);
     m_on->setGeometry(16, 4, 104, 28);
-    m_on->setChecked(PhoneControl::storedOn());
+    const PhoneSettings stored = PhoneSettings::read();
+    m_on->setChecked(stored.on);
 
     auto *portCaption = new QLabel(u"端口"_s, this);
     portCaption->setGeometry(124, 4, 26, 28);
@@ -28,7 +30,7 @@ PhoneSettingsRow::PhoneSettingsRow(QWidget *parent)
     m_port->setAccessibleName(u"手机抢答端口"_s);
     m_port->setGeometry(152, 7, 53, 23);
     m_port->setMaxLength(5);
-    m_port->setText(QString::number(PhoneControl::storedPort()));
+    m_port->setText(QString::number(stored.port));
     portCaption->setBuddy(m_port);
 
     auto *confirm = new QPushButton(u"确  定"_s, this);
@@ -49,7 +51,7 @@ PhoneSettingsRow::PhoneSettingsRow(QWidget *parent)
 
 void PhoneSettingsRow::apply()
 {
-    const quint16 port = PhoneControl::portFromText(m_port->text());
+    const quint16 port = PhoneSettings::portFromText(m_port->text());
     if (port == 0) {
         MessageBox::show(window(), u"提示"_s, u"端口须为 1 到 65535 之间的整数。"_s);
         m_port->setFocus(Qt::OtherFocusReason);
@@ -59,7 +61,7 @@ void PhoneSettingsRow::apply()
     const bool on = m_on->isChecked();
     PhoneControl *phones = PhoneControl::program();
     // Without the program's server (a tool) the choice is only kept.
-    const Outcome done = phones ? phones->switchTo(on, port) : PhoneControl::store(on, port);
+    const Outcome done = phones ? phones->switchTo(on, port) : PhoneSettings::write(on, port);
     showState();
     if (!done)
         MessageBox::show(window(), u"提示"_s, done.error);
