@@ -130,6 +130,13 @@ void ContestApp::queueMessage(const QString &title, const QString &text)
         showNextMessage();
 }
 
+void ContestApp::showMessage(const QString &title, const QString &text)
+{
+    m_messages.append({ nullptr, title, text, false });
+    if (!m_messageOpen)
+        showNextMessage();
+}
+
 void ContestApp::showNextMessage()
 {
     if (m_messages.isEmpty())
@@ -137,13 +144,15 @@ void ContestApp::showNextMessage()
     const Message message = m_messages.takeFirst();
     m_messageOpen = true;
     QWidget *owner = message.owner ? message.owner.data() : m_window.get();
-    MessageBox::open(owner, message.title, message.text, [this, alive = QPointer<ContestApp>(this)] {
-        if (!alive)
-            return;
-        m_messageOpen = false;
-        m_screen.messageAnswered();
-        showNextMessage();
-    });
+    MessageBox::open(owner, message.title, message.text,
+        [this, alive = QPointer<ContestApp>(this), screenWaits = message.fromScreen] {
+            if (!alive)
+                return;
+            m_messageOpen = false;
+            if (screenWaits)
+                m_screen.messageAnswered();
+            showNextMessage();
+        });
 }
 
 void ContestApp::runFrom(QWidget *window, const std::function<void()> &command)

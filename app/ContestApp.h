@@ -64,6 +64,9 @@ public:
     // Runs a contest command started in another window: a message it raises
     // opens over that window, where the click was made.
     void runFrom(QWidget *window, const std::function<void()> &command);
+    // A message of another part (the phones) over the contest screen, in
+    // turn with the contest screen's own: one box at a time.
+    void showMessage(const QString &title, const QString &text);
 
     void run(ContestCommand command) override;
     void pressClickerKey(ClickerKey key) override;
@@ -88,6 +91,7 @@ private:
         QPointer<QWidget> owner; // the window the command came from; none: the contest screen
         QString title;
         QString text;
+        bool fromScreen = true; // the contest screen waits for its answer
     };
 
     void createBuzzersAndSounds();
