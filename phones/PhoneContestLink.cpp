@@ -94,8 +94,6 @@ void PhoneContestLink::schedulePush()
 void PhoneContestLink::push()
 {
     m_pushDue = false;
-    if (m_server.teams() != m_board.teamNames())
-        m_server.setTeams(m_board.teamNames());
     pushTeams();
     pushRemote();
 }

@@ -65,9 +65,12 @@ PhoneServer::~PhoneServer()
 
 void PhoneServer::setTeams(const QStringList &names)
 {
-    if (names == m_names)
+    // A roster beyond the slots with tokens is compared as it is kept: the
+    // same teams again changes nothing the phones see.
+    const QStringList kept = names.mid(0, PhoneTokens::maxTeams);
+    if (kept == m_names)
         return;
-    m_names = names.mid(0, PhoneTokens::maxTeams);
+    m_names = kept;
     m_teamStates.resize(m_names.size());
     const QList<PhoneConnection *> phones = m_phones;
     for (PhoneConnection *phone : phones) {
@@ -85,8 +88,13 @@ void PhoneServer::ensureTokens() const
         return;
     Outcome written;
     m_tokens = PhoneTokens::load(&written);
-    if (!written)
-        m_error = written.error;
+    m_tokenProblem = written ? QString() : written.error;
+}
+
+QString PhoneServer::tokenProblem() const
+{
+    ensureTokens();
+    return m_tokenProblem;
 }
 
 bool PhoneServer::start(quint16 port)
@@ -217,6 +225,7 @@ Outcome PhoneServer::renewTokens()
 {
     Outcome written;
     m_tokens = PhoneTokens::renew(&written);
+    m_tokenProblem = written ? QString() : written.error;
     const QList<PhoneConnection *> phones = m_phones;
     for (PhoneConnection *phone : phones)
         phone->close(u"二维码已更换，请重新扫码"_s);

@@ -49,12 +49,13 @@ public:
     ~PhoneServer() override;
 
     // The roster's names in slot order (team 1 first); a blank name is
-    // "第N队" on the pages and in the links.
+    // "第N队" on the pages and in the links. Only the first
+    // PhoneTokens::maxTeams have links.
     void setTeams(const QStringList &names);
     const QStringList &teams() const { return m_names; }
 
     // Listens on every address; false with error() in Chinese when the port
-    // is taken or the tokens cannot be read.
+    // is taken. A token store that failed is no failure here: see tokenProblem().
     bool start(quint16 port = defaultPort);
     void stop();
     bool isListening() const;
@@ -63,6 +64,10 @@ public:
     quint16 port() const;
     void setPort(quint16 port) { m_port = port; }
     QString error() const { return m_error; }
+    // Why the links' tokens could not be stored in font.ini, in Chinese;
+    // empty when they are. They hold for this run all the same, so the
+    // server listens: only the next run's links would differ.
+    QString tokenProblem() const;
 
     // The address the phones reach this computer at: the first address of
     // the hall's network (not loopback); 127.0.0.1 when there is none.
@@ -128,7 +133,8 @@ private:
     int m_nextId = 1;
     QStringList m_names;
     mutable PhoneTokens::Set m_tokens;
-    mutable QString m_error;
+    QString m_error;
+    mutable QString m_tokenProblem;
     quint16 m_port = defaultPort;
     QHostAddress m_lanAddress;
     QList<QJsonObject> m_teamStates;

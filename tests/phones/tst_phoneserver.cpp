@@ -6,6 +6,7 @@
 #include "PhoneTokens.h"
 #include "TempContest.h"
 
+#include <QDir>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSignalSpy>
@@ -133,6 +134,8 @@ private Q_SLOTS:
     void dropOnePhone();
     void stopDropsEveryPhone();
     void portTaken();
+    void rosterBeyondTheLinks();
+    void tokensNotStored();
 };
 
 void TestPhoneServer::linksAndTokensKept()
@@ -430,6 +433,47 @@ void TestPhoneServer::portTaken()
     QVERIFY(!second.isListening());
     QVERIFY2(second.error().contains(u"已被其他程序占用"_s), qPrintable(second.error()));
     QVERIFY(f.server->isListening());
+}
+
+// Teams beyond the ten with links: the same roster again, as every push of
+// the contest gives it, changes nothing for the phones or the windows.
+void TestPhoneServer::rosterBeyondTheLinks()
+{
+    Fixture f;
+    QStringList eleven;
+    for (int team = 1; team <= PhoneTokens::maxTeams + 1; ++team)
+        eleven << u"队%1"_s.arg(team);
+    f.server->setTeams(eleven);
+    QCOMPARE(f.server->teamLinks().size(), PhoneTokens::maxTeams);
+    Page page(f.teamUrl(PhoneTokens::maxTeams - 1));
+    QVERIFY(page.waitOpen());
+    QCOMPARE(page.waitFor(u"hello"_s).value("name"_L1).toString(), u"队10"_s);
+
+    QSignalSpy links(f.server.get(), &PhoneServer::linksChanged);
+    f.server->setTeams(eleven);
+    f.server->setTeams(eleven);
+    QCOMPARE(links.size(), 0);
+    page.send(R"({"kind":"ping","t":5})");
+    QVERIFY(!page.waitFor(u"pong"_s).isEmpty());
+    QCOMPARE(page.received(u"hello"_s), 1);
+}
+
+// font.ini cannot take the tokens: the server listens with them all the
+// same, and says the links will change with the next run.
+void TestPhoneServer::tokensNotStored()
+{
+    TempContest contest;
+    QVERIFY(QDir(contest.folder()).mkdir(u"font.ini"_s));
+    PhoneServer server;
+    server.setLanAddress(QHostAddress(QHostAddress::LocalHost));
+    server.setTeams(roster);
+    QVERIFY2(server.start(0), qPrintable(server.error()));
+    QVERIFY(server.isListening());
+    QVERIFY(server.error().isEmpty());
+    QVERIFY2(server.tokenProblem().contains(u"无法存入 font.ini"_s), qPrintable(server.tokenProblem()));
+    Page page(server.teamLinks().at(1).url);
+    QVERIFY(page.waitOpen());
+    QCOMPARE(page.waitFor(u"hello"_s).value("name"_L1).toString(), u"乙"_s);
 }
 
 QTEST_GUILESS_MAIN(TestPhoneServer)
