@@ -27,7 +27,6 @@ public:
     // A sample whose times go backwards, or whose round trip is longer than
     // a few seconds, tells nothing and is refused (false).
     bool add(const Sample &sample);
-    bool isKnown() const { return !m_samples.isEmpty(); }
     int sampleCount() const { return int(m_samples.size()); }
 
     // program time = phone time + offset; 0 before any sample.

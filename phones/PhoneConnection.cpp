@@ -33,14 +33,19 @@ PhoneConnectionInfo PhoneConnection::info() const
     if (isV4)
         peer = QHostAddress(v4); // "192.168.1.7", not "::ffff:192.168.1.7"
     info.address = peer.toString();
-    const double trip = m_clock.latestRoundTrip();
-    info.roundTripMs = trip < 0 ? -1 : int(std::lround(trip));
+    info.roundTripMs = roundTripMs();
     return info;
 }
 
-void PhoneConnection::send(const QByteArray &json)
+int PhoneConnection::roundTripMs() const
 {
-    m_socket->sendTextMessage(QString::fromUtf8(json));
+    const double trip = m_clock.latestRoundTrip();
+    return trip < 0 ? -1 : int(std::lround(trip));
+}
+
+void PhoneConnection::send(const QString &frame)
+{
+    m_socket->sendTextMessage(frame);
     // Out now, not at the event loop's next pass: a pong's program time is
     // then the time it left, and a draw reaches the last of many phones
     // without waiting for a pass per socket.

@@ -24,8 +24,11 @@ public:
     PhoneClock &clock() { return m_clock; }
     const PhoneClock &clock() const { return m_clock; }
     PhoneConnectionInfo info() const;
+    // The latest clock round trip in whole milliseconds; -1 before the first.
+    int roundTripMs() const;
 
-    void send(const QByteArray &json);
+    // One JSON frame as text.
+    void send(const QString &frame);
     void close(const QString &reason);
 
     // Remembers a pong's program time; a sync must name one of the latest.

@@ -6,24 +6,14 @@
 #include "PhoneServer.h"
 #include "PhoneTeamView.h"
 #include "Scores.h"
+#include "SteadyClock.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
 
 #include <algorithm>
-#include <chrono>
 
 using namespace Qt::StringLiterals;
-
-namespace {
-
-qint64 steadyMilliseconds()
-{
-    using namespace std::chrono;
-    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
-}
-
-} // namespace
 
 PhoneContestLink::PhoneContestLink(PhoneServer &server, ContestCommands &commands, const HostConsole &console,
     BuzzerBoard &board, Now steadyNow, QObject *parent)
@@ -48,13 +38,7 @@ PhoneContestLink::PhoneContestLink(PhoneServer &server, ContestCommands &command
         [this] { m_board.setVerdictWait(m_server.largestOneWayDelay()); });
     // Queued: a command may open a modal box or the cover screen, and the
     // socket that carried it must not wait inside that.
-    connect(
-        &m_server, &PhoneServer::remoteCommand, this,
-        [this](const RemoteCommand &command) {
-            if (m_runsCommands)
-                run(command);
-        },
-        Qt::QueuedConnection);
+    connect(&m_server, &PhoneServer::remoteCommand, this, &PhoneContestLink::run, Qt::QueuedConnection);
     m_server.setTeams(m_board.teamNames());
     push();
 }
@@ -189,21 +173,12 @@ void PhoneContestLink::run(const RemoteCommand &command)
         m_commands.armBuzzers();
         break;
     case K::AddQuestionValue:
-        outcome = changeByQuestionValue(command.team + 1, 1); // the scores count slots from 1
+        outcome = m_console.changeByQuestionValue(m_commands, command.team + 1, 1); // the scores count slots from 1
         break;
     case K::DeductQuestionValue:
-        outcome = changeByQuestionValue(command.team + 1, -1);
+        outcome = m_console.changeByQuestionValue(m_commands, command.team + 1, -1);
         break;
     }
     if (!outcome)
         Q_EMIT commandFailed(outcome.error);
-}
-
-// The question's value added (sign 1) or taken (-1), as the host window's "+" and "−" do.
-Outcome PhoneContestLink::changeByQuestionValue(int slot, int sign)
-{
-    const std::optional<int> value = m_console.questionValue();
-    if (!value)
-        return Outcome::failure(u"请先选择风险题的分值。"_s);
-    return m_commands.changeScore(slot, sign * *value);
 }

@@ -30,10 +30,7 @@ public:
     PhoneContestLink(PhoneServer &server, ContestCommands &commands, const HostConsole &console, BuzzerBoard &board,
         Now steadyNow = {}, QObject *parent = nullptr);
 
-    // By default the remote's commands run here, as the contest's own
-    // commands; a program that routes them itself turns this off and listens
-    // to PhoneServer::remoteCommand.
-    void setRunsCommands(bool runs) { m_runsCommands = runs; }
+    // The remote's commands run here, as the contest's own commands.
     void run(const RemoteCommand &command);
 
     // Sends what the pages show now; done by itself on every change.
@@ -45,7 +42,6 @@ Q_SIGNALS:
 
 private:
     void press(int team, qint64 programTime);
-    Outcome changeByQuestionValue(int slot, int sign);
     void schedulePush();
     void pushTeams();
     void pushRemote();
@@ -55,7 +51,6 @@ private:
     const HostConsole &m_console;
     BuzzerBoard &m_board;
     Now m_steadyNow;
-    bool m_runsCommands = true;
     bool m_pushDue = false; // a push is on its way for the signals of one command
     QTimer m_lockoutEnd; // a timed lock-out ends: the team may press again
 };

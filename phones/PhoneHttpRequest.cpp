@@ -6,7 +6,6 @@ PhoneHttpRequest PhoneHttpRequest::fromPath(const QByteArray &path)
 {
     PhoneHttpRequest request;
     request.state = State::Complete;
-    request.path = path;
     // The query, if any, is no part of the page's name.
     const qsizetype query = path.indexOf('?');
     const QByteArray bare = query < 0 ? path : path.left(query);

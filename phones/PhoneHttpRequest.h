@@ -2,8 +2,8 @@
 
 #include <QByteArray>
 
-// The head of an HTTP request as the phones' server needs it: the path,
-// which page it names ("/t/<token>" a team's, "/r/<token>" the remote's) and
+// The head of an HTTP request as the phones' server needs it: which
+// page its path names ("/t/<token>" a team's, "/r/<token>" the remote's) and
 // whether it asks for a WebSocket. Only GET; a head over 8 KB is refused.
 struct PhoneHttpRequest
 {
@@ -11,7 +11,6 @@ struct PhoneHttpRequest
     static constexpr qsizetype maxHeadBytes = 8192;
 
     State state = State::Incomplete;
-    QByteArray path;
     QByteArray token; // empty when the path names no page
     bool remotePath = false;
     bool wantsWebSocket = false;

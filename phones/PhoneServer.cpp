@@ -4,6 +4,7 @@
 #include "PhoneHttpRequest.h"
 #include "PhoneMessage.h"
 #include "PhonePages.h"
+#include "SteadyClock.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -15,7 +16,7 @@
 #include <QWebSocketServer>
 
 #include <algorithm>
-#include <chrono>
+#include <cmath>
 
 using namespace Qt::StringLiterals;
 
@@ -27,16 +28,15 @@ constexpr int requestTimeoutMs = 10000;
 constexpr qint64 longestWaitedDelayMs = 150;
 // The connections list for the host window changes at most this often for round trips alone.
 constexpr int roundTripReportMs = 1000;
+// What the socket itself takes of one message: four times a frame's limit
+// (PhoneMessage::maxBytes), so a frame somewhat too long is read and dropped
+// by the frame checks and the page keeps working, while a flood far beyond
+// any frame closes the connection before it fills memory.
+constexpr qint64 socketMessageLimit = 4 * PhoneMessage::maxBytes;
 
-qint64 steadyMilliseconds()
+QString frameOf(const QJsonObject &object)
 {
-    using namespace std::chrono;
-    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
-}
-
-QByteArray json(const QJsonObject &object)
-{
-    return QJsonDocument(object).toJson(QJsonDocument::Compact);
+    return QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact));
 }
 
 // The teams' colours on their pages, by roster slot: far apart, and white
@@ -164,7 +164,7 @@ QString PhoneServer::teamName(int team) const
     return name.isEmpty() ? u"第%1队"_s.arg(team + 1) : name;
 }
 
-QString PhoneServer::linkBase() const
+QString PhoneServer::address() const
 {
     return u"http://%1:%2"_s.arg(lanAddress().toString()).arg(port());
 }
@@ -173,6 +173,13 @@ QHostAddress PhoneServer::lanAddress() const
 {
     if (!m_lanAddress.isNull())
         return m_lanAddress;
+    const QList<QHostAddress> addresses = lanAddresses();
+    return addresses.isEmpty() ? QHostAddress(QHostAddress::LocalHost) : addresses.first();
+}
+
+QList<QHostAddress> PhoneServer::lanAddresses()
+{
+    QList<QHostAddress> addresses;
     const QList<QNetworkInterface> interfaces = QNetworkInterface::allInterfaces();
     for (const QNetworkInterface &interface : interfaces) {
         const auto flags = interface.flags();
@@ -182,25 +189,26 @@ QHostAddress PhoneServer::lanAddress() const
         for (const QNetworkAddressEntry &entry : interface.addressEntries()) {
             const QHostAddress address = entry.ip();
             if (address.protocol() == QAbstractSocket::IPv4Protocol && !address.isLoopback())
-                return address;
+                addresses.append(address);
         }
     }
-    return QHostAddress(QHostAddress::LocalHost);
+    return addresses;
 }
 
 QList<PhoneLink> PhoneServer::teamLinks() const
 {
     ensureTokens();
+    const QString base = address();
     QList<PhoneLink> links;
     for (int team = 0; team < m_names.size(); ++team)
-        links.append({ teamName(team), QUrl(linkBase() + u"/t/"_s + QString::fromLatin1(m_tokens.teams.value(team))) });
+        links.append({ teamName(team), QUrl(base + u"/t/"_s + QString::fromLatin1(m_tokens.teams.value(team))) });
     return links;
 }
 
 PhoneLink PhoneServer::remoteLink() const
 {
     ensureTokens();
-    return { u"主持人"_s, QUrl(linkBase() + u"/r/"_s + QString::fromLatin1(m_tokens.remote)) };
+    return { u"主持人"_s, QUrl(address() + u"/r/"_s + QString::fromLatin1(m_tokens.remote)) };
 }
 
 QList<PhoneConnectionInfo> PhoneServer::connections() const
@@ -245,10 +253,9 @@ qint64 PhoneServer::largestOneWayDelay() const
 
 void PhoneServer::setTeamState(int team, const QJsonObject &state)
 {
-    // The countdown's every tick pushes again: only what changed goes out.
-    if (team < 0 || team >= m_teamStates.size() || m_teamStates.at(team) == state)
+    if (team < 0 || team >= m_teamStates.size() || m_teamStates.at(team).state == state)
         return;
-    m_teamStates[team] = state;
+    setPageState(m_teamStates[team], state);
     for (PhoneConnection *phone : std::as_const(m_phones)) {
         if (phone->team() == team)
             sendState(phone);
@@ -257,13 +264,23 @@ void PhoneServer::setTeamState(int team, const QJsonObject &state)
 
 void PhoneServer::setRemoteState(const QJsonObject &state)
 {
-    if (m_remoteState == state)
+    if (m_remoteState.state == state)
         return;
-    m_remoteState = state;
+    setPageState(m_remoteState, state);
     for (PhoneConnection *phone : std::as_const(m_phones)) {
         if (phone->isRemote())
             sendState(phone);
     }
+}
+
+// The countdown's every tick pushes again: only what changed goes out, and
+// each change is written out once however many phones show it.
+void PhoneServer::setPageState(PageState &page, const QJsonObject &state)
+{
+    page.state = state;
+    QJsonObject framed = state;
+    framed.insert(u"kind"_s, u"state"_s);
+    page.frame = state.isEmpty() ? QString() : frameOf(framed);
 }
 
 // Connections beyond the limit are closed before a byte is read.
@@ -352,8 +369,8 @@ void PhoneServer::adoptWebSocket()
             continue;
         }
         auto *phone = new PhoneConnection(m_nextId++, *role, socket);
-        socket->setMaxAllowedIncomingMessageSize(16 * 1024);
-        socket->setMaxAllowedIncomingFrameSize(16 * 1024);
+        socket->setMaxAllowedIncomingMessageSize(socketMessageLimit);
+        socket->setMaxAllowedIncomingFrameSize(socketMessageLimit);
         if (*role != PhoneConnectionInfo::remote && phonesOfTeam(*role) >= maxPhonesPerTeam) {
             phone->close(u"该队已有 16 部手机连接"_s);
             delete phone;
@@ -393,16 +410,16 @@ void PhoneServer::sendHello(PhoneConnection *phone)
         hello.insert(u"name"_s, teamName(phone->team()));
         hello.insert(u"colour"_s, teamColour(phone->team()));
     }
-    phone->send(json(hello));
+    phone->send(frameOf(hello));
 }
 
 void PhoneServer::sendState(PhoneConnection *phone)
 {
-    QJsonObject state = phone->isRemote() ? m_remoteState : m_teamStates.value(phone->team());
-    if (state.isEmpty())
-        return;
-    state.insert(u"kind"_s, u"state"_s);
-    phone->send(json(state));
+    if (!phone->isRemote() && phone->team() >= m_teamStates.size())
+        return; // its team has just left the roster
+    const QString &state = phone->isRemote() ? m_remoteState.frame : m_teamStates.at(phone->team()).frame;
+    if (!state.isEmpty())
+        phone->send(state);
 }
 
 void PhoneServer::receive(PhoneConnection *phone, const QString &frame)
@@ -417,15 +434,15 @@ void PhoneServer::receive(PhoneConnection *phone, const QString &frame)
     switch (message.kind) {
     case PhoneMessage::Kind::Ping: {
         phone->answeredPing(now);
-        phone->send(json({ { u"kind"_s, u"pong"_s }, { u"t"_s, message.phoneTime }, { u"p"_s, double(now) } }));
+        phone->send(frameOf({ { u"kind"_s, u"pong"_s }, { u"t"_s, message.phoneTime }, { u"p"_s, double(now) } }));
         return;
     }
     case PhoneMessage::Kind::Sync: {
         if (!phone->wasAnswered(message.programTime))
             return;
-        const int before = phone->info().roundTripMs;
+        const int before = phone->roundTripMs();
         phone->clock().add({ message.phoneTime, message.programTime, message.phoneReceived });
-        if (phone->info().roundTripMs != before && !m_roundTripReport) {
+        if (phone->roundTripMs() != before && !m_roundTripReport) {
             m_roundTripReport = true;
             QTimer::singleShot(roundTripReportMs, this, [this] {
                 m_roundTripReport = false;

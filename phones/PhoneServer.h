@@ -1,6 +1,7 @@
 #pragma once
 
 #include "PhoneConnectionInfo.h"
+#include "PhoneSettings.h"
 #include "PhoneTokens.h"
 #include "RemoteCommand.h"
 
@@ -42,8 +43,6 @@ public:
     static constexpr int maxConnections = 200;
     static constexpr int maxPhonesPerTeam = 16;
     static constexpr int maxPressesPerSecond = 20;
-    static constexpr qint64 maxFrameBytes = 4096;
-    static constexpr quint16 defaultPort = 8765;
 
     explicit PhoneServer(QObject *parent = nullptr, Now now = {});
     ~PhoneServer() override;
@@ -56,11 +55,11 @@ public:
 
     // Listens on every address; false with error() in Chinese when the port
     // is taken. A token store that failed is no failure here: see tokenProblem().
-    bool start(quint16 port = defaultPort);
+    bool start(quint16 port = PhoneSettings::defaultPort);
     void stop();
     bool isListening() const;
     // The port listened on; while not listening, the port the links name
-    // (setPort, else 8765).
+    // (setPort, else PhoneSettings::defaultPort).
     quint16 port() const;
     void setPort(quint16 port) { m_port = port; }
     QString error() const { return m_error; }
@@ -69,9 +68,13 @@ public:
     // server listens: only the next run's links would differ.
     QString tokenProblem() const;
 
-    // The address the phones reach this computer at: the first address of
-    // the hall's network (not loopback); 127.0.0.1 when there is none.
+    // The address the phones reach this computer at: the first of
+    // lanAddresses(); 127.0.0.1 when there is none.
     QHostAddress lanAddress() const;
+    // This computer's IPv4 addresses on the networks that are up, loopback left out.
+    static QList<QHostAddress> lanAddresses();
+    // "http://<lanAddress>:<port>", where every link starts.
+    QString address() const;
     // Tests and benchmarks use the loopback address.
     void setLanAddress(const QHostAddress &address) { m_lanAddress = address; }
     // "http://192.168.1.20:8765/t/<token>" per team in slot order, and the remote's "/r/<token>".
@@ -123,7 +126,6 @@ private:
     // Read (or made) at the first need, so a contest without phones leaves font.ini alone.
     void ensureTokens() const;
     QString teamName(int team) const;
-    QString linkBase() const;
 
     Now m_now;
     std::unique_ptr<QTcpServer> m_tcp;
@@ -135,9 +137,16 @@ private:
     mutable PhoneTokens::Set m_tokens;
     QString m_error;
     mutable QString m_tokenProblem;
-    quint16 m_port = defaultPort;
+    quint16 m_port = PhoneSettings::defaultPort;
     QHostAddress m_lanAddress;
-    QList<QJsonObject> m_teamStates;
-    QJsonObject m_remoteState;
+    // What a page shows, and the frame that tells it, made once for all its phones.
+    struct PageState
+    {
+        QJsonObject state;
+        QString frame; // empty while there is no state
+    };
+    static void setPageState(PageState &page, const QJsonObject &state);
+    QList<PageState> m_teamStates;
+    PageState m_remoteState;
     bool m_roundTripReport = false; // a connectionsChanged for new round trips is due
 };
