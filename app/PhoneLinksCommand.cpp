@@ -5,7 +5,6 @@
 #include "DbConnection.h"
 #include "PhoneServer.h"
 #include "PhoneSettings.h"
-#include "PhoneTokens.h"
 #include "ProgramPaths.h"
 
 #include <QCoreApplication>
@@ -50,13 +49,12 @@ int PhoneLinksCommand::run(char *argv[], const QString &contestFolder)
     const QStringList names = contestantNames(connection);
     connection.close();
 
-    Outcome stored;
-    PhoneTokens::load(&stored);
-    if (!stored)
-        return fail(stored.error.simplified());
     PhoneServer server;
     server.setPort(PhoneSettings::read().port);
     server.setTeams(names);
+    // Links whose tokens were not stored would not open the contest's pages.
+    if (const QString problem = server.tokenProblem(); !problem.isEmpty())
+        return fail(problem.simplified());
     QString text;
     for (const PhoneLink &link : server.teamLinks())
         text += line(link);

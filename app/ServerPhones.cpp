@@ -2,7 +2,7 @@
 
 #include "PhoneServer.h"
 
-#include <QNetworkInterface>
+#include <QHostAddress>
 
 using namespace Qt::StringLiterals;
 
@@ -27,7 +27,9 @@ QString ServerPhones::stateText() const
         return u"无法开启：%1"_s.arg(m_lastError);
     if (!m_server.isListening())
         return u"未开启"_s;
-    return u"正在监听 %1"_s.arg(listeningAddresses(m_server.port()).join(u"、"_s));
+    const QString listening = u"正在监听 %1"_s.arg(listeningAddresses(m_server.port()).join(u"、"_s));
+    const QString tokenProblem = m_server.tokenProblem();
+    return tokenProblem.isEmpty() ? listening : listening + u"；"_s + tokenProblem.simplified();
 }
 
 Outcome ServerPhones::turn(bool on, quint16 port)
@@ -43,14 +45,16 @@ Outcome ServerPhones::turn(bool on, quint16 port)
     if (!m_server.start(port))
         m_lastError = m_server.error();
     Q_EMIT stateChanged();
-    return m_lastError.isEmpty() ? Outcome::success() : Outcome::failure(m_lastError);
+    if (!m_lastError.isEmpty())
+        return Outcome::failure(m_lastError);
+    // On, but the links will change with the next run: the quiz master hears it now.
+    const QString tokenProblem = m_server.tokenProblem();
+    return tokenProblem.isEmpty() ? Outcome::success() : Outcome::failure(tokenProblem);
 }
 
 QString ServerPhones::address() const
 {
-    if (!m_server.isListening())
-        return {};
-    return u"http://%1:%2"_s.arg(m_server.lanAddress().toString()).arg(m_server.port());
+    return m_server.isListening() ? m_server.address() : QString();
 }
 
 QList<JoinCode> ServerPhones::joinCodes() const
@@ -89,16 +93,8 @@ Outcome ServerPhones::renewLinks()
 QStringList ServerPhones::listeningAddresses(quint16 port)
 {
     QStringList addresses;
-    const QList<QNetworkInterface> interfaces = QNetworkInterface::allInterfaces();
-    for (const QNetworkInterface &interface : interfaces) {
-        const auto flags = interface.flags();
-        if (!(flags & QNetworkInterface::IsUp) || (flags & QNetworkInterface::IsLoopBack))
-            continue;
-        for (const QNetworkAddressEntry &entry : interface.addressEntries()) {
-            if (entry.ip().protocol() == QAbstractSocket::IPv4Protocol)
-                addresses << u"http://%1:%2"_s.arg(entry.ip().toString()).arg(port);
-        }
-    }
+    for (const QHostAddress &address : PhoneServer::lanAddresses())
+        addresses << u"http://%1:%2"_s.arg(address.toString()).arg(port);
     // Only this computer's own pages reach it without a network.
     addresses << u"http://127.0.0.1:%1"_s.arg(port);
     return addresses;

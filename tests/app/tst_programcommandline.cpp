@@ -205,19 +205,26 @@ void TestProgramCommandLine::phoneLinksRefused_data()
 {
     QTest::addColumn<QStringList>("arguments"); // "@" stands for the contest folder
     QTest::addColumn<bool>("withDatabase");
+    QTest::addColumn<bool>("settingsWritable");
     QTest::addColumn<QString>("errorMentions");
-    QTest::newRow("no such folder") << QStringList { u"--phone-links"_s, u"@/没有"_s } << true << u"不存在"_s;
-    QTest::newRow("no data.mdb") << QStringList { u"--phone-links"_s, u"@"_s } << false << u"data.mdb"_s;
+    QTest::newRow("no such folder") << QStringList { u"--phone-links"_s, u"@/没有"_s } << true << true << u"不存在"_s;
+    QTest::newRow("no data.mdb") << QStringList { u"--phone-links"_s, u"@"_s } << false << true << u"data.mdb"_s;
+    // Links the contest would not accept are never printed.
+    QTest::newRow("tokens not stored") << QStringList { u"--phone-links"_s, u"@"_s } << true << false
+                                       << u"无法存入 font.ini"_s;
 }
 
 void TestProgramCommandLine::phoneLinksRefused()
 {
     QFETCH(QStringList, arguments);
     QFETCH(bool, withDatabase);
+    QFETCH(bool, settingsWritable);
     QFETCH(QString, errorMentions);
     TempContest contest;
     if (!withDatabase)
         contest.removeFile(u"data.mdb"_s);
+    if (!settingsWritable)
+        QVERIFY(QDir(contest.folder()).mkdir(u"font.ini"_s));
     for (QString &argument : arguments)
         argument.replace(u"@"_s, contest.folder());
     QTemporaryDir elsewhere;

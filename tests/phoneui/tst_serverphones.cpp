@@ -6,6 +6,7 @@
 #include "ServerPhones.h"
 #include "TempContest.h"
 
+#include <QDir>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTest>
@@ -19,6 +20,7 @@ private Q_SLOTS:
     void init();
     void cleanup();
     void stateInWords();
+    void tokensNotStored();
 
 private:
     std::unique_ptr<TempContest> m_contest;
@@ -82,6 +84,22 @@ void TestServerPhones::stateInWords()
 
     QVERIFY(phones.turn(false, taken));
     QCOMPARE(phones.stateText(), u"未开启"_s);
+}
+
+// On, but the links are not kept for the next run: the switch says so, and so does the state.
+void TestServerPhones::tokensNotStored()
+{
+    m_contest->removeFile(u"font.ini"_s);
+    QVERIFY(QDir(m_contest->folder()).mkdir(u"font.ini"_s));
+    PhoneServer server;
+    server.setTeams({ u"甲队"_s });
+    ServerPhones phones(server);
+    const Outcome turned = phones.turn(true, 0);
+    QVERIFY(phones.isOn());
+    QVERIFY(!turned);
+    QVERIFY2(turned.error.contains(u"无法存入 font.ini"_s), qPrintable(turned.error));
+    QVERIFY2(phones.stateText().startsWith(u"正在监听 "_s), qPrintable(phones.stateText()));
+    QVERIFY2(phones.stateText().contains(u"无法存入 font.ini"_s), qPrintable(phones.stateText()));
 }
 
 QTEST_MAIN(TestServerPhones)
