@@ -18,7 +18,7 @@ void ServerClock::observe(qint64 serverTime)
 
 qint64 ServerClock::now() const
 {
-    // Before any event, the X server on this machine counts the same
-    // monotonic milliseconds as the steady clock.
+    // Before any time was observed: the steady clock itself. The X server
+    // need not count the same milliseconds: only the server tells its time.
     return m_steadyNow() + m_offset;
 }

@@ -5,6 +5,7 @@
 
 #include <QCoreApplication>
 #include <QGuiApplication>
+#include <QTimer>
 
 #include <xcb/xcb.h>
 #include <xcb/xcb_keysyms.h>
@@ -40,6 +41,12 @@ xcb_atom_t internAtom(xcb_connection_t *connection, const char *name)
 // Ctrl, Alt, Meta and Super, left and right (X11/keysymdef.h).
 constexpr xcb_keysym_t blockingModifiers[] = { 0xffe3, 0xffe4, 0xffe7, 0xffe8, 0xffe9, 0xffea, 0xffeb, 0xffec };
 
+// An answer that took longer was read late (the program busy starting): the
+// server's time is then asked again a little later, a few times at most.
+constexpr qint64 closeAnswerMs = 20;
+constexpr int askAgainMs = 200;
+constexpr int maxTimeQuestions = 5;
+
 } // namespace
 
 XInputKeySource *XInputKeySource::instance()
@@ -73,6 +80,8 @@ XInputKeySource::XInputKeySource()
         readDevices();
     judgeKeyboards();
     qGuiApp->installNativeEventFilter(this);
+    createTimeWindow();
+    askServerTime();
 }
 
 XInputKeySource::~XInputKeySource()
@@ -274,10 +283,54 @@ QString XInputKeySource::keyName(quint32 keycode) const
 
 qint64 XInputKeySource::serverNow() const
 {
-    // Before any key: the X server on this machine counts the steady clock's
-    // milliseconds in 32 bits, and a time is needed before the first key
-    // (phones press without one, and without X at all).
+    // A time is needed before the first key: phones press without one. Only
+    // without an X server (a Wayland session without X: phones alone) is the
+    // steady clock all there is; with one, only for the moment at start
+    // until the server has answered.
     return m_clockSet ? m_clock.now() : m_clock.now() & 0xffffffff;
+}
+
+// The X server's time comes with events only; the X protocol does not say
+// what it counts, and a remote server counts its own. Changing a property of
+// a window of ours (an empty append) brings a PropertyNotify event with the
+// server's time, read in the event filter like the keys' events.
+void XInputKeySource::createTimeWindow()
+{
+    if (m_roots.isEmpty())
+        return;
+    static constexpr char name[] = "_QUIZHOST_SERVER_TIME";
+    XcbReply<xcb_intern_atom_reply_t> atom(xcb_intern_atom_reply(
+        m_connection, xcb_intern_atom(m_connection, 0, uint16_t(sizeof(name) - 1), name), nullptr));
+    if (!atom)
+        return;
+    m_timeAtom = atom->atom;
+    m_timeWindow = xcb_generate_id(m_connection);
+    const uint32_t events = XCB_EVENT_MASK_PROPERTY_CHANGE;
+    xcb_create_window(m_connection, XCB_COPY_FROM_PARENT, m_timeWindow, m_roots.first(), -1, -1, 1, 1, 0,
+        XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK, &events);
+}
+
+void XInputKeySource::askServerTime()
+{
+    if (!m_timeWindow)
+        return;
+    ++m_timeQuestions;
+    m_timeAsked.start();
+    xcb_change_property(m_connection, XCB_PROP_MODE_APPEND, m_timeWindow, m_timeAtom, XCB_ATOM_STRING, 8, 0, nullptr);
+    xcb_flush(m_connection);
+}
+
+void XInputKeySource::serverTimeAnswered(quint32 serverTime)
+{
+    // Read late, the time puts the clock behind; the clock keeps the closest.
+    unwrap(serverTime);
+    if (m_timeAsked.elapsed() > closeAnswerMs && m_timeQuestions < maxTimeQuestions) {
+        QTimer::singleShot(askAgainMs, this, &XInputKeySource::askServerTime);
+        return;
+    }
+    xcb_destroy_window(m_connection, m_timeWindow);
+    xcb_flush(m_connection);
+    m_timeWindow = 0;
 }
 
 // The server counts 32-bit milliseconds; they wrap after 49.7 days.
@@ -323,6 +376,13 @@ bool XInputKeySource::nativeEventFilter(const QByteArray &eventType, void *messa
         return false;
     auto *event = static_cast<xcb_generic_event_t *>(message);
     const uint8_t type = event->response_type & ~0x80;
+    if (m_timeWindow && type == XCB_PROPERTY_NOTIFY) {
+        auto *property = reinterpret_cast<xcb_property_notify_event_t *>(event);
+        if (property->window != m_timeWindow)
+            return false;
+        serverTimeAnswered(property->time);
+        return true;
+    }
     if (m_modifierState && type == m_xkbEventBase) {
         auto *xkb = reinterpret_cast<xcb_xkb_state_notify_event_t *>(event);
         if (xkb->xkbType == XCB_XKB_STATE_NOTIFY)

@@ -6,6 +6,7 @@
 #include "ServerClock.h"
 
 #include <QAbstractNativeEventFilter>
+#include <QElapsedTimer>
 #include <QHash>
 #include <QObject>
 #include <QSet>
@@ -55,9 +56,12 @@ public:
     // The teams' stored keys, for matching them to keyboards.
     void setTeamKeys(const QList<BuzzerKey> &keys) { m_devices.setKeys(keys); }
     QString keyName(quint32 keycode) const;
-    // The X server's time now; before any event told it, the steady clock's
-    // milliseconds in 32 bits, as the X server here counts them.
+    // The X server's time now, as its events stamp it. The server is asked
+    // for its time at start; until it answers, and without an X server at
+    // all, the steady clock's milliseconds in 32 bits.
     qint64 serverNow() const;
+    // Whether serverNow() is on the X server's time yet.
+    bool hasServerTime() const { return m_clockSet; }
 
     // While a learning window listens, presses are no buzzer presses.
     void setLearning(bool learning) { m_learning = learning; }
@@ -80,6 +84,9 @@ private:
     QList<KeyboardDevice> listKeyboards();
     QString identityOf(int device, quint32 nodeAtom, quint32 productAtom);
     void readModifierKeys();
+    void createTimeWindow();
+    void askServerTime();
+    void serverTimeAnswered(quint32 serverTime);
     qint64 unwrap(quint32 serverTime);
     void heard(int device, quint32 keycode, quint32 serverTime, std::optional<bool> modifierHeld);
     void released(quint32 keycode);
@@ -106,6 +113,11 @@ private:
     bool m_clockSet = false;
     quint32 m_lastTime = 0;
     qint64 m_epoch = 0;
+    // A window of ours whose property changes bring the server's time.
+    quint32 m_timeWindow = 0;
+    quint32 m_timeAtom = 0;
+    QElapsedTimer m_timeAsked;
+    int m_timeQuestions = 0;
 };
 
 Q_DECLARE_METATYPE(HeardPress)

@@ -1,7 +1,8 @@
 // The contest screen as the program builds it, on the contest folder given as
 // the only argument; prints every text of the buzzers' overlay and of the
 // countdown when it changes: "<objectName> <text>", line breaks as "|"; and
-// every key heard: "key <device> <key code> <time> <modifier held> <device label>".
+// every key heard: "key <device> <key code> <time> <modifier held> <device label>";
+// and the X server's time as the buzzers read it, once they know it: "now <time>".
 
 #include "BuzzerTexts.h"
 #include "ContestApp.h"
@@ -10,6 +11,7 @@
 #include "XInputKeySource.h"
 
 #include <QApplication>
+#include <QTimer>
 
 #include <cstdio>
 
@@ -28,6 +30,15 @@ int main(int argc, char **argv)
             int(heard.press.modifierHeld), heard.device.toUtf8().constData());
         std::fflush(stdout);
     });
+    auto *clock = new QTimer(&window);
+    QObject::connect(clock, &QTimer::timeout, &window, [clock] {
+        if (!XInputKeySource::instance()->hasServerTime())
+            return;
+        std::printf("now %lld\n", XInputKeySource::instance()->serverNow());
+        std::fflush(stdout);
+        clock->stop();
+    });
+    clock->start(20);
     printBuzzerTexts(window);
     return app.exec();
 }

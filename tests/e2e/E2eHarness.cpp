@@ -63,6 +63,12 @@ QStringList E2eHarness::missingTools()
     return missing;
 }
 
+bool E2eHarness::clockAheadPossible()
+{
+    return runTool(u"unshare"_s, { u"--time"_s, u"--monotonic=1"_s, u"true"_s },
+        QProcessEnvironment::systemEnvironment(), nullptr);
+}
+
 bool E2eHarness::start(QString *why, const QSize &screenSize)
 {
     const QStringList missing = missingTools();
@@ -76,7 +82,13 @@ bool E2eHarness::start(QString *why, const QSize &screenSize)
     const QString screen = u"%1x%2x24"_s.arg(screenSize.width()).arg(screenSize.height());
     const QStringList arguments { u"-displayfd"_s, u"1"_s, u"-screen"_s, u"0"_s, screen, u"-nolisten"_s, u"tcp"_s,
         u"-noreset"_s };
-    if (!m_server->start(u"Xvfb"_s, arguments, QProcessEnvironment::systemEnvironment())) {
+    // unshare execs the server in the new time namespace: it stays the process stopped at the end.
+    const bool started = m_clockAheadSeconds == 0
+        ? m_server->start(u"Xvfb"_s, arguments, QProcessEnvironment::systemEnvironment())
+        : m_server->start(u"unshare"_s,
+            QStringList { u"--time"_s, u"--monotonic=%1"_s.arg(m_clockAheadSeconds), u"Xvfb"_s } + arguments,
+            QProcessEnvironment::systemEnvironment());
+    if (!started) {
         *why = u"Xvfb does not start"_s;
         return false;
     }

@@ -45,6 +45,11 @@ public:
 
     // Starts Xvfb with one screen of this size on a free display and waits until it accepts clients.
     bool start(QString *why, const QSize &screenSize = QSize(1280, 1024));
+    // Before start(): the server's monotonic clock runs this far ahead of the
+    // tests' (its own time namespace, unshare -T), so its event times are not
+    // the steady clock's milliseconds. Whether the system allows it: clockAheadPossible().
+    void setClockAhead(int seconds) { m_clockAheadSeconds = seconds; }
+    static bool clockAheadPossible();
     QString display() const { return m_display; }
     // The environment of every client: DISPLAY of this server, Qt on xcb, UTF-8 texts.
     QProcessEnvironment environment() const;
@@ -107,5 +112,6 @@ private:
 
     std::unique_ptr<LineProcess> m_server;
     QString m_display;
+    int m_clockAheadSeconds = 0;
     std::vector<std::unique_ptr<LineProcess>> m_clients;
 };

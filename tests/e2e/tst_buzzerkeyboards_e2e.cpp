@@ -4,9 +4,12 @@
 // missing, until a keyboard of that name is plugged in again. The keyboards
 // are XTEST devices of two masters made with xinput; each key goes through
 // its own keyboard.
+// And the buzzers' clock before any key, under an X server whose clock is not
+// this machine's steady clock: it is the server's time from the start.
 
 #include "E2eTest.h"
 
+#include <QDeadlineTimer>
 #include <QPair>
 #include <QProcess>
 #include <QTest>
@@ -14,9 +17,12 @@
 #include <xcb/xcb.h>
 #include <xcb/xtest.h>
 
+#include <poll.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 
 using namespace Qt::StringLiterals;
 
@@ -71,6 +77,34 @@ private:
     quint8 m_deviceKeyPress = 0;
 };
 
+// The X server's time now, read on a connection of its own: the time of the
+// PropertyNotify event an empty append to a window's property brings.
+std::optional<qint64> serverTime(const QString &display)
+{
+    std::unique_ptr<xcb_connection_t, decltype(&xcb_disconnect)> connection(
+        xcb_connect(display.toLocal8Bit().constData(), nullptr), &xcb_disconnect);
+    xcb_connection_t *c = connection.get();
+    if (xcb_connection_has_error(c))
+        return std::nullopt;
+    const xcb_window_t window = xcb_generate_id(c);
+    const uint32_t events = XCB_EVENT_MASK_PROPERTY_CHANGE;
+    xcb_create_window(c, XCB_COPY_FROM_PARENT, window, xcb_setup_roots_iterator(xcb_get_setup(c)).data->root, 0, 0, 1,
+        1, 0, XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK, &events);
+    xcb_change_property(c, XCB_PROP_MODE_APPEND, window, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 8, 0, nullptr);
+    xcb_flush(c);
+    const QDeadlineTimer deadline(5000);
+    while (!deadline.hasExpired() && !xcb_connection_has_error(c)) {
+        std::unique_ptr<xcb_generic_event_t, decltype(&std::free)> event(xcb_poll_for_event(c), &std::free);
+        if (!event) {
+            pollfd readable { xcb_get_file_descriptor(c), POLLIN, 0 };
+            ::poll(&readable, 1, int(deadline.remainingTime()));
+        } else if ((event->response_type & ~0x80) == XCB_PROPERTY_NOTIFY) {
+            return reinterpret_cast<xcb_property_notify_event_t *>(event.get())->time;
+        }
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
 class TestBuzzerKeyboardsE2e : public E2eTest
@@ -84,6 +118,7 @@ public:
 
 private Q_SLOTS:
     void unpluggedKeyboardTakesNoOtherTeam();
+    void clockIsTheServersBeforeAnyKey();
 
 private:
     bool xinput(const QStringList &arguments, QString *output = nullptr) const;
@@ -162,6 +197,31 @@ void TestBuzzerKeyboardsE2e::unpluggedKeyboardTakesNoOtherTeam()
     const int missingShown
         = probe->waitForLine(QRegularExpression(u"^"_s + QRegularExpression::escape(missingFirst) + u"$"_s));
     QVERIFY2(probe->waitForLine(line(u"抢答器状态"_s, {}), 20000, missingShown + 1) >= 0, qPrintable(m_x->report()));
+}
+
+void TestBuzzerKeyboardsE2e::clockIsTheServersBeforeAnyKey()
+{
+    if (!E2eHarness::clockAheadPossible())
+        QSKIP("no time namespace can be made here (unshare --time)");
+    // A round opened from a phone or the host window stamps its start with
+    // this clock, and the first key brings the server's own time.
+    E2eHarness x;
+    x.setClockAhead(3 * 24 * 3600);
+    QString why;
+    QVERIFY2(x.start(&why), qPrintable(why));
+    const std::optional<qint64> before = serverTime(x.display());
+    QVERIFY(before);
+    QVERIFY2(contestFolder().isValid(), qPrintable(contestFolder().error()));
+    LineProcess *probe = x.startProgram(QStringLiteral(QUIZHOST_E2E_BUZZERPROBE), { m_contest->folder() });
+    QVERIFY(probe);
+    const QRegularExpression now(u"^now (\\d+)$"_s);
+    QVERIFY2(probe->waitForLine(now) >= 0, qPrintable(x.report()));
+    const std::optional<qint64> after = serverTime(x.display());
+    QVERIFY(after);
+    // Read between the two, give or take the server's coarse milliseconds.
+    const qint64 read = probe->captured(now).toLongLong();
+    QVERIFY2(read >= *before - 50 && read <= *after + 50,
+        qPrintable(u"%1 not within %2…%3"_s.arg(read).arg(*before).arg(*after)));
 }
 
 QTEST_GUILESS_MAIN(TestBuzzerKeyboardsE2e)
