@@ -22,11 +22,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-QRegularExpression line(const QString &name, const QString &text)
-{
-    return QRegularExpression(u"^"_s + QRegularExpression::escape(QString(name + u' ' + text).trimmed()) + u"$"_s);
-}
-
 // A port nobody listens on now.
 quint16 freePort()
 {
@@ -112,7 +107,8 @@ void TestPhonesE2e::roundFromTheRemoteAndTwoTeamsPhones()
     QVERIFY2(x.start(&why), qPrintable(why));
     LineProcess *screen = x.startProgram(QStringLiteral(QUIZHOST_E2E_PHONEPROBE), { contest.folder() });
     QVERIFY(screen);
-    QVERIFY2(screen->waitForLine(line(u"phones"_s, QString::number(port))) >= 0, qPrintable(x.report()));
+    QVERIFY2(screen->waitForLine(LineProcess::exactLine(u"phones"_s, QString::number(port))) >= 0,
+        qPrintable(x.report()));
     QVERIFY(screen->waitForLine(QRegularExpression(u"^ready$"_s)) >= 0);
 
     HeadlessBrowser browser;
@@ -131,7 +127,7 @@ void TestPhonesE2e::roundFromTheRemoteAndTwoTeamsPhones()
     QVERIFY(browser.click(remote, u"#cmd-buzzer"_s));
     QVERIFY(browser.waitFor(remote, u"document.getElementById('type').textContent.indexOf('抢答题') >= 0"_s));
     QVERIFY(browser.click(remote, u"#cmd-draw"_s));
-    QVERIFY2(screen->waitForLine(line(u"透明标签3"_s, u"20"_s)) >= 0, qPrintable(x.report()));
+    QVERIFY2(screen->waitForLine(LineProcess::exactLine(u"透明标签3"_s, u"20"_s)) >= 0, qPrintable(x.report()));
     QVERIFY(browser.waitFor(remote, u"document.getElementById('question').textContent === '哪支队伍的手机先按？'"_s));
     QVERIFY(browser.waitFor(first, showsState(u"请听题"_s)));
 
@@ -143,7 +139,8 @@ void TestPhonesE2e::roundFromTheRemoteAndTwoTeamsPhones()
     QTest::qWait(80);
     QVERIFY(browser.tap(second, u"#buzz"_s));
 
-    QVERIFY2(screen->waitForLine(line(u"抢答胜者"_s, u"甲"_s)) >= 0, qPrintable(x.report() + browser.report()));
+    QVERIFY2(screen->waitForLine(LineProcess::exactLine(u"抢答胜者"_s, u"甲"_s)) >= 0,
+        qPrintable(x.report() + browser.report()));
     QVERIFY2(screen->waitForLine(QRegularExpression(u"^抢答顺序 乙 \\+\\d+ ms$"_s)) >= 0, qPrintable(x.report()));
     QCOMPARE(screen->count(QRegularExpression(u"^抢答胜者 乙"_s)), 0);
     QVERIFY(browser.waitFor(first, showsState(u"第一！"_s)));
