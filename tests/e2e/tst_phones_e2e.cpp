@@ -7,11 +7,11 @@
 
 #include "E2eHarness.h"
 #include "HeadlessBrowser.h"
+#include "ProgramRun.h"
 #include "TempContest.h"
 
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QTcpServer>
 #include <QTest>
@@ -30,16 +30,15 @@ quint16 freePort()
 }
 
 // The lines of `quizhost --phone-links FOLDER`: name → URL.
-QList<std::pair<QString, QString>> phoneLinks(const QString &program, const QString &folder, QString *why)
+QList<std::pair<QString, QString>> phoneLinks(const QString &folder, QString *why)
 {
-    QProcess process;
-    process.start(program, { u"--phone-links"_s, folder });
-    if (!process.waitForFinished(30000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
-        *why = u"--phone-links failed: "_s + QString::fromUtf8(process.readAllStandardError());
+    const ProgramRun run = runWithoutDisplay({ u"--phone-links"_s, folder });
+    if (!run.exited || run.status != 0) {
+        *why = u"--phone-links failed: "_s + run.error;
         return {};
     }
     QList<std::pair<QString, QString>> links;
-    for (const QString &text : QString::fromUtf8(process.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts)) {
+    for (const QString &text : run.output.split(u'\n', Qt::SkipEmptyParts)) {
         const QStringList fields = text.split(u'\t');
         if (fields.size() == 2)
             links.append({ fields.at(0), fields.at(1) });
@@ -89,7 +88,7 @@ void TestPhonesE2e::roundFromTheRemoteAndTwoTeamsPhones()
     contest.writeSettings("[myset]\nq=28\na=28\nsound=0\n[phones]\non=1\nport=" + QByteArray::number(port) + '\n');
 
     QString why;
-    const QList<std::pair<QString, QString>> links = phoneLinks(m_program, contest.folder(), &why);
+    const QList<std::pair<QString, QString>> links = phoneLinks(contest.folder(), &why);
     QVERIFY2(links.size() == 4, qPrintable(why + u" links: "_s + QString::number(links.size())));
     QCOMPARE(links.at(0).first, u"甲"_s);
     QCOMPARE(links.at(1).first, u"乙"_s);
