@@ -42,8 +42,6 @@ public:
 
     bool hasX11() const { return m_connection != nullptr; }
     bool hasRawKeys() const { return m_rawKeys; }
-    // What this desktop lets the buzzers tell apart.
-    BuzzerDesktop::Keyboards keyboards() const { return m_keyboards; }
     // Whether a key's press can be a team's: not where the keyboards cannot
     // be told apart (the learning window then learns nothing either).
     bool hearsBuzzers() const { return m_keyboards != BuzzerDesktop::Keyboards::AllAsOne; }

@@ -16,8 +16,3 @@ Question TableRows::question(const Recordset &row)
     q.drawnFlag = row.readText(u"是否抽过"_s);
     return q;
 }
-
-ScoreRow TableRows::score(const Recordset &row)
-{
-    return { row.readInteger(u"id"_s), row.readText(u"选手"_s), int(row.readInteger(u"分数"_s)) };
-}

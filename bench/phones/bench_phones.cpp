@@ -19,7 +19,6 @@
 // The folder holds ten teams and a 抢答题 for every draw (run.sh makes one).
 
 #include "BenchSupport.h"
-#include "BenchXConnection.h"
 #include "BuzzerBoard.h"
 #include "ContestApp.h"
 #include "FontSetup.h"

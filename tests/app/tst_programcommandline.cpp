@@ -1,10 +1,10 @@
 // The built program on the command line, without a display: what a terminal
 // user sees for --help, --version and mistakes, and the exit statuses.
 
+#include "ProgramRun.h"
 #include "TempContest.h"
 
 #include <QDir>
-#include <QProcess>
 #include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
@@ -51,20 +51,12 @@ void TestProgramCommandLine::statusAndOutput()
 
     QTemporaryDir place;
     QVERIFY(place.isValid());
-    QProcess program;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    for (const QString &name : { u"DISPLAY"_s, u"WAYLAND_DISPLAY"_s, u"QT_QPA_PLATFORM"_s })
-        environment.remove(name);
-    environment.insert(u"LC_ALL"_s, u"C.UTF-8"_s);
-    program.setProcessEnvironment(environment);
-    program.setWorkingDirectory(place.path());
-    program.start(qEnvironmentVariable("QUIZHOST_PROGRAM"), arguments);
-    QVERIFY(program.waitForFinished(30000));
-    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+    const ProgramRun run = runWithoutDisplay(arguments, place.path());
+    QVERIFY2(run.exited, qPrintable(run.error));
 
-    const QString output = QString::fromUtf8(program.readAllStandardOutput());
-    const QString error = QString::fromUtf8(program.readAllStandardError());
-    QCOMPARE(program.exitCode(), status);
+    const QString &output = run.output;
+    const QString &error = run.error;
+    QCOMPARE(run.status, status);
     if (outputStarts.isEmpty())
         QVERIFY2(output.isEmpty(), qPrintable(output));
     else
@@ -115,54 +107,20 @@ void TestProgramCommandLine::exportResults()
     QTemporaryDir elsewhere;
     for (QString &argument : arguments)
         argument.replace(u"@"_s, contest.folder());
-    QProcess program;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    for (const QString &name : { u"DISPLAY"_s, u"WAYLAND_DISPLAY"_s, u"QT_QPA_PLATFORM"_s })
-        environment.remove(name);
-    program.setProcessEnvironment(environment);
-    program.setWorkingDirectory(inContest ? contest.folder() : elsewhere.path());
-    program.start(qEnvironmentVariable("QUIZHOST_PROGRAM"), arguments);
-    QVERIFY(program.waitForFinished(30000));
-    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
-    const QString error = QString::fromUtf8(program.readAllStandardError());
+    const ProgramRun run = runWithoutDisplay(arguments, inContest ? contest.folder() : elsewhere.path());
+    QVERIFY2(run.exited, qPrintable(run.error));
+    const QString &error = run.error;
     if (errorMentions.isEmpty()) {
         QVERIFY2(error.isEmpty(), qPrintable(error));
-        QCOMPARE(program.exitCode(), 0);
+        QCOMPARE(run.status, 0);
         QVERIFY(contest.fileBytes(written).size() > 0);
     } else {
-        QVERIFY(program.exitCode() != 0);
+        QVERIFY(run.status != 0);
         QVERIFY2(error.contains(errorMentions), qPrintable(error));
         QCOMPARE(error.count(u'\n'), 1);
     }
     QCOMPARE(QDir(elsewhere.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
 }
-
-namespace {
-
-struct Run
-{
-    int status = -1;
-    QString output;
-    QString error;
-};
-
-Run runWithoutDisplay(const QStringList &arguments, const QString &workingDirectory)
-{
-    QProcess program;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    for (const QString &name : { u"DISPLAY"_s, u"WAYLAND_DISPLAY"_s, u"QT_QPA_PLATFORM"_s })
-        environment.remove(name);
-    environment.insert(u"LC_ALL"_s, u"C.UTF-8"_s);
-    program.setProcessEnvironment(environment);
-    program.setWorkingDirectory(workingDirectory);
-    program.start(qEnvironmentVariable("QUIZHOST_PROGRAM"), arguments);
-    if (!program.waitForFinished(30000) || program.exitStatus() != QProcess::NormalExit)
-        return {};
-    return { program.exitCode(), QString::fromUtf8(program.readAllStandardOutput()),
-        QString::fromUtf8(program.readAllStandardError()) };
-}
-
-} // namespace
 
 // The links of a contest folder, for scripts and printing: one line per
 // team in roster order, then the remote's; the same on every run.
@@ -174,7 +132,7 @@ void TestProgramCommandLine::phoneLinks()
     contest.addScore(QString(), 0);
     contest.writeSettings("[myset]\nq=28\n[phones]\nport=9123\n");
     QTemporaryDir elsewhere;
-    const Run first = runWithoutDisplay({ u"--phone-links"_s, contest.folder() }, elsewhere.path());
+    const ProgramRun first = runWithoutDisplay({ u"--phone-links"_s, contest.folder() }, elsewhere.path());
     QCOMPARE(first.status, 0);
     QVERIFY2(first.error.isEmpty(), qPrintable(first.error));
     const QStringList lines = first.output.split(u'\n', Qt::SkipEmptyParts);
@@ -196,7 +154,7 @@ void TestProgramCommandLine::phoneLinks()
     // The settings of the folder keep what they held.
     QVERIFY(contest.settingsText().contains("q=28"));
 
-    const Run second = runWithoutDisplay({ u"--phone-links"_s, contest.folder() }, elsewhere.path());
+    const ProgramRun second = runWithoutDisplay({ u"--phone-links"_s, contest.folder() }, elsewhere.path());
     QCOMPARE(second.status, 0);
     QCOMPARE(second.output, first.output);
 }
@@ -228,7 +186,7 @@ void TestProgramCommandLine::phoneLinksRefused()
     for (QString &argument : arguments)
         argument.replace(u"@"_s, contest.folder());
     QTemporaryDir elsewhere;
-    const Run run = runWithoutDisplay(arguments, elsewhere.path());
+    const ProgramRun run = runWithoutDisplay(arguments, elsewhere.path());
     QCOMPARE(run.status, 1);
     QVERIFY(run.output.isEmpty());
     QVERIFY2(run.error.contains(errorMentions), qPrintable(run.error));

@@ -8,25 +8,13 @@
 #include "MainWindow.h"
 #include "MessageBox.h"
 #include "TempContest.h"
+#include "WhileModal.h"
 
 #include <QApplication>
 #include <QPushButton>
 #include <QTest>
-#include <QTimer>
-
-#include <functional>
 
 using namespace Qt::StringLiterals;
-
-namespace {
-
-// Runs while the next modal window is open, from inside its event loop.
-void whileModal(const std::function<void(QWidget *modal)> &check)
-{
-    QTimer::singleShot(0, qApp, [check] { check(QApplication::activeModalWidget()); });
-}
-
-} // namespace
 
 class TestBankCommands final : public QObject
 {

@@ -9,6 +9,7 @@
 #include "GlobalHotkeys.h"
 #include "HotkeyTable.h"
 #include "MainConnection.h"
+#include "PrivateBus.h"
 #include "TempContest.h"
 
 #include <QDBusArgument>
@@ -16,7 +17,6 @@
 #include <QDBusMessage>
 #include <QDBusMetaType>
 #include <QDBusVirtualObject>
-#include <QProcess>
 #include <QShortcut>
 #include <QSignalSpy>
 #include <QStandardPaths>
@@ -134,7 +134,6 @@ class TestPortalShortcuts : public QObject
 
 private Q_SLOTS:
     void initTestCase();
-    void cleanupTestCase();
     void init();
     void cleanup();
 
@@ -147,7 +146,7 @@ private:
     void takeHotkeys();
     bool waitForAnswer();
 
-    QProcess m_busDaemon;
+    PrivateBus m_bus;
     QString m_busAddress;
     int m_round = 0;
     QString m_clientName;
@@ -169,17 +168,10 @@ void TestPortalShortcuts::initTestCase()
         QSKIP("not installed: dbus-daemon");
     qDBusRegisterMetaType<QPair<QString, QVariantMap>>();
     qDBusRegisterMetaType<ShortcutList>();
-    m_busDaemon.start(u"dbus-daemon"_s, { u"--session"_s, u"--nofork"_s, u"--print-address=1"_s });
-    QVERIFY(m_busDaemon.waitForStarted());
-    QVERIFY(QTest::qWaitFor([this] { return m_busDaemon.canReadLine(); }, 10000));
-    m_busAddress = QString::fromUtf8(m_busDaemon.readLine().trimmed());
+    QString why;
+    QVERIFY2(m_bus.start(&why), qPrintable(why));
+    m_busAddress = m_bus.address();
     QVERIFY(!m_busAddress.isEmpty());
-}
-
-void TestPortalShortcuts::cleanupTestCase()
-{
-    m_busDaemon.kill();
-    m_busDaemon.waitForFinished();
 }
 
 void TestPortalShortcuts::init()

@@ -6,9 +6,6 @@
 #include <QStandardPaths>
 #include <QTest>
 
-#include <csignal>
-#include <sys/prctl.h>
-
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -17,18 +14,15 @@ constexpr int browserStartMs = 30000;
 
 } // namespace
 
-HeadlessBrowser::HeadlessBrowser() = default;
+HeadlessBrowser::HeadlessBrowser()
+    : m_process(u"chromium"_s)
+{
+}
 
 HeadlessBrowser::~HeadlessBrowser()
 {
     m_socket.abort();
-    if (m_process.state() != QProcess::NotRunning) {
-        m_process.terminate();
-        if (!m_process.waitForFinished(5000)) {
-            m_process.kill();
-            m_process.waitForFinished(5000);
-        }
-    }
+    m_process.stop();
 }
 
 QString HeadlessBrowser::program()
@@ -47,12 +41,8 @@ bool HeadlessBrowser::start(QString *why)
         u"--user-data-dir="_s + m_profile.path(), u"--no-first-run"_s, u"--disable-gpu"_s,
         u"--disable-background-timer-throttling"_s, u"--disable-renderer-backgrounding"_s,
         u"--disable-backgrounding-occluded-windows"_s, u"about:blank"_s };
-    m_process.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGKILL); });
-    QObject::connect(&m_process, &QProcess::readyReadStandardError, &m_process,
-        [this] { m_stderr += m_process.readAllStandardError(); });
-    m_process.start(program(), arguments);
-    if (!m_process.waitForStarted(browserStartMs)) {
-        *why = u"chromium does not start: "_s + m_process.errorString();
+    if (!m_process.start(program(), arguments, QProcessEnvironment::systemEnvironment())) {
+        *why = u"chromium does not start\n"_s + report();
         return false;
     }
     // It names its DevTools WebSocket on its error output once it listens.
@@ -60,8 +50,8 @@ bool HeadlessBrowser::start(QString *why)
     QString address;
     const bool found = QTest::qWaitFor(
         [&] {
-            address = listening.match(QString::fromUtf8(m_stderr)).captured(1);
-            return !address.isEmpty() || m_process.state() == QProcess::NotRunning;
+            address = listening.match(m_process.errorOutput()).captured(1);
+            return !address.isEmpty() || !m_process.isRunning();
         },
         browserStartMs);
     if (!found || address.isEmpty()) {
@@ -193,6 +183,5 @@ QByteArray HeadlessBrowser::screenshot(const QString &session)
 
 QString HeadlessBrowser::report() const
 {
-    return u"chromium: "_s + (m_error.isEmpty() ? QString() : m_error + u'\n')
-        + QString::fromUtf8(m_stderr.right(4000));
+    return (m_error.isEmpty() ? QString() : u"chromium: "_s + m_error + u'\n') + m_process.report();
 }

@@ -1,10 +1,11 @@
 #pragma once
 
+#include "LineProcess.h"
+
 #include <QHash>
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QPointF>
-#include <QProcess>
 #include <QSize>
 #include <QString>
 #include <QTemporaryDir>
@@ -63,8 +64,7 @@ private:
     std::optional<QPointF> centreOf(const QString &session, const QString &selector);
 
     QTemporaryDir m_profile;
-    QProcess m_process;
-    QByteArray m_stderr;
+    LineProcess m_process;
     QWebSocket m_socket;
     int m_nextId = 1;
     QHash<int, QJsonObject> m_answers;

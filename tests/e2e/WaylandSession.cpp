@@ -13,7 +13,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr int busStartMs = 10000;
 constexpr int compositorStartMs = 30000;
 const QString displayName = u"wayland-quizhost"_s;
 
@@ -69,27 +68,17 @@ bool WaylandSession::start(QString *why, const QSize &monitorSize, int monitors,
 // nothing reaches a desktop session this test may run in.
 bool WaylandSession::startBus(QString *why)
 {
-    m_bus = std::make_unique<LineProcess>(u"dbus-daemon"_s);
+    m_bus = std::make_unique<PrivateBus>();
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(u"XDG_RUNTIME_DIR"_s, m_runtime.path());
-    if (!m_bus->start(u"dbus-daemon"_s, { u"--session"_s, u"--nofork"_s, u"--print-address=1"_s }, environment)) {
-        *why = u"dbus-daemon does not start"_s;
-        return false;
-    }
-    static const QRegularExpression address(u"^(unix:.+)$"_s);
-    if (m_bus->waitForLine(address, busStartMs) < 0) {
-        *why = u"dbus-daemon gave no address\n"_s + m_bus->report();
-        return false;
-    }
-    m_busAddress = m_bus->captured(address);
-    return true;
+    return m_bus->start(why, environment);
 }
 
 bool WaylandSession::startCompositor(QString *why, const QSize &monitorSize, int monitors, bool xwayland)
 {
     QProcessEnvironment environment = m_x.environment();
     environment.insert(u"XDG_RUNTIME_DIR"_s, m_runtime.path());
-    environment.insert(u"DBUS_SESSION_BUS_ADDRESS"_s, m_busAddress);
+    environment.insert(u"DBUS_SESSION_BUS_ADDRESS"_s, m_bus->address());
     environment.insert(u"MUTTER_DEBUG_NUM_DUMMY_MONITORS"_s, QString::number(monitors));
     environment.insert(
         u"MUTTER_DEBUG_DUMMY_MODE_SPECS"_s, u"%1x%2"_s.arg(monitorSize.width()).arg(monitorSize.height()));
@@ -157,7 +146,7 @@ QProcessEnvironment WaylandSession::environment() const
     environment.insert(u"WAYLAND_DISPLAY"_s, displayName);
     environment.insert(u"XDG_RUNTIME_DIR"_s, m_runtime.path());
     environment.insert(u"XDG_SESSION_TYPE"_s, u"wayland"_s);
-    environment.insert(u"DBUS_SESSION_BUS_ADDRESS"_s, m_busAddress);
+    environment.insert(u"DBUS_SESSION_BUS_ADDRESS"_s, m_bus ? m_bus->address() : QString());
     environment.insert(u"QT_QPA_PLATFORM"_s, u"wayland"_s);
     environment.insert(u"LC_ALL"_s, u"C.UTF-8"_s);
     environment.remove(u"DISPLAY"_s);

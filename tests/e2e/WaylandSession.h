@@ -2,6 +2,7 @@
 
 #include "E2eHarness.h"
 #include "LineProcess.h"
+#include "PrivateBus.h"
 
 #include <QColor>
 #include <QImage>
@@ -84,8 +85,7 @@ private:
     // Destroyed in reverse: the clients first, the outer X server last.
     E2eHarness m_x;
     QTemporaryDir m_runtime;
-    std::unique_ptr<LineProcess> m_bus;
-    QString m_busAddress;
+    std::unique_ptr<PrivateBus> m_bus;
     std::unique_ptr<LineProcess> m_compositor;
     QString m_compositorWindow; // its window on the outer X server
     QString m_x11Display; // XWayland's, ":0"; empty without XWayland

@@ -33,11 +33,6 @@ constexpr int keyQ = 24;
 const QString missingFirst
     = u"抢答器状态 找不到第1队（甲）的抢答器“Buzzer XTEST keyboard”：插回后自动恢复，在此之前该队不能抢答。"_s;
 
-QRegularExpression line(const QString &name, const QString &text)
-{
-    return QRegularExpression(u"^"_s + QRegularExpression::escape(QString(name + u' ' + text).trimmed()) + u"$"_s);
-}
-
 // Presses and releases a key through one slave keyboard, as that keyboard would.
 class SlaveKeys final
 {
@@ -173,7 +168,7 @@ void TestBuzzerKeyboardsE2e::unpluggedKeyboardTakesNoOtherTeam()
         + buzzerName.toUtf8() + "\nteam2=" + QByteArray::number(keyQ) + ',' + buzzerName.toUtf8() + "#2\n");
     LineProcess *probe = m_x->startProgram(QStringLiteral(QUIZHOST_E2E_BUZZERPROBE), { m_contest->folder() });
     QVERIFY(probe);
-    QVERIFY2(probe->waitForLine(line(u"抢答器状态"_s, {})) >= 0, qPrintable(m_x->report()));
+    QVERIFY2(probe->waitForLine(LineProcess::exactLine(u"抢答器状态"_s, {})) >= 0, qPrintable(m_x->report()));
     QVERIFY(probe->waitForLine(QRegularExpression(u"^ready$"_s)) >= 0);
 
     // Team 1's keyboard (the first of the name) unplugged: team 1 is missing, team 2 is not.
@@ -182,21 +177,22 @@ void TestBuzzerKeyboardsE2e::unpluggedKeyboardTakesNoOtherTeam()
         qPrintable(m_x->report()));
 
     QVERIFY(m_x->key(u"F2 ctrl+c"_s)); // 抢答题, drawn
-    QVERIFY(probe->waitForLine(line(u"透明标签3"_s, u"4"_s)) >= 0);
+    QVERIFY(probe->waitForLine(LineProcess::exactLine(u"透明标签3"_s, u"4"_s)) >= 0);
     QVERIFY(m_x->key(u"ctrl+x"_s)); // the countdown opens the round
-    QVERIFY(probe->waitForLine(line(u"透明标签3"_s, u"3"_s)) >= 0);
+    QVERIFY(probe->waitForLine(LineProcess::exactLine(u"透明标签3"_s, u"3"_s)) >= 0);
     QVERIFY(keys.key(slaves.last().first, keyQ));
     QVERIFY2(probe->waitForLine(QRegularExpression(u"^key %1 %2 "_s.arg(slaves.last().first).arg(keyQ))) >= 0,
         qPrintable(m_x->report()));
-    QVERIFY2(probe->waitForLine(line(u"抢答胜者"_s, u"乙"_s)) >= 0, qPrintable(m_x->report()));
-    QCOMPARE(probe->count(line(u"抢答胜者"_s, u"甲"_s)), 0);
+    QVERIFY2(probe->waitForLine(LineProcess::exactLine(u"抢答胜者"_s, u"乙"_s)) >= 0, qPrintable(m_x->report()));
+    QCOMPARE(probe->count(LineProcess::exactLine(u"抢答胜者"_s, u"甲"_s)), 0);
     QCOMPARE(probe->count(QRegularExpression(u"^抢答器状态 .*第2队"_s)), 0);
 
     // A keyboard of the name plugged in again takes the missing team's place.
     QVERIFY(xinput({ u"create-master"_s, u"Buzzer"_s }));
     const int missingShown
         = probe->waitForLine(QRegularExpression(u"^"_s + QRegularExpression::escape(missingFirst) + u"$"_s));
-    QVERIFY2(probe->waitForLine(line(u"抢答器状态"_s, {}), 20000, missingShown + 1) >= 0, qPrintable(m_x->report()));
+    QVERIFY2(probe->waitForLine(LineProcess::exactLine(u"抢答器状态"_s, {}), 20000, missingShown + 1) >= 0,
+        qPrintable(m_x->report()));
 }
 
 void TestBuzzerKeyboardsE2e::clockIsTheServersBeforeAnyKey()

@@ -23,11 +23,6 @@ constexpr QPoint buzzerButton(56, 336);
 // Key codes of the XTEST keyboard's map.
 constexpr int keyQ = 24, keyW = 25, keyE = 26, keyR = 27, keyS = 39, keyX = 53;
 
-QRegularExpression line(const QString &name, const QString &text)
-{
-    return QRegularExpression(u"^"_s + QRegularExpression::escape(QString(name + u' ' + text).trimmed()) + u"$"_s);
-}
-
 } // namespace
 
 class TestBuzzersE2e : public E2eTest
@@ -116,19 +111,19 @@ void TestBuzzersE2e::roundOnTheContestScreen()
         + "team4=" + QByteArray::number(keyR) + device + "team5=" + QByteArray::number(keyX) + device);
     LineProcess *probe = m_x->startProgram(QStringLiteral(QUIZHOST_E2E_BUZZERPROBE), { m_contest->folder() });
     QVERIFY(probe);
-    QVERIFY2(probe->waitForLine(line(u"抢答器状态"_s, {})) >= 0, qPrintable(m_x->report()));
+    QVERIFY2(probe->waitForLine(LineProcess::exactLine(u"抢答器状态"_s, {})) >= 0, qPrintable(m_x->report()));
     QVERIFY(probe->waitForLine(QRegularExpression(u"^ready$"_s)) >= 0);
 
     QVERIFY(m_x->key(u"F2 ctrl+c"_s)); // 抢答题, drawn: ready
-    QVERIFY(probe->waitForLine(line(u"透明标签3"_s, u"4"_s)) >= 0);
+    QVERIFY(probe->waitForLine(LineProcess::exactLine(u"透明标签3"_s, u"4"_s)) >= 0);
     QVERIFY(m_x->key(u"r"_s)); // 丁 jumps the gun
-    QVERIFY2(probe->waitForLine(line(u"抢答抢跑"_s, u"丁 抢跑"_s)) >= 0, qPrintable(m_x->report()));
+    QVERIFY2(probe->waitForLine(LineProcess::exactLine(u"抢答抢跑"_s, u"丁 抢跑"_s)) >= 0, qPrintable(m_x->report()));
 
     // Ctrl+X starts the countdown; its x is 戊's key, and never a press with Ctrl held.
     QVERIFY(m_x->key(u"ctrl+x"_s));
-    QVERIFY(probe->waitForLine(line(u"透明标签3"_s, u"3"_s)) >= 0);
+    QVERIFY(probe->waitForLine(LineProcess::exactLine(u"透明标签3"_s, u"3"_s)) >= 0);
     QVERIFY(m_x->key(u"r q e"_s)); // 丁 locked out; 甲 first, 丙 after
-    QVERIFY2(probe->waitForLine(line(u"抢答胜者"_s, u"甲"_s)) >= 0, qPrintable(m_x->report()));
+    QVERIFY2(probe->waitForLine(LineProcess::exactLine(u"抢答胜者"_s, u"甲"_s)) >= 0, qPrintable(m_x->report()));
     const int listed = probe->waitForLine(QRegularExpression(u"^抢答顺序 丙 \\+\\d+ ms$"_s));
     QVERIFY2(listed >= 0, qPrintable(m_x->report()));
     // The first press stopped the countdown at 3.
@@ -137,7 +132,7 @@ void TestBuzzersE2e::roundOnTheContestScreen()
 
     // Running on to 0; 乙 after that is no press.
     QVERIFY(m_x->key(u"ctrl+x"_s));
-    QVERIFY(probe->waitForLine(line(u"透明标签3"_s, u"0"_s), 10000, listed) >= 0);
+    QVERIFY(probe->waitForLine(LineProcess::exactLine(u"透明标签3"_s, u"0"_s), 10000, listed) >= 0);
     QVERIFY(m_x->key(u"s"_s));
     QTest::qWait(500);
     QVERIFY(probe->waitForLine(QRegularExpression(u"^key 5 %1 "_s.arg(keyS))) >= 0);

@@ -21,11 +21,6 @@ const QString gnomeWords
 const QByteArray settings = "[myset]\nsound=0\nhost_screen=window\n"
                             "[buzzers]\nteam1=24,USB Buzzer\nteam2=25,USB Buzzer#2\n";
 
-QRegularExpression line(const QString &text)
-{
-    return QRegularExpression(u"^"_s + QRegularExpression::escape(text) + u"$"_s);
-}
-
 } // namespace
 
 class TestBuzzersWaylandE2e : public E2eTest
@@ -82,15 +77,17 @@ void TestBuzzersWaylandE2e::keyboardBuzzersAreSaidToBeOff()
     LineProcess *probe = m_session->startProgram(QStringLiteral(QUIZHOST_E2E_BUZZERWINDOWSPROBE),
         { m_contest->folder(), u"--learning"_s }, m_contest->folder(), clientEnvironment(x11));
     QVERIFY(probe);
-    QVERIFY2(probe->waitForLine(line(u"ready"_s), startMs) >= 0, qPrintable(m_session->report()));
-    QVERIFY(probe->indexOf(line(u"platform "_s + platform)) >= 0);
+    QVERIFY2(probe->waitForLine(LineProcess::exactLine(u"ready"_s), startMs) >= 0, qPrintable(m_session->report()));
+    QVERIFY(probe->indexOf(LineProcess::exactLine(u"platform "_s + platform)) >= 0);
     for (const QString &window : { u"MainWindow"_s, u"HostWindow"_s, u"BuzzerLearningWindow"_s }) {
-        QVERIFY2(probe->waitForLine(line(window + u" 抢答器状态 "_s + gnomeWords), startMs) >= 0,
+        QVERIFY2(probe->waitForLine(LineProcess::exactLine(window + u" 抢答器状态 "_s + gnomeWords), startMs) >= 0,
             qPrintable(window + u'\n' + probe->report()));
     }
     // The stored keyboards are not reported missing: the reason is the desktop.
     QCOMPARE(probe->count(QRegularExpression(u"找不到"_s)), 0);
-    QVERIFY(probe->waitForLine(line(u"BuzzerLearningWindow 抢答键提示 这个桌面上不能设置键盘抢答器"_s)) >= 0);
+    QVERIFY(probe->waitForLine(
+                LineProcess::exactLine(u"BuzzerLearningWindow 抢答键提示"_s, u"这个桌面上不能设置键盘抢答器"_s))
+        >= 0);
 
     // Keys pressed while the 抢答器 window has the focus teach it nothing.
     QVERIFY(m_session->key(u"q"_s));
@@ -107,11 +104,11 @@ void TestBuzzersWaylandE2e::keysTypedIntoAnotherX11WindowAreNoPresses()
     LineProcess *probe = m_session->startProgram(QStringLiteral(QUIZHOST_E2E_BUZZERWINDOWSPROBE),
         { m_contest->folder() }, m_contest->folder(), clientEnvironment(true));
     QVERIFY(probe);
-    QVERIFY2(probe->waitForLine(line(u"ready"_s), startMs) >= 0, qPrintable(m_session->report()));
+    QVERIFY2(probe->waitForLine(LineProcess::exactLine(u"ready"_s), startMs) >= 0, qPrintable(m_session->report()));
     LineProcess *other = m_session->startProgram(
         QStringLiteral(QUIZHOST_E2E_XCLIENT), { u"--focus"_s }, {}, m_session->x11Environment());
     QVERIFY(other);
-    QVERIFY2(other->waitForLine(line(u"ready"_s), startMs) >= 0, qPrintable(m_session->report()));
+    QVERIFY2(other->waitForLine(LineProcess::exactLine(u"ready"_s), startMs) >= 0, qPrintable(m_session->report()));
     // The team's key "q" (24) and the other's "w" (25) reach the other program…
     QVERIFY(QTest::qWaitFor(
         [&] {

@@ -5,13 +5,12 @@
 // names the first team and the second with its gap, and each team's page
 // says its place.
 
-#include "E2eHarness.h"
+#include "E2eTest.h"
 #include "HeadlessBrowser.h"
-#include "TempContest.h"
+#include "ProgramRun.h"
 
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QTcpServer>
 #include <QTest>
@@ -22,11 +21,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-QRegularExpression line(const QString &name, const QString &text)
-{
-    return QRegularExpression(u"^"_s + QRegularExpression::escape(QString(name + u' ' + text).trimmed()) + u"$"_s);
-}
-
 // A port nobody listens on now.
 quint16 freePort()
 {
@@ -35,16 +29,15 @@ quint16 freePort()
 }
 
 // The lines of `quizhost --phone-links FOLDER`: name → URL.
-QList<std::pair<QString, QString>> phoneLinks(const QString &program, const QString &folder, QString *why)
+QList<std::pair<QString, QString>> phoneLinks(const QString &folder, QString *why)
 {
-    QProcess process;
-    process.start(program, { u"--phone-links"_s, folder });
-    if (!process.waitForFinished(30000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
-        *why = u"--phone-links failed: "_s + QString::fromUtf8(process.readAllStandardError());
+    const ProgramRun run = runWithoutDisplay({ u"--phone-links"_s, folder });
+    if (!run.exited || run.status != 0) {
+        *why = u"--phone-links failed: "_s + run.error;
         return {};
     }
     QList<std::pair<QString, QString>> links;
-    for (const QString &text : QString::fromUtf8(process.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts)) {
+    for (const QString &text : run.output.split(u'\n', Qt::SkipEmptyParts)) {
         const QStringList fields = text.split(u'\t');
         if (fields.size() == 2)
             links.append({ fields.at(0), fields.at(1) });
@@ -60,31 +53,22 @@ QString showsState(const QString &words)
 
 } // namespace
 
-class TestPhonesE2e : public QObject
+class TestPhonesE2e : public E2eTest
 {
     Q_OBJECT
+public:
+    TestPhonesE2e()
+        : E2eTest(Server::PerTestFunction, Program::Needed, { u"chromium"_s })
+    {
+    }
 
 private Q_SLOTS:
-    void initTestCase();
     void roundFromTheRemoteAndTwoTeamsPhones();
-
-private:
-    QString m_program;
 };
-
-void TestPhonesE2e::initTestCase()
-{
-    if (HeadlessBrowser::program().isEmpty())
-        QSKIP("chromium is not installed (scripts/install-deps.sh --tests)");
-    if (!E2eHarness::missingTools().isEmpty())
-        QSKIP(qPrintable(u"not installed: "_s + E2eHarness::missingTools().join(u", "_s)));
-    m_program = qEnvironmentVariable("QUIZHOST_PROGRAM");
-    QVERIFY2(QFile::exists(m_program), "QUIZHOST_PROGRAM names no program");
-}
 
 void TestPhonesE2e::roundFromTheRemoteAndTwoTeamsPhones()
 {
-    TempContest contest;
+    TempContest &contest = contestFolder();
     QVERIFY2(contest.isValid(), qPrintable(contest.error()));
     contest.addQuestion(u"抢答题"_s, u"哪支队伍的手机先按？"_s, u"甲"_s, u"20"_s, u"10"_s);
     for (const QString &name : { u"甲"_s, u"乙"_s, u"丙"_s })
@@ -94,7 +78,7 @@ void TestPhonesE2e::roundFromTheRemoteAndTwoTeamsPhones()
     contest.writeSettings("[myset]\nq=28\na=28\nsound=0\n[phones]\non=1\nport=" + QByteArray::number(port) + '\n');
 
     QString why;
-    const QList<std::pair<QString, QString>> links = phoneLinks(m_program, contest.folder(), &why);
+    const QList<std::pair<QString, QString>> links = phoneLinks(contest.folder(), &why);
     QVERIFY2(links.size() == 4, qPrintable(why + u" links: "_s + QString::number(links.size())));
     QCOMPARE(links.at(0).first, u"甲"_s);
     QCOMPARE(links.at(1).first, u"乙"_s);
@@ -108,11 +92,9 @@ void TestPhonesE2e::roundFromTheRemoteAndTwoTeamsPhones()
         return loopback.toString();
     };
 
-    E2eHarness x;
-    QVERIFY2(x.start(&why), qPrintable(why));
-    LineProcess *screen = x.startProgram(QStringLiteral(QUIZHOST_E2E_PHONEPROBE), { contest.folder() });
+    LineProcess *screen = m_x->startProgram(QStringLiteral(QUIZHOST_E2E_PHONEPROBE), { contest.folder() });
     QVERIFY(screen);
-    QVERIFY2(screen->waitForLine(line(u"phones"_s, QString::number(port))) >= 0, qPrintable(x.report()));
+    QVERIFY(screen->waitForLine(LineProcess::exactLine(u"phones"_s, QString::number(port))) >= 0);
     QVERIFY(screen->waitForLine(QRegularExpression(u"^ready$"_s)) >= 0);
 
     HeadlessBrowser browser;
@@ -131,7 +113,7 @@ void TestPhonesE2e::roundFromTheRemoteAndTwoTeamsPhones()
     QVERIFY(browser.click(remote, u"#cmd-buzzer"_s));
     QVERIFY(browser.waitFor(remote, u"document.getElementById('type').textContent.indexOf('抢答题') >= 0"_s));
     QVERIFY(browser.click(remote, u"#cmd-draw"_s));
-    QVERIFY2(screen->waitForLine(line(u"透明标签3"_s, u"20"_s)) >= 0, qPrintable(x.report()));
+    QVERIFY(screen->waitForLine(LineProcess::exactLine(u"透明标签3"_s, u"20"_s)) >= 0);
     QVERIFY(browser.waitFor(remote, u"document.getElementById('question').textContent === '哪支队伍的手机先按？'"_s));
     QVERIFY(browser.waitFor(first, showsState(u"请听题"_s)));
 
@@ -143,8 +125,8 @@ void TestPhonesE2e::roundFromTheRemoteAndTwoTeamsPhones()
     QTest::qWait(80);
     QVERIFY(browser.tap(second, u"#buzz"_s));
 
-    QVERIFY2(screen->waitForLine(line(u"抢答胜者"_s, u"甲"_s)) >= 0, qPrintable(x.report() + browser.report()));
-    QVERIFY2(screen->waitForLine(QRegularExpression(u"^抢答顺序 乙 \\+\\d+ ms$"_s)) >= 0, qPrintable(x.report()));
+    QVERIFY2(screen->waitForLine(LineProcess::exactLine(u"抢答胜者"_s, u"甲"_s)) >= 0, qPrintable(browser.report()));
+    QVERIFY(screen->waitForLine(QRegularExpression(u"^抢答顺序 乙 \\+\\d+ ms$"_s)) >= 0);
     QCOMPARE(screen->count(QRegularExpression(u"^抢答胜者 乙"_s)), 0);
     QVERIFY(browser.waitFor(first, showsState(u"第一！"_s)));
     QVERIFY2(browser.waitFor(second, u"/^第 2 名 \\+\\d+ ms$/.test(document.getElementById('state').textContent)"_s),
@@ -161,7 +143,7 @@ void TestPhonesE2e::roundFromTheRemoteAndTwoTeamsPhones()
             if (file.open(QIODevice::WriteOnly))
                 file.write(browser.screenshot(session));
         }
-        x.screenshot(u"root"_s, shots + u"/contest-screen.png"_s);
+        m_x->screenshot(u"root"_s, shots + u"/contest-screen.png"_s);
     }
 }
 

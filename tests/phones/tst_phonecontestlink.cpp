@@ -9,6 +9,7 @@
 #include "HostConsole.h"
 #include "MainConnection.h"
 #include "PhoneContestLink.h"
+#include "PhonePage.h"
 #include "PhoneServer.h"
 #include "PhoneTeamView.h"
 #include "Scores.h"
@@ -261,61 +262,42 @@ void TestPhoneContestLink::pagesFollowTheRound()
 {
     Fixture f;
     QVERIFY2(f.server.start(0), qPrintable(f.server.error()));
-    const auto open = [](const QUrl &link, QList<QJsonObject> &messages) {
-        auto *socket = new QWebSocket;
-        QObject::connect(socket, &QWebSocket::textMessageReceived, socket,
-            [&messages](const QString &text) { messages << QJsonDocument::fromJson(text.toUtf8()).object(); });
-        QUrl url = link;
-        url.setScheme(u"ws"_s);
-        socket->open(url);
-        return std::unique_ptr<QWebSocket>(socket);
-    };
-    const auto latest = [](const QList<QJsonObject> &messages, const QString &kind) {
-        for (qsizetype i = messages.size() - 1; i >= 0; --i) {
-            if (messages.at(i).value("kind"_L1).toString() == kind)
-                return messages.at(i);
-        }
-        return QJsonObject();
-    };
-    QList<QJsonObject> remoteMessages, pageMessages;
-    const auto remote = open(f.server.remoteLink().url, remoteMessages);
-    const auto page = open(f.server.teamLinks().at(2).url, pageMessages);
-    QTRY_COMPARE(latest(pageMessages, u"state"_s).value("words"_L1).toString(), u"等待出题"_s);
-    QTRY_COMPARE(latest(remoteMessages, u"state"_s).value("teams"_L1).toArray().size(), 4);
+    PhonePage remote(f.server.remoteLink().url);
+    PhonePage page(f.server.teamLinks().at(2).url);
+    QTRY_COMPARE(page.latest(u"state"_s).value("words"_L1).toString(), u"等待出题"_s);
+    QTRY_COMPARE(remote.latest(u"state"_s).value("teams"_L1).toArray().size(), 4);
 
-    remote->sendTextMessage(uR"({"kind":"command","command":"buzzer"})"_s);
-    remote->sendTextMessage(uR"({"kind":"command","command":"draw"})"_s);
-    QTRY_COMPARE(latest(remoteMessages, u"state"_s).value("question"_L1).toString(), u"抢答一"_s);
-    QCOMPARE(latest(remoteMessages, u"state"_s).value("answer"_L1).toString(), u"答案一"_s);
-    QTRY_COMPARE(latest(pageMessages, u"state"_s).value("words"_L1).toString(), u"请听题"_s);
+    remote.socket.sendTextMessage(uR"({"kind":"command","command":"buzzer"})"_s);
+    remote.socket.sendTextMessage(uR"({"kind":"command","command":"draw"})"_s);
+    QTRY_COMPARE(remote.latest(u"state"_s).value("question"_L1).toString(), u"抢答一"_s);
+    QCOMPARE(remote.latest(u"state"_s).value("answer"_L1).toString(), u"答案一"_s);
+    QTRY_COMPARE(page.latest(u"state"_s).value("words"_L1).toString(), u"请听题"_s);
 
     f.now = 2000;
-    remote->sendTextMessage(uR"({"kind":"command","command":"arm"})"_s);
-    QTRY_COMPARE(latest(pageMessages, u"state"_s).value("words"_L1).toString(), u"可以抢答"_s);
+    remote.socket.sendTextMessage(uR"({"kind":"command","command":"arm"})"_s);
+    QTRY_COMPARE(page.latest(u"state"_s).value("words"_L1).toString(), u"可以抢答"_s);
 
     // The page's clock: its performance.now() is 500 when the program's steady clock is 2000 - serverAhead.
-    page->sendTextMessage(uR"({"kind":"ping","t":500})"_s);
-    QTRY_VERIFY(!latest(pageMessages, u"pong"_s).isEmpty());
-    const qint64 answered = qint64(latest(pageMessages, u"pong"_s).value("p"_L1).toDouble());
+    page.socket.sendTextMessage(uR"({"kind":"ping","t":500})"_s);
+    QTRY_VERIFY(!page.latest(u"pong"_s).isEmpty());
+    const qint64 answered = qint64(page.latest(u"pong"_s).value("p"_L1).toDouble());
     QCOMPARE(answered, 2000 - serverAhead);
-    page->sendTextMessage(uR"({"kind":"sync","t":500,"p":%1,"r":500})"_s.arg(answered));
+    page.socket.sendTextMessage(uR"({"kind":"sync","t":500,"p":%1,"r":500})"_s.arg(answered));
     QTRY_COMPARE(f.server.connections().size(), 2);
     f.now = 2040;
-    page->sendTextMessage(uR"({"kind":"press","t":530})"_s);
+    page.socket.sendTextMessage(uR"({"kind":"press","t":530})"_s);
     QTRY_COMPARE(f.board.view().winner, u"丙"_s);
     QCOMPARE(f.board.arbiter().order().first().time, 2030);
-    QTRY_COMPARE(latest(pageMessages, u"state"_s).value("words"_L1).toString(), u"第一！"_s);
-    QTRY_COMPARE(
-        latest(remoteMessages, u"state"_s).value("verdict"_L1).toObject().value("winner"_L1).toString(), u"丙"_s);
+    QTRY_COMPARE(page.latest(u"state"_s).value("words"_L1).toString(), u"第一！"_s);
+    QTRY_COMPARE(remote.latest(u"state"_s).value("verdict"_L1).toObject().value("winner"_L1).toString(), u"丙"_s);
 
     // The remote's + adds the question's value to the team, as the host's button does.
-    remote->sendTextMessage(uR"({"kind":"command","command":"plus","team":2})"_s);
+    remote.socket.sendTextMessage(uR"({"kind":"command","command":"plus","team":2})"_s);
     QTRY_COMPARE(f.contest.scores().at(2).score, 10);
     QCOMPARE(f.contest.scores().at(1).score, 0);
-    remote->sendTextMessage(uR"({"kind":"command","command":"minus","team":0})"_s);
+    remote.socket.sendTextMessage(uR"({"kind":"command","command":"minus","team":0})"_s);
     QTRY_COMPARE(f.contest.scores().at(0).score, -10);
-    QTRY_COMPARE(
-        latest(remoteMessages, u"state"_s).value("teams"_L1).toArray().at(0).toObject().value("score"_L1).toInt(), -10);
+    QTRY_COMPARE(remote.latest(u"state"_s).value("teams"_L1).toArray().at(0).toObject().value("score"_L1).toInt(), -10);
 }
 
 QTEST_GUILESS_MAIN(TestPhoneContestLink)

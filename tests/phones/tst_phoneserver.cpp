@@ -2,6 +2,7 @@
 // pages that say hello, keep their clock and press for their own team, the
 // remote's commands, the limits, and the tokens kept and renewed in font.ini.
 
+#include "PhonePage.h"
 #include "PhoneServer.h"
 #include "PhoneTokens.h"
 #include "TempContest.h"
@@ -21,49 +22,6 @@ using namespace Qt::StringLiterals;
 namespace {
 
 const QStringList roster { u"甲"_s, u"乙"_s, u"丙"_s };
-
-// A page's side of the WebSocket: every message kept, in order.
-class Page final : public QObject
-{
-public:
-    explicit Page(const QUrl &httpUrl)
-    {
-        QUrl url = httpUrl;
-        url.setScheme(u"ws"_s);
-        connect(&socket, &QWebSocket::textMessageReceived, this,
-            [this](const QString &text) { messages.append(QJsonDocument::fromJson(text.toUtf8()).object()); });
-        connect(&socket, &QWebSocket::disconnected, this, [this] { closed = true; });
-        // A connection refused before the handshake ends in an error, not in "disconnected".
-        connect(&socket, qOverload<QAbstractSocket::SocketError>(&QWebSocket::error), this, [this] { closed = true; });
-        socket.open(url);
-    }
-    bool waitOpen()
-    {
-        return QTest::qWaitFor([this] { return socket.state() == QAbstractSocket::ConnectedState || closed; }, 5000)
-            && !closed;
-    }
-    void send(const QByteArray &json) { socket.sendTextMessage(QString::fromUtf8(json)); }
-    // The latest message of a kind, waiting for it up to a few seconds.
-    QJsonObject waitFor(const QString &kind, int count = 1)
-    {
-        if (!QTest::qWaitFor([&] { return received(kind) >= count; }, 5000))
-            return {};
-        for (qsizetype i = messages.size() - 1; i >= 0; --i) {
-            if (messages.at(i).value("kind"_L1).toString() == kind)
-                return messages.at(i);
-        }
-        return {};
-    }
-    int received(const QString &kind) const
-    {
-        return int(std::count_if(messages.cbegin(), messages.cend(),
-            [&](const QJsonObject &m) { return m.value("kind"_L1).toString() == kind; }));
-    }
-
-    QWebSocket socket;
-    QList<QJsonObject> messages;
-    bool closed = false;
-};
 
 struct HttpAnswer
 {
@@ -217,7 +175,7 @@ void TestPhoneServer::teamPageHelloStateClockAndPress()
     Fixture f;
     f.server->setTeamState(1, { { u"phase"_s, u"armed"_s }, { u"words"_s, u"可以抢答"_s } });
     QSignalSpy connections(f.server.get(), &PhoneServer::connectionsChanged);
-    Page page(f.teamUrl(1));
+    PhonePage page(f.teamUrl(1));
     QVERIFY(page.waitOpen());
     const QJsonObject hello = page.waitFor(u"hello"_s);
     QCOMPARE(hello.value("name"_L1).toString(), u"乙"_s);
@@ -263,8 +221,8 @@ void TestPhoneServer::remoteCommandsOnlyFromTheRemote()
     Fixture f;
     QSignalSpy commands(f.server.get(), &PhoneServer::remoteCommand);
     QSignalSpy presses(f.server.get(), &PhoneServer::teamPressed);
-    Page team(f.teamUrl(0));
-    Page remote(f.remoteUrl());
+    PhonePage team(f.teamUrl(0));
+    PhonePage remote(f.remoteUrl());
     QVERIFY(team.waitOpen());
     QVERIFY(remote.waitOpen());
     QCOMPARE(remote.waitFor(u"hello"_s).value("role"_L1).toString(), u"remote"_s);
@@ -291,7 +249,7 @@ void TestPhoneServer::badWebSocketLinksRefused()
     const QStringList paths { u"/t/0123456789abcdef0123456789abcdef"_s,
         u"/r/"_s + QString::fromLatin1(tokens.teams.at(0)), u"/t/"_s + QString::fromLatin1(tokens.remote), u"/ws"_s };
     for (const QString &path : paths) {
-        Page page(QUrl(base + path));
+        PhonePage page(QUrl(base + path));
         QVERIFY2(!page.waitOpen(), qPrintable(path));
     }
     QCOMPARE(f.server->connections().size(), 0);
@@ -301,7 +259,7 @@ void TestPhoneServer::badFramesLeaveThePhoneWorking()
 {
     Fixture f;
     QSignalSpy presses(f.server.get(), &PhoneServer::teamPressed);
-    Page page(f.teamUrl(2));
+    PhonePage page(f.teamUrl(2));
     QVERIFY(page.waitOpen());
     page.send("{\"kind\":\"press\",\"t\":1,\"pad\":\"" + QByteArray(5000, 'x') + "\"}");
     page.send("not json");
@@ -317,7 +275,7 @@ void TestPhoneServer::pressesPerSecondLimited()
 {
     Fixture f;
     QSignalSpy presses(f.server.get(), &PhoneServer::teamPressed);
-    Page page(f.teamUrl(0));
+    PhonePage page(f.teamUrl(0));
     QVERIFY(page.waitOpen());
     for (int i = 0; i < 30; ++i)
         page.send(R"({"kind":"press","t":1})");
@@ -333,17 +291,17 @@ void TestPhoneServer::pressesPerSecondLimited()
 void TestPhoneServer::phonesPerTeamLimited()
 {
     Fixture f;
-    std::vector<std::unique_ptr<Page>> pages;
+    std::vector<std::unique_ptr<PhonePage>> pages;
     for (int i = 0; i < PhoneServer::maxPhonesPerTeam; ++i) {
-        pages.push_back(std::make_unique<Page>(f.teamUrl(0)));
+        pages.push_back(std::make_unique<PhonePage>(f.teamUrl(0)));
         QVERIFY(pages.back()->waitOpen());
     }
     QTRY_COMPARE(f.server->connections().size(), PhoneServer::maxPhonesPerTeam);
-    Page oneTooMany(f.teamUrl(0));
+    PhonePage oneTooMany(f.teamUrl(0));
     QTRY_VERIFY(oneTooMany.closed);
     QCOMPARE(f.server->connections().size(), PhoneServer::maxPhonesPerTeam);
     // Another team still joins, and all phones of the full team still buzz.
-    Page other(f.teamUrl(1));
+    PhonePage other(f.teamUrl(1));
     QVERIFY(other.waitOpen());
     QSignalSpy presses(f.server.get(), &PhoneServer::teamPressed);
     pages.back()->send(R"({"kind":"press","t":1})");
@@ -362,12 +320,12 @@ void TestPhoneServer::connectionsLimited()
     QTRY_VERIFY(std::all_of(
         sockets.cbegin(), sockets.cend(), [](const auto &s) { return s->state() == QAbstractSocket::ConnectedState; }));
     QTest::qWait(200);
-    Page late(f.teamUrl(0));
+    PhonePage late(f.teamUrl(0));
     QTRY_VERIFY(late.closed);
     // Room again once the idle ones are gone.
     sockets.clear();
     QTest::qWait(200);
-    Page next(f.teamUrl(0));
+    PhonePage next(f.teamUrl(0));
     QVERIFY(next.waitOpen());
 }
 
@@ -375,7 +333,7 @@ void TestPhoneServer::renewDropsEveryPhone()
 {
     Fixture f;
     const QUrl oldUrl = f.teamUrl(0);
-    Page page(oldUrl);
+    PhonePage page(oldUrl);
     QVERIFY(page.waitOpen());
     QSignalSpy links(f.server.get(), &PhoneServer::linksChanged);
     QVERIFY(f.server->renewTokens());
@@ -384,17 +342,17 @@ void TestPhoneServer::renewDropsEveryPhone()
     QVERIFY(f.teamUrl(0) != oldUrl);
     QVERIFY(f.contest.settingsText().contains(tokenOf(f.teamUrl(0))));
     QVERIFY(!f.contest.settingsText().contains(tokenOf(oldUrl)));
-    Page stale(oldUrl);
+    PhonePage stale(oldUrl);
     QVERIFY(!stale.waitOpen());
-    Page fresh(f.teamUrl(0));
+    PhonePage fresh(f.teamUrl(0));
     QVERIFY(fresh.waitOpen());
 }
 
 void TestPhoneServer::dropOnePhone()
 {
     Fixture f;
-    Page first(f.teamUrl(0));
-    Page second(f.teamUrl(0));
+    PhonePage first(f.teamUrl(0));
+    PhonePage second(f.teamUrl(0));
     QVERIFY(first.waitOpen());
     QVERIFY(second.waitOpen());
     QTRY_COMPARE(f.server->connections().size(), 2);
@@ -409,8 +367,8 @@ void TestPhoneServer::stopDropsEveryPhone()
 {
     Fixture f;
     const quint16 port = f.server->port();
-    Page team(f.teamUrl(0));
-    Page remote(f.remoteUrl());
+    PhonePage team(f.teamUrl(0));
+    PhonePage remote(f.remoteUrl());
     QVERIFY(team.waitOpen());
     QVERIFY(remote.waitOpen());
     QSignalSpy listening(f.server.get(), &PhoneServer::listeningChanged);
@@ -420,7 +378,7 @@ void TestPhoneServer::stopDropsEveryPhone()
     QVERIFY(f.server->connections().isEmpty());
     QTRY_VERIFY(team.closed && remote.closed);
     QVERIFY(f.server->start(port));
-    Page again(f.teamUrl(0));
+    PhonePage again(f.teamUrl(0));
     QVERIFY(again.waitOpen());
 }
 

@@ -13,6 +13,7 @@
 #include "QrCodeView.h"
 #include "SettingsWindow.h"
 #include "TempContest.h"
+#include "WhileModal.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -20,20 +21,11 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
-#include <QTimer>
 #include <QTreeWidget>
-
-#include <functional>
 
 using namespace Qt::StringLiterals;
 
 namespace {
-
-// Runs while the next modal window is open, from inside its event loop.
-void whileModal(const std::function<void(QWidget *modal)> &check)
-{
-    QTimer::singleShot(0, qApp, [check] { check(QApplication::activeModalWidget()); });
-}
 
 QList<JoinCode> teams(int count)
 {

@@ -9,27 +9,15 @@
 #include "PictureBox.h"
 #include "SettingsWindow.h"
 #include "TempContest.h"
+#include "WhileModal.h"
 
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
-#include <QTimer>
-
-#include <functional>
 
 using namespace Qt::StringLiterals;
-
-namespace {
-
-// Runs while the next modal window is open, from inside its event loop.
-void whileModal(const std::function<void(QWidget *modal)> &check)
-{
-    QTimer::singleShot(0, qApp, [check] { check(QApplication::activeModalWidget()); });
-}
-
-} // namespace
 
 class TestSettingsCommands final : public QObject
 {

@@ -119,7 +119,7 @@ QList<ScoreRow> TempContest::scores() const
     if (!connection.open(databasePath()) || !rows.open(u"select * from 分数 order by id"_s))
         return result;
     for (; !rows.atEnd(); rows.moveNext())
-        result << TableRows::score(rows);
+        result << ScoreRow { rows.readInteger(u"id"_s), rows.readText(u"选手"_s), int(rows.readInteger(u"分数"_s)) };
     return result;
 }
 

@@ -18,6 +18,11 @@ public:
 
     QString name() const { return m_name; }
 
+    // A pattern for exactly this line, as lines are read (trimmed): exactLine(u"抢答胜者 甲"_s).
+    static QRegularExpression exactLine(const QString &text);
+    // The line "name text", or "name" alone when text is empty.
+    static QRegularExpression exactLine(const QString &name, const QString &text);
+
     bool start(const QString &program, const QStringList &arguments, const QProcessEnvironment &environment,
         const QString &workingDirectory = {});
 

@@ -29,6 +29,16 @@ LineProcess::~LineProcess()
     stop();
 }
 
+QRegularExpression LineProcess::exactLine(const QString &text)
+{
+    return QRegularExpression(u"^"_s + QRegularExpression::escape(text.trimmed()) + u"$"_s);
+}
+
+QRegularExpression LineProcess::exactLine(const QString &name, const QString &text)
+{
+    return exactLine(name + u' ' + text);
+}
+
 bool LineProcess::start(const QString &program, const QStringList &arguments, const QProcessEnvironment &environment,
     const QString &workingDirectory)
 {
