@@ -273,9 +273,8 @@ void HostWindow::showPhones(PhoneControl &phones)
 {
     if (m_phonePanel)
         return;
+    // A new roster reaches the list through the phones' server, which takes the teams and tells of new links.
     m_phonePanel = new PhonePanel(phones, m_teamsPanel);
-    // Another roster: other teams to list.
-    connect(&m_console, &HostConsole::scoresChanged, m_phonePanel, &PhonePanel::showPhones);
     // Their codes over the hall, among the contest's commands after the buzzers' key.
     const int column = int(std::size(commandOrder)) - commandsPerRow + 1;
     connect(addCommandButton(m_commandGrid, 1, column, u"扫码加入"_s, GlobalHotkeys::text(JoinScreen::keys)),
