@@ -10,8 +10,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr int pointsPerClick = 10;
-
 struct CountedKind
 {
     QString type;
@@ -143,7 +141,7 @@ std::optional<int> HostConsole::questionValue() const
         return std::nullopt;
     if (state.currentType == QuestionKinds::risk)
         return state.currentValue > 0 ? std::optional<int>(state.currentValue) : std::nullopt;
-    return pointsPerClick;
+    return Scores::pointsPerClick;
 }
 
 void HostConsole::takeDraw()

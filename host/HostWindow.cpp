@@ -48,7 +48,6 @@ constexpr ContestCommand commandOrder[] = {
 };
 
 const QString noQuestion = u"（尚未出题）"_s;
-constexpr int pointsPerClick = 10;
 // Readable at arm's length: the window's height in text lines of the base font.
 constexpr int linesPerHeight = 40;
 // The widest row of buttons ("随机出题 Ctrl+C" and five more) fits this many base characters.
@@ -481,7 +480,7 @@ void HostWindow::showValueButtons()
 
 void HostWindow::changeScore(int slot, bool add)
 {
-    const Outcome outcome = m_commands.changeScore(slot, add ? pointsPerClick : -pointsPerClick);
+    const Outcome outcome = m_commands.changeScore(slot, add ? Scores::pointsPerClick : -Scores::pointsPerClick);
     if (!outcome)
         MessageBox::show(this, u"错误"_s, outcome.error);
 }
