@@ -117,11 +117,6 @@ void HostConsole::countUndrawn()
     m_recordset.close();
 }
 
-Outcome HostConsole::loadScores()
-{
-    return m_scores.reload();
-}
-
 // Every change of the scores wrote the record: a click, an undo, a new roster.
 void HostConsole::takeScores()
 {
