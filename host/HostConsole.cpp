@@ -11,8 +11,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr int pointsPerClick = 10;
-
 struct CountedKind
 {
     QString type;
@@ -120,11 +118,6 @@ void HostConsole::countUndrawn()
     m_recordset.close();
 }
 
-Outcome HostConsole::loadScores()
-{
-    return m_scores.reload();
-}
-
 // Every change of the scores wrote the record: a click, an undo, a new roster.
 void HostConsole::takeScores()
 {
@@ -144,7 +137,7 @@ std::optional<int> HostConsole::questionValue() const
         return std::nullopt;
     if (state.currentType == QuestionKinds::risk)
         return state.currentValue > 0 ? std::optional<int>(state.currentValue) : std::nullopt;
-    return pointsPerClick;
+    return Scores::pointsPerClick;
 }
 
 Outcome HostConsole::changeByQuestionValue(ContestCommands &commands, int slot, int sign) const

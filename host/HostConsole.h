@@ -17,9 +17,9 @@ class Scores;
 
 // What the host window shows, without its widgets: the contest screen's state
 // as the quiz master needs it (answer always, the next clicker step), the
-// undrawn questions left of every kind, the program's scores with their "+"
-// and "−", the last steps of the contest record, and the buzzers' round as
-// the hall sees it.
+// undrawn questions left of every kind, the program's scores (changed
+// through the contest's commands, not here), the last steps of the contest
+// record, and the buzzers' round as the hall sees it.
 class HostConsole final : public QObject
 {
     Q_OBJECT
@@ -52,9 +52,8 @@ public:
     // Reads the bank again; done by itself when a question is drawn.
     void countUndrawn();
 
+    // The record's latest steps follow every change of the scores.
     const Scores &scores() const { return m_scores; }
-    // Reads the scores again; the record's latest steps follow every change of the scores.
-    Outcome loadScores();
     // What the question on screen is worth: its row's 分值 where that is a
     // positive number, else 10 for 必答题 and 抢答题 and the chosen value for
     // 风险题; with no question up, the same for the type chosen. None while

@@ -48,7 +48,6 @@ constexpr ContestCommand commandOrder[] = {
 };
 
 const QString noQuestion = u"（尚未出题）"_s;
-constexpr int pointsPerClick = 10;
 // Readable at arm's length: the window's height in text lines of the base font.
 constexpr int linesPerHeight = 40;
 // The widest row of buttons ("随机出题 Ctrl+C" and five more) fits this many base characters.
@@ -273,9 +272,8 @@ void HostWindow::showPhones(PhoneControl &phones)
 {
     if (m_phonePanel)
         return;
+    // A new roster reaches the list through the phones' server, which takes the teams and tells of new links.
     m_phonePanel = new PhonePanel(phones, m_teamsPanel);
-    // Another roster: other teams to list.
-    connect(&m_console, &HostConsole::scoresChanged, m_phonePanel, &PhonePanel::showPhones);
     // Their codes over the hall, among the contest's commands after the buzzers' key.
     const int column = int(std::size(commandOrder)) - commandsPerRow + 1;
     connect(addCommandButton(m_commandGrid, 1, column, u"扫码加入"_s, GlobalHotkeys::text(JoinScreen::keys)),
@@ -482,7 +480,7 @@ void HostWindow::showValueButtons()
 
 void HostWindow::changeScore(int slot, bool add)
 {
-    const Outcome outcome = m_commands.changeScore(slot, add ? pointsPerClick : -pointsPerClick);
+    const Outcome outcome = m_commands.changeScore(slot, add ? Scores::pointsPerClick : -Scores::pointsPerClick);
     if (!outcome)
         MessageBox::show(this, u"错误"_s, outcome.error);
 }

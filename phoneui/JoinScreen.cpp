@@ -10,7 +10,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
-#include <QScreen>
 
 #include <algorithm>
 #include <cmath>
@@ -47,12 +46,7 @@ JoinScreen::JoinScreen(QWidget *contestScreen)
     setTextColour(m_problem, QColor(0xff, 0xd0, 0x60));
 
     // Full screen on the contest screen's screen, as the cover.
-    if (contestScreen && contestScreen->screen())
-        setScreen(contestScreen->screen());
-    const QScreen *screen = contestScreen && contestScreen->screen() ? contestScreen->screen() : this->screen();
-    setGeometry(screen ? screen->geometry() : QRect(0, 0, 1024, 768));
-    setWindowState(windowState() | Qt::WindowFullScreen);
-    new ScreenPlacement(this, m_design, true, readScreenSettings().screen);
+    ScreenPlacement::fillContestScreen(this, contestScreen, m_design, readScreenSettings().screen);
 }
 
 void JoinScreen::showCodes(const QList<JoinCode> &codes, const QString &address, const QString &problem)

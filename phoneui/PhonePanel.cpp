@@ -116,11 +116,19 @@ void PhonePanel::showState()
 {
     const bool on = m_phones.isOn();
     m_switch->setText(on ? u"关闭手机抢答"_s : u"开启手机抢答"_s);
-    m_state->setText(u"手机抢答：%1"_s.arg(m_phones.stateText()));
-    m_state->setAccessibleName(m_state->text());
-    m_state->setToolTip(m_state->text());
+    const QString state = u"手机抢答：%1"_s.arg(m_phones.stateText());
+    m_state->setAccessibleName(state);
+    m_state->setToolTip(state);
+    showStateLine();
     m_renew->setEnabled(on);
     showLinks();
+}
+
+// One line, cut with "…" where it does not fit; the whole state in the tooltip and for assistive technology.
+void PhonePanel::showStateLine()
+{
+    m_state->setText(
+        QFontMetrics(m_state->font()).elidedText(m_state->accessibleName(), Qt::ElideRight, m_state->width()));
 }
 
 void PhonePanel::showLinks()
@@ -178,8 +186,8 @@ void PhonePanel::showPhones()
 
 void PhonePanel::switchPhones()
 {
+    // The server tells of its new state (stateChanged).
     const Outcome done = m_phones.switchTo(!m_phones.isOn(), PhoneSettings::read().port);
-    showState();
     if (!done)
         MessageBox::show(window(), u"错误"_s, done.error);
 }
@@ -198,8 +206,8 @@ void PhonePanel::renewLinks()
     if (!confirmed(
             window(), u"换新二维码后，所有手机都会断开，旧的二维码和链接全部失效，各队须重新扫码。确定要换吗？"_s))
         return;
+    // The server tells of the new links (linksChanged).
     const Outcome done = m_phones.renewLinks();
-    showState();
     if (!done)
         MessageBox::show(window(), u"错误"_s, done.error);
 }
@@ -260,7 +268,7 @@ void PhonePanel::layOut()
             (i % perRow) * (buttonWidth + gap), (i / perRow) * (buttonHeight + gap), buttonWidth, buttonHeight);
     const int stateTop = rows * (buttonHeight + gap);
     m_state->setGeometry(0, stateTop, width(), line);
-    m_state->setText(metrics.elidedText(m_state->accessibleName(), Qt::ElideRight, width()));
+    showStateLine();
     const int top = stateTop + line + gap / 2;
     const int rest = std::max(0, height() - top);
     const int codeSide = std::min(rest, width() * 2 / 5);

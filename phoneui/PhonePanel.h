@@ -23,8 +23,6 @@ class PhonePanel final : public QWidget
 public:
     PhonePanel(PhoneControl &phones, QWidget *parent = nullptr);
 
-    // The teams and their phones as they are now (a roster changed).
-    void showPhones();
     void setTextFont(const QFont &font);
     // The buttons, the state and three lines of the list.
     QSize minimumSizeHint() const override;
@@ -39,6 +37,9 @@ protected:
 private:
     void showState();
     void showLinks();
+    // The teams and their phones as they are now.
+    void showPhones();
+    void showStateLine();
     void switchPhones();
     void dropChosen();
     void renewLinks();

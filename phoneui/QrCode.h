@@ -29,7 +29,8 @@ public:
     // The largest whole number of pixels per module for which the code and
     // its quiet zone fit into a square of this side; 0 when none does.
     int modulePixelsFor(int side) const;
-    // Black on white, the quiet zone included, each module a square of this many pixels.
+    // Black on white, the quiet zone included, each module a square of this
+    // many pixels: what the view draws.
     QImage toImage(int modulePixels) const;
 
 private:

@@ -19,7 +19,6 @@ QrCodeView::QrCodeView(QWidget *parent)
     : QWidget(parent)
 {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
-    setMinimumSize(minimumSizeHint());
 }
 
 void QrCodeView::setLink(const QString &link)
@@ -69,15 +68,7 @@ void QrCodeView::paintEvent(QPaintEvent *)
     const QRect square = codeRect();
     if (square.isEmpty())
         return;
-    const int module = square.width() / m_code.sideWithQuietZone();
-    painter.fillRect(square, Qt::white);
-    const QPoint origin = square.topLeft() + QPoint(QrCode::quietZone * module, QrCode::quietZone * module);
-    for (int y = 0; y < m_code.size(); ++y) {
-        for (int x = 0; x < m_code.size(); ++x) {
-            if (m_code.isDark(x, y))
-                painter.fillRect(origin.x() + x * module, origin.y() + y * module, module, module, Qt::black);
-        }
-    }
+    painter.drawImage(square.topLeft(), m_code.toImage(square.width() / m_code.sideWithQuietZone()));
 }
 
 void QrCodeView::mouseReleaseEvent(QMouseEvent *event)

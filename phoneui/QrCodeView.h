@@ -15,7 +15,6 @@ public:
     explicit QrCodeView(QWidget *parent = nullptr);
 
     void setLink(const QString &link);
-    QString link() const { return m_link; }
     const QrCode &code() const { return m_code; }
 
     // Where the white square with the code lies now; empty when it does not

@@ -22,6 +22,8 @@ class Scores final : public QObject
 public:
     // The screens show this many teams; a longer roster shows its first ones.
     static constexpr int shownTeams = 10;
+    // What one "+" or "−" adds or takes on the scoreboard and in the host window.
+    static constexpr int pointsPerClick = 10;
 
     struct Team
     {

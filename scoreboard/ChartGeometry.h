@@ -6,7 +6,6 @@
 namespace ChartGeometry {
 
 inline constexpr int windowWidth = 1024;
-inline constexpr int slotCount = 10;
 inline constexpr int slotWidth = 57; // bar and both labels
 inline constexpr int fullBarHeight = 400; // bar of a score equal to the scale
 // Bars stop at this length either way: its top (or its label) then lies far

@@ -9,12 +9,6 @@
 
 using namespace Qt::StringLiterals;
 
-namespace {
-
-constexpr int pointsPerClick = 10;
-
-} // namespace
-
 Scoreboard::Scoreboard(Scores &scores)
     : m_scores(scores)
 {
@@ -34,7 +28,7 @@ ScoreboardState Scoreboard::state() const
 {
     ScoreboardState state;
     // The chart has ten slots: a longer roster shows its first ten teams.
-    state.teamCount = std::min(m_scores.teamCount(), ChartGeometry::slotCount);
+    state.teamCount = std::min(m_scores.teamCount(), Scores::shownTeams);
     state.spacing = ChartGeometry::spacingFor(state.teamCount);
     state.maxScore = m_maxScore;
     for (int i = 0; i < state.teamCount; ++i) {
@@ -49,7 +43,7 @@ const ChartLayout &Scoreboard::layoutChart()
     using namespace ChartGeometry;
 
     const ScoreboardState shown = state();
-    for (int i = 0; i < slotCount; ++i) {
+    for (int i = 0; i < Scores::shownTeams; ++i) {
         const int slot = i + 1;
         const int left = slotLeft(slot, shown.spacing);
         const int score = shown.scores[size_t(i)];
@@ -68,12 +62,12 @@ const ChartLayout &Scoreboard::layoutChart()
 
 Outcome Scoreboard::addPoints(int slot)
 {
-    return changeScore(slot, pointsPerClick);
+    return changeScore(slot, Scores::pointsPerClick);
 }
 
 Outcome Scoreboard::deductPoints(int slot)
 {
-    return changeScore(slot, -pointsPerClick);
+    return changeScore(slot, -Scores::pointsPerClick);
 }
 
 int Scoreboard::barHeight(int score) const
@@ -89,9 +83,8 @@ int Scoreboard::barTop(int score) const
 Outcome Scoreboard::changeScore(int slot, int points)
 {
     // Only the slots the chart shows take clicks.
-    const Outcome outcome = slot >= 1 && slot <= ChartGeometry::slotCount
-        ? m_scores.changeScore(slot, points)
-        : Outcome::failure(u"没有第%1位选手。"_s.arg(slot));
+    const Outcome outcome = slot >= 1 && slot <= Scores::shownTeams ? m_scores.changeScore(slot, points)
+                                                                    : Outcome::failure(u"没有第%1位选手。"_s.arg(slot));
     layoutChart();
     return outcome;
 }

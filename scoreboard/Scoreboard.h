@@ -29,9 +29,6 @@ public:
     // is laid out again.
     Outcome addPoints(int slot);
     Outcome deductPoints(int slot);
-    // The same with any amount (negative: taken), one record step: the host
-    // window's buttons for the value of the question on screen.
-    Outcome changeScore(int slot, int points);
     // Every click goes into 记分记录 with its score. Undo takes back the
     // latest change not undone yet, redo applies the latest undone one again
     // (Scores::undo, Scores::redo). A team that is gone is passed over: no
@@ -49,6 +46,9 @@ public:
     ScoreboardState state() const;
 
 private:
+    // Points added (negative: taken) on a slot the chart shows, one record step.
+    Outcome changeScore(int slot, int points);
+
     Scores &m_scores;
     int m_maxScore = 0;
     ChartLayout m_layout;

@@ -6,10 +6,8 @@
 #include "TextColour.h"
 #include "TransparentLabel.h"
 
-#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QPainter>
-#include <QScreen>
 
 #include <algorithm>
 
@@ -41,21 +39,9 @@ CoverWindow::CoverWindow(QWidget *contestScreen)
     m_reminder->setText(u"ESC返回"_s);
     setTextColour(m_reminder, hasPicture() ? QColor(Qt::black) : reminderOnEmpty);
 
-    // Full screen on the contest screen's screen by the desktop's rules; the
-    // geometry too, as no window manager may be there to size it.
-    if (contestScreen && contestScreen->screen())
-        setScreen(contestScreen->screen());
-    setGeometry(screenArea(contestScreen));
-    setWindowState(windowState() | Qt::WindowFullScreen);
     // A projector plugged in or out while the cover shows: it follows the
     // contest screen to the screen the settings name, or the primary one.
-    new ScreenPlacement(this, m_design, true, where.screen);
-}
-
-QRect CoverWindow::screenArea(const QWidget *contestScreen)
-{
-    const QScreen *screen = contestScreen ? contestScreen->screen() : QGuiApplication::primaryScreen();
-    return screen ? screen->geometry() : QRect(0, 0, 1024, 768);
+    ScreenPlacement::fillContestScreen(this, contestScreen, m_design, where.screen);
 }
 
 QRect CoverWindow::pictureArea(const QSize &picture, const QRect &area, bool keepProportions)

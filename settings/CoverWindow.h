@@ -22,9 +22,6 @@ public:
     // Owned by the contest screen, and covering the screen it is on.
     explicit CoverWindow(QWidget *contestScreen);
 
-    // The area the cover takes: the whole of the screen that shows the contest screen.
-    static QRect screenArea(const QWidget *contestScreen);
-
     bool hasPicture() const { return !m_picture.isNull(); }
 
     // Where a picture of this size lands in the area: all of it stretched,

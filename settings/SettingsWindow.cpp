@@ -112,7 +112,6 @@ SettingsWindow::SettingsWindow(QWidget *parent)
     setFixedSize(windowSize);
     setFont(pixelFont(layoutFace, layoutPixelSize));
     createControls();
-    connectButtons();
 
     // The opening, in its order: the own connection, the font sizes, the roster.
     m_editor.open(ProgramPaths::workingDirectory());
@@ -126,23 +125,31 @@ SettingsWindow::SettingsWindow(QWidget *parent)
 
 void SettingsWindow::createControls()
 {
+    const auto onClick = [this](QPushButton *button, const std::function<void()> &action) {
+        connect(button, &QPushButton::clicked, this, action);
+    };
     QGroupBox *titleGroup = addGroup(this, u"分组框1"_s, { 16, 14, 344, 90 });
     addLabel(titleGroup, u"标签2"_s, { 7, 18, 249, 32 }, u" 图片须为JPG格式，尺寸为1024像素×125像素"_s);
     m_titlePath = addLineEdit(titleGroup, u"路径编辑框"_s, { 11, 52, 165, 23 }, u"标题图片的路径"_s);
-    m_titleBrowse = addButton(titleGroup, u"按钮1"_s, { 187, 49, 64, 28 }, browseCaption);
-    m_titleConfirm = addButton(titleGroup, u"按钮2"_s, { 265, 49, 64, 28 }, confirmCaption);
+    QPushButton *titleBrowse = addButton(titleGroup, u"按钮1"_s, { 187, 49, 64, 28 }, browseCaption);
+    QPushButton *titleConfirm = addButton(titleGroup, u"按钮2"_s, { 265, 49, 64, 28 }, confirmCaption);
+    onClick(titleBrowse, [this, titleConfirm] { browseForPicture(m_titlePath, titleConfirm); });
+    onClick(titleConfirm, [this] { finish(m_editor.applyTitlePicture(m_titlePath->text())); });
 
     QGroupBox *coverGroup = addGroup(this, u"分组框2"_s, { 16, 126, 344, 90 });
     addLabel(coverGroup, u"标签3"_s, { 7, 18, 249, 32 }, u" 图片须为JPG格式，尺寸为1024像素×768像素"_s);
     m_coverPath = addLineEdit(coverGroup, u"路径编辑框1"_s, { 11, 53, 165, 23 }, u"赛前图片的路径"_s);
-    m_coverBrowse = addButton(coverGroup, u"按钮3"_s, { 187, 50, 64, 28 }, browseCaption);
-    m_coverConfirm = addButton(coverGroup, u"按钮4"_s, { 265, 50, 64, 28 }, confirmCaption);
+    QPushButton *coverBrowse = addButton(coverGroup, u"按钮3"_s, { 187, 50, 64, 28 }, browseCaption);
+    QPushButton *coverConfirm = addButton(coverGroup, u"按钮4"_s, { 265, 50, 64, 28 }, confirmCaption);
+    onClick(coverBrowse, [this, coverConfirm] { browseForPicture(m_coverPath, coverConfirm); });
+    onClick(coverConfirm, [this] { finish(m_editor.applyCoverPicture(m_coverPath->text())); });
 
     QGroupBox *fontGroup = addGroup(this, u"分组框3"_s, { 16, 238, 344, 74 });
     addLabel(fontGroup, u"标签5"_s, { 8, 29, 249, 32 }, u" 问题字号            答案字号"_s);
     m_questionSize = addLineEdit(fontGroup, u"编辑框1"_s, { 70, 34, 53, 23 }, u"问题字号"_s);
     m_answerSize = addLineEdit(fontGroup, u"编辑框2"_s, { 187, 34, 53, 23 }, u"答案字号"_s);
-    m_fontConfirm = addButton(fontGroup, u"按钮6"_s, { 265, 32, 64, 28 }, confirmCaption);
+    onClick(addButton(fontGroup, u"按钮6"_s, { 265, 32, 64, 28 }, confirmCaption),
+        [this] { finish(m_editor.applyFontSizes(m_questionSize->text(), m_answerSize->text())); });
 
     QGroupBox *rosterGroup = addGroup(this, u"分组框4"_s, { 370, 15, 198, 297 });
     addHeading(rosterGroup, u"标签8"_s, { 8, -11, 136, 40 }, u"设置参赛选手"_s);
@@ -153,13 +160,14 @@ void SettingsWindow::createControls()
     m_roster->setLineWrapMode(QPlainTextEdit::NoWrap);
     addLabel(rosterGroup, u"标签9"_s, { 11, 215, 182, 25 }, u"起始分            建议为100分"_s);
     m_startScore = addLineEdit(rosterGroup, u"编辑框4"_s, { 56, 216, 53, 23 }, u"起始分"_s);
-    m_rosterConfirm = addButton(rosterGroup, u"按钮7"_s, { 29, 257, 64, 28 }, confirmCaption);
-    m_rosterClear = addButton(rosterGroup, u"按钮5"_s, { 108, 256, 64, 28 }, u"清  空"_s);
+    onClick(addButton(rosterGroup, u"按钮7"_s, { 29, 257, 64, 28 }, confirmCaption),
+        [this] { finish(m_editor.applyRoster(m_roster->toPlainText(), m_startScore->text())); });
+    onClick(addButton(rosterGroup, u"按钮5"_s, { 108, 256, 64, 28 }, u"清  空"_s), [this] { m_roster->clear(); });
 
     // The teams' buzzer keys are kept as each is learned, apart from the four groups.
-    m_buzzerKeys = addButton(this, u"按钮8"_s, { 16, 322, 80, 28 }, u"抢答器"_s);
+    onClick(addButton(this, u"按钮8"_s, { 16, 322, 80, 28 }, u"抢答器"_s), [this] { openBuzzerLearning(); });
     // Which screens font.ini's screen and host_screen choose; the button lists them all.
-    m_screens = addButton(this, u"按钮9"_s, { 106, 322, 80, 28 }, u"屏幕…"_s);
+    onClick(addButton(this, u"按钮9"_s, { 106, 322, 80, 28 }, u"屏幕…"_s), [this] { showScreens(); });
     m_screenChoice = addLabel(this, u"标签10"_s, { 196, 322, 378, 28 }, screenChoiceLine(currentScreenUse()));
     // The phones' server: on or off, its port and how it stands.
     (new PhoneSettingsRow(this))->setGeometry(0, 354, windowSize.width(), PhoneSettingsRow::rowHeight);
@@ -168,22 +176,6 @@ void SettingsWindow::createControls()
     addHeading(this, u"标签1"_s, { 24, 1, 136, 40 }, u"设置标题图片"_s);
     addHeading(this, u"标签4"_s, { 24, 111, 136, 40 }, u"设置赛前图片"_s);
     addHeading(this, u"标签6"_s, { 24, 223, 136, 40 }, u"设置字体大小"_s);
-}
-
-void SettingsWindow::connectButtons()
-{
-    auto onClick = [this](QPushButton *button, const std::function<void()> &action) {
-        connect(button, &QPushButton::clicked, this, action);
-    };
-    onClick(m_titleBrowse, [this] { browseForPicture(m_titlePath, m_titleConfirm); });
-    onClick(m_coverBrowse, [this] { browseForPicture(m_coverPath, m_coverConfirm); });
-    onClick(m_titleConfirm, [this] { finish(m_editor.applyTitlePicture(m_titlePath->text())); });
-    onClick(m_coverConfirm, [this] { finish(m_editor.applyCoverPicture(m_coverPath->text())); });
-    onClick(m_fontConfirm, [this] { finish(m_editor.applyFontSizes(m_questionSize->text(), m_answerSize->text())); });
-    onClick(m_rosterConfirm, [this] { finish(m_editor.applyRoster(m_roster->toPlainText(), m_startScore->text())); });
-    onClick(m_rosterClear, [this] { m_roster->clear(); });
-    onClick(m_buzzerKeys, [this] { openBuzzerLearning(); });
-    onClick(m_screens, [this] { showScreens(); });
 }
 
 void SettingsWindow::openBuzzerLearning()

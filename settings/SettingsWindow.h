@@ -39,7 +39,6 @@ protected:
 
 private:
     void createControls();
-    void connectButtons();
     void browseForPicture(QLineEdit *pathBox, QPushButton *confirm);
     void openBuzzerLearning();
     void showScreens();
@@ -55,13 +54,4 @@ private:
     QPlainTextEdit *m_roster = nullptr; // 编辑框3
     QLineEdit *m_startScore = nullptr; // 编辑框4
     QLabel *m_screenChoice = nullptr; // 标签10
-    QPushButton *m_titleBrowse = nullptr; // 按钮1
-    QPushButton *m_titleConfirm = nullptr; // 按钮2
-    QPushButton *m_coverBrowse = nullptr; // 按钮3
-    QPushButton *m_coverConfirm = nullptr; // 按钮4
-    QPushButton *m_fontConfirm = nullptr; // 按钮6
-    QPushButton *m_rosterConfirm = nullptr; // 按钮7
-    QPushButton *m_rosterClear = nullptr; // 按钮5
-    QPushButton *m_buzzerKeys = nullptr; // 按钮8
-    QPushButton *m_screens = nullptr; // 按钮9
 };

@@ -29,6 +29,22 @@ ScreenPlacement::ScreenPlacement(QWidget *window, DesignLayout &layout, bool fil
     connect(qGuiApp, &QGuiApplication::primaryScreenChanged, this, &ScreenPlacement::placeSoon);
 }
 
+void ScreenPlacement::fillContestScreen(
+    QWidget *window, const QWidget *contestScreen, DesignLayout &layout, const QString &screenSetting)
+{
+    if (contestScreen && contestScreen->screen())
+        window->setScreen(contestScreen->screen());
+    window->setGeometry(screenArea(contestScreen));
+    window->setWindowState(window->windowState() | Qt::WindowFullScreen);
+    new ScreenPlacement(window, layout, true, screenSetting);
+}
+
+QRect ScreenPlacement::screenArea(const QWidget *contestScreen)
+{
+    const QScreen *screen = contestScreen ? contestScreen->screen() : QGuiApplication::primaryScreen();
+    return screen ? screen->geometry() : QRect(0, 0, 1024, 768);
+}
+
 QScreen *ScreenPlacement::chosenScreen() const
 {
     return screenChosenBy(m_screenSetting);

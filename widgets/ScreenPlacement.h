@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QRect>
 #include <QString>
 #include <QTimer>
 
@@ -21,6 +22,16 @@ public:
     // model, serial); empty or unknown means the primary screen. Filling it,
     // the window is full screen there. The window owns the placement.
     ScreenPlacement(QWidget *window, DesignLayout &layout, bool fill, const QString &screenSetting);
+
+    // A window over the hall's screen (the cover, "扫码加入"): full screen on
+    // the screen that shows the contest screen, by the desktop's rules, and
+    // there at once, as no window manager may be there to size it; later it
+    // follows the screen the settings name, as the contest screen does.
+    static void fillContestScreen(
+        QWidget *window, const QWidget *contestScreen, DesignLayout &layout, const QString &screenSetting);
+    // The area such a window takes: the whole of the screen that shows the
+    // contest screen (the primary screen without one).
+    static QRect screenArea(const QWidget *contestScreen);
 
     // The screen the setting names now, or the primary screen.
     QScreen *chosenScreen() const;

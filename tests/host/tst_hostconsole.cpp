@@ -69,7 +69,7 @@ void TestHostConsole::init()
     connect(m_screen.get(), &ContestScreen::messageRequested, this,
         [this](const QString &, const QString &text) { m_messages << text; });
     m_console = std::make_unique<HostConsole>(*m_screen, *m_scores, m_connection);
-    QVERIFY(m_console->loadScores());
+    QVERIFY(m_scores->reload());
 }
 
 QString TestHostConsole::counts() const
@@ -133,7 +133,7 @@ void TestHostConsole::scoreChangesAreStoredAndListed()
     QCOMPARE(m_console->scores().score(2), 60);
     // A change made elsewhere shows at the next load.
     QVERIFY(m_contest->execute(u"update 分数 set 分数 = 80 where 选手 = '二队'"_s));
-    QVERIFY(m_console->loadScores());
+    QVERIFY(m_scores->reload());
     QCOMPARE(m_console->scores().score(2), 80);
     QCOMPARE(stepTexts(*m_console), (QStringList { u"一队 -10，现为 90 分"_s, u"二队 +10，现为 60 分"_s }));
 }
@@ -212,14 +212,14 @@ void TestHostConsole::lastStepsAreTheRecords()
     QVERIFY(hall.undo());
     m_screen->selectQuestionType(QuestionKinds::compulsory);
     m_screen->drawQuestion();
-    QVERIFY(m_console->loadScores());
+    QVERIFY(m_scores->reload());
     const QStringList expected { u"抽出必答题 第%1号题"_s.arg(m_state.drawnQuestion.id),
         u"撤销 一队 +10，现为 100 分"_s, u"一队 -10，现为 90 分"_s, u"二队 +10，现为 60 分"_s,
         u"抽出风险题 20分 第3号题"_s };
     QCOMPARE(stepTexts(*m_console), expected);
 
     HostConsole restarted(*m_screen, *m_scores, m_connection);
-    QVERIFY(restarted.loadScores());
+    QVERIFY(m_scores->reload());
     QCOMPARE(stepTexts(restarted), expected);
 
     for (int i = 0; i < HostConsole::recentStepCount; ++i)

@@ -403,7 +403,7 @@ void TestPhoneServer::rosterBeyondTheLinks()
         eleven << u"队%1"_s.arg(team);
     f.server->setTeams(eleven);
     QCOMPARE(f.server->teamLinks().size(), PhoneTokens::maxTeams);
-    Page page(f.teamUrl(PhoneTokens::maxTeams - 1));
+    PhonePage page(f.teamUrl(PhoneTokens::maxTeams - 1));
     QVERIFY(page.waitOpen());
     QCOMPARE(page.waitFor(u"hello"_s).value("name"_L1).toString(), u"队10"_s);
 
@@ -429,7 +429,7 @@ void TestPhoneServer::tokensNotStored()
     QVERIFY(server.isListening());
     QVERIFY(server.error().isEmpty());
     QVERIFY2(server.tokenProblem().contains(u"无法存入 font.ini"_s), qPrintable(server.tokenProblem()));
-    Page page(server.teamLinks().at(1).url);
+    PhonePage page(server.teamLinks().at(1).url);
     QVERIFY(page.waitOpen());
     QCOMPARE(page.waitFor(u"hello"_s).value("name"_L1).toString(), u"乙"_s);
 }

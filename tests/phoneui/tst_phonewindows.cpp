@@ -11,6 +11,7 @@
 #include "MessageBox.h"
 #include "PhonePanel.h"
 #include "QrCodeView.h"
+#include "Scores.h"
 #include "SettingsWindow.h"
 #include "TempContest.h"
 #include "WhileModal.h"
@@ -20,6 +21,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTreeWidget>
 
@@ -80,6 +83,8 @@ private Q_SLOTS:
     void panelListsEveryTeamAndDrops();
     void panelRenewsOnlyWhenConfirmed();
     void panelSwitchKeepsTheChoice();
+    void panelStateLineFitsAsSoonAsItChanges();
+    void panelListStaysPutWhenAScoreChanges();
 
 private:
     std::unique_ptr<TempContest> m_contest;
@@ -409,6 +414,57 @@ void TestPhoneWindows::panelSwitchKeepsTheChoice()
     QTest::mouseClick(button, Qt::LeftButton);
     QCOMPARE(m_messages, QStringList { u"端口 9200 已被其他程序占用"_s });
     QCOMPARE(button->text(), u"开启手机抢答"_s);
+}
+
+// A long state (every address the server listens on) is cut with "…" at
+// once, not only at the next resize.
+void TestPhoneWindows::panelStateLineFitsAsSoonAsItChanges()
+{
+    PhonePanel panel(*m_phones);
+    panel.resize(260, 300);
+    panel.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&panel));
+    m_phones->state = u"正在监听 http://10.0.0.5:8765、http://192.168.1.20:8765、http://172.16.0.9:8765"_s;
+    QTest::mouseClick(panel.findChild<QPushButton *>(u"手机抢答开关"_s), Qt::LeftButton);
+    auto *state = panel.findChild<QLabel *>(u"手机抢答状态"_s);
+    QCOMPARE(state->accessibleName(), u"手机抢答："_s + m_phones->state);
+    QVERIFY2(state->text().endsWith(u'…'), qPrintable(state->text()));
+    QVERIFY(state->fontMetrics().horizontalAdvance(state->text()) <= state->width());
+}
+
+// A "+" in the host window leaves the phone list as it is: no rebuild that
+// loses the row under the mouse or where the quiz master scrolled it.
+void TestPhoneWindows::panelListStaysPutWhenAScoreChanges()
+{
+    m_contest->addScore(u"一队"_s, 100);
+    m_phones->on = true;
+    m_phones->codes = teams(10);
+    for (int i = 0; i < 30; ++i)
+        m_phones->connected.append({ i + 1, i % 10, u"10.0.0.%1"_s.arg(i + 21), 20 + i });
+    m_app = std::make_unique<ContestApp>();
+    HostWindow host(HostWindow::Contest { *m_app, m_app->contestScreen(), m_app->scores(), m_app->connection(),
+                        &m_app->buzzerBoard(),
+                        [this] {
+                            return HostWindow::HallView { m_app->hallWindow(), {} };
+                        } },
+        u"window"_s, QString());
+    host.showPhones(*m_phones);
+    host.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&host));
+    auto *list = host.findChild<QTreeWidget *>(u"手机列表"_s);
+    QScrollBar *bar = list->verticalScrollBar();
+    QVERIFY(bar->maximum() > 0);
+    bar->setValue(bar->maximum());
+    const int bottom = bar->value();
+    QSignalSpy reset(list->model(), &QAbstractItemModel::modelReset);
+    QSignalSpy removed(list->model(), &QAbstractItemModel::rowsRemoved);
+
+    host.findChild<QPushButton *>(u"加分1"_s)->click();
+    QCOMPARE(m_app->scores().score(1), 110);
+    QCoreApplication::processEvents();
+    QCOMPARE(reset.count() + removed.count(), 0);
+    QCOMPARE(list->topLevelItemCount(), 30);
+    QCOMPARE(bar->value(), bottom);
 }
 
 QTEST_MAIN(TestPhoneWindows)

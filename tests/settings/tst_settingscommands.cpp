@@ -7,6 +7,7 @@
 #include "MainWindow.h"
 #include "MessageBox.h"
 #include "PictureBox.h"
+#include "ScreenPlacement.h"
 #include "SettingsWindow.h"
 #include "TempContest.h"
 #include "WhileModal.h"
@@ -129,7 +130,7 @@ void TestSettingsCommands::coverOpensOnceAndHotkeysStillWork()
         QVERIFY(cover);
         seen = true;
         QCOMPARE(cover->parentWidget(), window); // owned by the contest screen
-        QCOMPARE(cover->geometry(), CoverWindow::screenArea(window));
+        QCOMPARE(cover->geometry(), ScreenPlacement::screenArea(window));
         // F5 again does nothing; the draw hotkey acts on the contest screen behind.
         screen.dispatchHotkey(f5);
         QCOMPARE(window->findChildren<CoverWindow *>().size(), 1);

@@ -4,6 +4,7 @@
 #include "CoverWindow.h"
 #include "MessageBox.h"
 #include "PictureFile.h"
+#include "ScreenPlacement.h"
 #include "SettingsWindow.h"
 #include "TempContest.h"
 
@@ -437,7 +438,7 @@ void TestSettingsWindow::coverCoversTheScreen()
     QVERIFY(cover.windowFlags().testFlag(Qt::FramelessWindowHint));
     QCOMPARE(cover.geometry(), contestScreen.screen()->geometry());
     QVERIFY(cover.isFullScreen());
-    QCOMPARE(CoverWindow::screenArea(&contestScreen), contestScreen.screen()->geometry());
+    QCOMPARE(ScreenPlacement::screenArea(&contestScreen), contestScreen.screen()->geometry());
 
     const auto *reminder = control<QLabel>(cover, u"透明标签1"_s);
     QVERIFY(reminder);
