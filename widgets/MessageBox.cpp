@@ -6,6 +6,9 @@
 #include <QMessageBox>
 #include <QPushButton>
 
+#include <memory>
+#include <utility>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -75,11 +78,21 @@ void MessageBox::open(QWidget *parent, const QString &title, const QString &text
     prepareBox(*box);
     // Blocks the same windows as a box that waits.
     box->setWindowModality(Qt::ApplicationModal);
-    QObject::connect(box, &QDialog::finished, box, [box, answered = std::move(answered)] {
-        box->deleteLater();
+    // Answered once: when dismissed, or when the box goes with its owner (扫码加入
+    // closed by its key while the box is up) and so is never dismissed. The flag
+    // lives as long as either connection.
+    auto once = [done = std::make_shared<bool>(false), answered = std::move(answered)] {
+        if (std::exchange(*done, true))
+            return;
         if (answered)
             answered();
+    };
+    QObject::connect(box, &QDialog::finished, box, [box, once] {
+        box->deleteLater();
+        once();
     });
+    // Later, from the event loop: not in the middle of the owner's destruction.
+    QObject::connect(box, &QObject::destroyed, qApp, once, Qt::QueuedConnection);
     box->show();
 }
 

@@ -15,7 +15,8 @@ void show(QWidget *parent, const QString &title, const QString &text);
 // The same box for good news: an information sign instead of a warning.
 void inform(QWidget *parent, const QString &title, const QString &text);
 // The same warning box, without waiting: input to the windows stays blocked
-// while it is up, and answered runs once it is dismissed.
+// while it is up, and answered runs once, when it is dismissed or when it goes
+// with the window it opened over.
 void open(QWidget *parent, const QString &title, const QString &text, std::function<void()> answered);
 
 using Handler = std::function<void(const QString &title, const QString &text)>;

@@ -7,6 +7,7 @@
 #include "TempContest.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
@@ -37,6 +38,7 @@ private Q_SLOTS:
     void clicksRunCommands();
     void typeButtonShowsTheChosenType();
     void messagesDoNotStopTheCommandAndComeOneAtATime();
+    void messageOverAScreenClosedUnderItLeavesTheHotkeysWorking();
     void escapeClosesWindowAndConnection();
 
 private:
@@ -328,6 +330,36 @@ void TestMainWindow::messagesDoNotStopTheCommandAndComeOneAtATime()
     screen.runCommand(ContestCommand::TypeCompulsory);
     QVERIFY(openBoxes().isEmpty());
     QCOMPARE(screen.screen().countLine, u"题库中还有1道该未抽过的该类型题"_s);
+}
+
+// A screen over the hall (扫码加入) closed by its key while a message is up
+// over it takes the box with it: the contest goes on, its hotkeys work and
+// the next message shows.
+void TestMainWindow::messageOverAScreenClosedUnderItLeavesTheHotkeysWorking()
+{
+    MessageBox::setHandlerForTesting({});
+    MainWindow *window = makeWindow();
+    ContestScreen &screen = window->contestScreen();
+    {
+        QDialog over(window);
+        bool boxOverIt = false;
+        QTimer::singleShot(0, &over, [&] {
+            screen.dispatchHotkey(QKeyCombination(Qt::Key_F2)); // none in the bank: a box
+            const QList<QMessageBox *> boxes = openBoxes();
+            boxOverIt = boxes.size() == 1 && boxes.first()->parentWidget() == &over;
+            over.reject();
+        });
+        m_app->showOverHall(over);
+        QVERIFY(boxOverIt);
+    }
+    QCoreApplication::processEvents();
+    QVERIFY(openBoxes().isEmpty());
+
+    screen.dispatchHotkey(QKeyCombination(Qt::Key_F1));
+    QCOMPARE(screen.state().currentType, u"必答题"_s);
+    const QList<QMessageBox *> boxes = openBoxes(); // none in the bank again
+    QCOMPARE(boxes.size(), 1);
+    QCOMPARE(boxes.first()->text(), u"无未抽过的该类型题，请添加！"_s);
 }
 
 void TestMainWindow::escapeClosesWindowAndConnection()
