@@ -6,6 +6,7 @@
 #include "ContestSounds.h"
 #include "CoverWindow.h"
 #include "CuePlayers.h"
+#include "GlobalHotkeys.h"
 #include "HostWindow.h"
 #include "MainConnection.h"
 #include "MainWindow.h"
@@ -120,7 +121,9 @@ HostWindow *ContestApp::openHostWindow()
 
 void ContestApp::reportStartProblems()
 {
-    m_screen.reportStartProblems(m_databaseCheck, m_window->refusedHotkeys());
+    // The contest screen's combinations and those the buzzers and the phones took.
+    const GlobalHotkeys *hotkeys = m_window->hotkeys();
+    m_screen.reportStartProblems(m_databaseCheck, hotkeys ? hotkeys->refused() : QStringList());
 }
 
 void ContestApp::queueMessage(const QString &title, const QString &text)

@@ -1,5 +1,7 @@
+#include "BuzzerPanel.h"
 #include "ContestApp.h"
 #include "ContestDatabase.h"
+#include "GlobalHotkeys.h"
 #include "ImageButton.h"
 #include "ImmutableFile.h"
 #include "MainWindow.h"
@@ -35,6 +37,7 @@ private Q_SLOTS:
     void missingDatabaseIsReportedAtStart();
     void databaseWithoutTablesIsReportedAtStart();
     void readOnlyFolderIsReportedAtStart();
+    void refusedCombinationsOfEveryPartAreNamedAtStart();
     void clicksRunCommands();
     void typeButtonShowsTheChosenType();
     void messagesDoNotStopTheCommandAndComeOneAtATime();
@@ -222,6 +225,24 @@ void TestMainWindow::readOnlyFolderIsReportedAtStart()
     const QString text = m_messages.texts.first();
     QVERIFY2(text.contains(u"不能写入"_s) && text.contains(QFileInfo(m_contest->folder()).absoluteFilePath()),
         qPrintable(text));
+}
+
+// The buzzers (Ctrl+K) and 扫码加入 (F6) take their combinations after the
+// contest screen: what is refused to them is named at start with the rest.
+void TestMainWindow::refusedCombinationsOfEveryPartAreNamedAtStart()
+{
+    m_app = std::make_unique<ContestApp>();
+    GlobalHotkeys *hotkeys = m_app->mainWindow().hotkeys();
+    QVERIFY(hotkeys);
+    // Held already, as another program would hold them: the buzzers' Ctrl+K, and F6 taken twice.
+    QVERIFY(!hotkeys->registerHotkey({ BuzzerPanel::hostKey, u"开始抢答"_s }));
+    QVERIFY(hotkeys->registerHotkey({ QKeyCombination(Qt::Key_F6), u"扫码加入"_s }));
+    QVERIFY(!hotkeys->registerHotkey({ QKeyCombination(Qt::Key_F6), u"扫码加入"_s }));
+    m_app->mainWindow().show();
+    QCoreApplication::processEvents();
+    QCOMPARE(m_messages.texts,
+        QStringList {
+            u"以下组合键已被其他程序占用，在本程序中不起作用：Ctrl+K、F6。\n其余组合键和窗口上的按钮照常可用。"_s });
 }
 
 void TestMainWindow::clicksRunCommands()
