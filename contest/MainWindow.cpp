@@ -1,5 +1,6 @@
 #include "MainWindow.h"
 
+#include "ContestHotkeys.h"
 #include "FontWarmUp.h"
 #include "GlobalHotkeys.h"
 #include "ImageButton.h"
@@ -258,11 +259,8 @@ void MainWindow::applyFontSizes()
 void MainWindow::registerHotkeys()
 {
     m_hotkeys = new GlobalHotkeys(this, this);
-    QList<GlobalHotkeys::Hotkey> hotkeys;
-    for (const HotkeyRow &row : hotkeyTable)
-        hotkeys.append({ row.keys, QString::fromUtf16(row.words) });
     // Another program's hold on one is named once the program is up.
-    m_hotkeys->registerHotkeys(hotkeys);
+    m_hotkeys->registerHotkeys(contestHotkeys());
     connect(m_hotkeys, &GlobalHotkeys::pressed, &m_screen, &ContestScreen::dispatchHotkey);
     connect(m_hotkeys, &GlobalHotkeys::noticeChanged, this, [this](const QString &notice) {
         // Also for whoever started the program from a terminal (run-contest.sh).

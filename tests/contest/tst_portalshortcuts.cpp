@@ -4,10 +4,10 @@
 // where there is no portal or it says no, the keys still work while the
 // program has the focus and the program says so, once.
 
+#include "ContestHotkeys.h"
 #include "ContestScreen.h"
 #include "DbConnection.h"
 #include "GlobalHotkeys.h"
-#include "HotkeyTable.h"
 #include "MainConnection.h"
 #include "TempContest.h"
 
@@ -219,10 +219,7 @@ void TestPortalShortcuts::takeHotkeys()
     QVERIFY(wayland.bus.isConnected());
     m_hotkeys = std::make_unique<GlobalHotkeys>(m_window.get(), wayland);
     m_notices = std::make_unique<QSignalSpy>(m_hotkeys.get(), &GlobalHotkeys::noticeChanged);
-    QList<GlobalHotkeys::Hotkey> hotkeys;
-    for (const HotkeyRow &row : hotkeyTable)
-        hotkeys.append({ row.keys, QString::fromUtf16(row.words) });
-    QVERIFY(m_hotkeys->registerHotkeys(hotkeys).isEmpty());
+    QVERIFY(m_hotkeys->registerHotkeys(contestHotkeys()).isEmpty());
     QVERIFY(m_hotkeys->registerHotkey({ Qt::CTRL | Qt::Key_K, u"开始抢答"_s }));
     connect(m_hotkeys.get(), &GlobalHotkeys::pressed, m_screen.get(), &ContestScreen::dispatchHotkey);
 }
