@@ -19,8 +19,13 @@ void inform(QWidget *parent, const QString &title, const QString &text);
 // with the window it opened over.
 void open(QWidget *parent, const QString &title, const QString &text, std::function<void()> answered);
 
+// A question with 是 and 否, 否 chosen unless changed: whether 是 was clicked.
+bool ask(QWidget *parent, const QString &title, const QString &text);
+
 using Handler = std::function<void(const QString &title, const QString &text)>;
-// Replaces the real box until called again with an empty handler.
+// Replaces the real box until called again with an empty handler; a question
+// is answered as setAnswerForTesting last said (否 after each new handler).
 void setHandlerForTesting(Handler handler);
+void setAnswerForTesting(bool yes);
 
 } // namespace MessageBox

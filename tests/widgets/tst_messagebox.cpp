@@ -9,6 +9,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 using namespace Qt::StringLiterals;
 
@@ -39,6 +40,7 @@ class TestMessageBox : public QObject
 private Q_SLOTS:
     void openBoxIsAnsweredOnce_data();
     void openBoxIsAnsweredOnce();
+    void questionIsYesOnlyWhenClicked();
 };
 
 void TestMessageBox::openBoxIsAnsweredOnce_data()
@@ -80,6 +82,31 @@ void TestMessageBox::openBoxIsAnsweredOnce()
     delete over.data();
     settle();
     QCOMPARE(answered, 1);
+}
+
+// 否 is the default: Enter keeps things as they are.
+void TestMessageBox::questionIsYesOnlyWhenClicked()
+{
+    QWidget window;
+    window.show();
+    QStringList words;
+    const auto answerWith = [&words](bool yes) {
+        QTimer::singleShot(0, qApp, [&words, yes] {
+            QMessageBox *box = openBox();
+            if (!box)
+                return;
+            words = { box->button(QMessageBox::Yes)->text(), box->button(QMessageBox::No)->text() };
+            if (yes)
+                box->button(QMessageBox::Yes)->click();
+            else
+                QTest::keyClick(box, Qt::Key_Return);
+        });
+    };
+    answerWith(false);
+    QVERIFY(!MessageBox::ask(&window, u"换新二维码"_s, u"确定要换吗？"_s));
+    QCOMPARE(words, (QStringList { u"是"_s, u"否"_s }));
+    answerWith(true);
+    QVERIFY(MessageBox::ask(&window, u"换新二维码"_s, u"确定要换吗？"_s));
 }
 
 QTEST_MAIN(TestMessageBox)
