@@ -244,9 +244,12 @@ void ContestApp::openSettings()
         window.exec();
         endsProgram = window.endsProgram();
     } // its connection goes with it, before the program ends
-    // The roster may have changed there, and the buzzers' keys and rules.
+    // The roster may have changed there, and the buzzers' keys and rules. The
+    // buzzers follow the roster: a new one has reloaded them already.
+    const QStringList buzzerTeams = m_buzzers->board().teamNames();
     m_scores.reload();
-    m_buzzers->reload();
+    if (m_scores.names() == buzzerTeams)
+        m_buzzers->reload();
     // New font sizes and a new title picture show only when the contest screen is made again.
     if (endsProgram)
         m_window->close();
