@@ -6,6 +6,7 @@
 #include "ContestSounds.h"
 #include "CoverWindow.h"
 #include "CuePlayers.h"
+#include "GlobalHotkeys.h"
 #include "HostWindow.h"
 #include "MainConnection.h"
 #include "MainWindow.h"
@@ -120,7 +121,9 @@ HostWindow *ContestApp::openHostWindow()
 
 void ContestApp::reportStartProblems()
 {
-    m_screen.reportStartProblems(m_databaseCheck, m_window->refusedHotkeys());
+    // The contest screen's combinations and those the buzzers and the phones took.
+    const GlobalHotkeys *hotkeys = m_window->hotkeys();
+    m_screen.reportStartProblems(m_databaseCheck, hotkeys ? hotkeys->refused() : QStringList());
 }
 
 void ContestApp::queueMessage(const QString &title, const QString &text)
@@ -250,9 +253,12 @@ void ContestApp::openSettings()
         window.exec();
         endsProgram = window.endsProgram();
     } // its connection goes with it, before the program ends
-    // The roster may have changed there, and the buzzers' keys and rules.
+    // The roster may have changed there, and the buzzers' keys and rules. The
+    // buzzers follow the roster: a new one has reloaded them already.
+    const QStringList buzzerTeams = m_buzzers->board().teamNames();
     m_scores.reload();
-    m_buzzers->reload();
+    if (m_scores.names() == buzzerTeams)
+        m_buzzers->reload();
     // New font sizes and a new title picture show only when the contest screen is made again.
     if (endsProgram)
         m_window->close();

@@ -98,6 +98,7 @@ struct GlobalHotkeys::Private
     QPointer<QWidget> window;
     Desktop desktop;
     QList<Hotkey> taken; // every combination held, however
+    QList<QKeyCombination> refusedKeys; // every combination asked for and not held
 
     // X11: passive grabs on every root window.
     xcb_connection_t *connection = nullptr;
@@ -372,6 +373,14 @@ QString GlobalHotkeys::notice() const
     return d->notice;
 }
 
+QStringList GlobalHotkeys::refused() const
+{
+    QStringList texts;
+    for (QKeyCombination keys : std::as_const(d->refusedKeys))
+        texts << text(keys);
+    return texts;
+}
+
 QString GlobalHotkeys::text(QKeyCombination keys)
 {
     return QKeySequence(keys).toString(QKeySequence::NativeText);
@@ -402,6 +411,7 @@ QList<QKeyCombination> GlobalHotkeys::registerHotkeys(const QList<Hotkey> &hotke
         else
             refused.append(hotkeys[i].keys);
     }
+    d->refusedKeys += refused;
     if (d->desktop.waylandSession && !d->portalAsked) {
         d->portalAsked = true;
         // Once every owner has taken its combinations: a session binds only once.

@@ -6,6 +6,7 @@
 #include <QList>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 class PortalShortcuts;
 class QWidget;
@@ -50,6 +51,9 @@ public:
     // once, for every combination taken before the event loop next runs.
     QList<QKeyCombination> registerHotkeys(const QList<Hotkey> &hotkeys);
     bool registerHotkey(const Hotkey &hotkey);
+    // Every combination refused so far, whoever asked for it, as text() writes
+    // it, in the order asked: named to the quiz master once the program is up.
+    QStringList refused() const;
     // Key grabs on X11: the combinations work whatever window has the focus.
     bool isSystemWide() const;
 

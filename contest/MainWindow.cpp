@@ -1,5 +1,6 @@
 #include "MainWindow.h"
 
+#include "ContestHotkeys.h"
 #include "FontWarmUp.h"
 #include "GlobalHotkeys.h"
 #include "ImageButton.h"
@@ -258,10 +259,8 @@ void MainWindow::applyFontSizes()
 void MainWindow::registerHotkeys()
 {
     m_hotkeys = new GlobalHotkeys(this, this);
-    QList<GlobalHotkeys::Hotkey> hotkeys;
-    for (const HotkeyRow &row : hotkeyTable)
-        hotkeys.append({ row.keys, QString::fromUtf16(row.words) });
-    m_refusedHotkeys = m_hotkeys->registerHotkeys(hotkeys);
+    // Another program's hold on one is named once the program is up.
+    m_hotkeys->registerHotkeys(contestHotkeys());
     connect(m_hotkeys, &GlobalHotkeys::pressed, &m_screen, &ContestScreen::dispatchHotkey);
     connect(m_hotkeys, &GlobalHotkeys::noticeChanged, this, [this](const QString &notice) {
         // Also for whoever started the program from a terminal (run-contest.sh).
@@ -303,14 +302,6 @@ void MainWindow::connectCommands()
     connect(&m_screen, &ContestScreen::screenChanged, this, &MainWindow::showScreenState);
     connect(&m_screen, &ContestScreen::countdownTimerSet, this, &MainWindow::setCountdownTimer);
     connect(m_clock, &QTimer::timeout, &m_screen, &ContestScreen::countdownTick);
-}
-
-QStringList MainWindow::refusedHotkeys() const
-{
-    QStringList refused;
-    for (QKeyCombination keys : std::as_const(m_refusedHotkeys))
-        refused << GlobalHotkeys::text(keys);
-    return refused;
 }
 
 void MainWindow::showScreenState()

@@ -34,10 +34,8 @@ public:
     // Every control's place in design pixels: what lies over the screen (the
     // buzzers' round) is placed in the same design.
     DesignLayout &design() { return m_design; }
-    // The system-wide key combinations this screen registered, and those of
-    // them another program holds (as words, "Ctrl+F1"), named once the program is up.
+    // The system-wide key combinations: this screen's, and those the other parts take.
     GlobalHotkeys *hotkeys() const { return m_hotkeys; }
-    QStringList refusedHotkeys() const;
 
     // Font size used when "font.ini" gives none (missing key, or not a number).
     static constexpr int defaultTextPointSize = 28;
@@ -68,7 +66,6 @@ private:
 
     ContestScreen &m_screen;
     GlobalHotkeys *m_hotkeys = nullptr;
-    QList<QKeyCombination> m_refusedHotkeys; // held by another program, named once the window is up
     DesignLayout m_design; // every control's geometry and font, in design pixels
     DesignBackground m_background;
     ScreenPlacement *m_placement = nullptr;

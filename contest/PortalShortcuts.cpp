@@ -162,7 +162,9 @@ void PortalShortcuts::request(const QString &method, const QList<QVariant> &argu
     QDBusMessage call = QDBusMessage::createMethodCall(portalService, portalPath, shortcutsInterface, method);
     call.setArguments(arguments);
     auto *watcher = new QDBusPendingCallWatcher(m_bus.asyncCall(call), this);
-    connect(watcher, &QDBusPendingCallWatcher::finished, this, &PortalShortcuts::onRequestSent);
+    const int sent = ++m_requestsSent;
+    connect(watcher, &QDBusPendingCallWatcher::finished, this,
+        [this, sent](QDBusPendingCallWatcher *finished) { onRequestSent(finished, sent); });
 }
 
 void PortalShortcuts::followRequest(const QString &path)
@@ -180,11 +182,15 @@ void PortalShortcuts::followRequest(const QString &path)
     }
 }
 
-void PortalShortcuts::onRequestSent(QDBusPendingCallWatcher *watcher)
+void PortalShortcuts::onRequestSent(QDBusPendingCallWatcher *watcher, int sent)
 {
     watcher->deleteLater();
     const QDBusPendingReply<QDBusObjectPath> reply = *watcher;
     if (m_step != Step::CreatingSession && m_step != Step::Binding)
+        return;
+    // The portal may answer a call after its request's Response: by then the
+    // next request is awaited, and the old call's path is no longer the one to hear.
+    if (sent != m_requestsSent)
         return;
     if (reply.isError()) {
         // No portal on the bus, or none with global shortcuts.

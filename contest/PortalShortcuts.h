@@ -58,7 +58,7 @@ private:
     // Sends a method call whose answer comes as a Response signal on a request object.
     void request(const QString &method, const QList<QVariant> &arguments, const QString &token);
     void followRequest(const QString &path);
-    void onRequestSent(QDBusPendingCallWatcher *watcher);
+    void onRequestSent(QDBusPendingCallWatcher *watcher, int sent);
     void refuse();
     QString newToken(const QString &what);
 
@@ -66,6 +66,7 @@ private:
     Step m_step = Step::Idle;
     QList<Shortcut> m_shortcuts;
     QString m_requestPath; // the request whose Response is awaited
+    int m_requestsSent = 0; // numbers the calls: only the latest one's reply counts
     QString m_sessionPath;
     int m_tokens = 0;
 };

@@ -8,7 +8,6 @@
 #include <QDialog>
 #include <QHeaderView>
 #include <QLabel>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -18,20 +17,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-PhonePanel::Confirmation &confirmationForTesting()
-{
-    static PhonePanel::Confirmation confirm;
-    return confirm;
-}
-
-bool confirmed(QWidget *parent, const QString &question)
-{
-    if (confirmationForTesting())
-        return confirmationForTesting()(parent, question);
-    return QMessageBox::question(parent, u"换新二维码"_s, question, QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
-        == QMessageBox::Yes;
-}
 
 QString roundTrip(int ms)
 {
@@ -203,8 +188,8 @@ void PhonePanel::dropChosen()
 
 void PhonePanel::renewLinks()
 {
-    if (!confirmed(
-            window(), u"换新二维码后，所有手机都会断开，旧的二维码和链接全部失效，各队须重新扫码。确定要换吗？"_s))
+    if (!MessageBox::ask(window(), u"换新二维码"_s,
+            u"换新二维码后，所有手机都会断开，旧的二维码和链接全部失效，各队须重新扫码。确定要换吗？"_s))
         return;
     // The server tells of the new links (linksChanged).
     const Outcome done = m_phones.renewLinks();
@@ -233,11 +218,6 @@ void PhonePanel::showRemoteLarge()
     column->addWidget(text);
     column->addWidget(close, 0, Qt::AlignRight);
     dialog.exec();
-}
-
-void PhonePanel::setConfirmationForTesting(Confirmation confirm)
-{
-    confirmationForTesting() = std::move(confirm);
 }
 
 void PhonePanel::resizeEvent(QResizeEvent *event)

@@ -2,8 +2,6 @@
 
 #include <QWidget>
 
-#include <functional>
-
 class PhoneControl;
 class QLabel;
 class QPushButton;
@@ -26,10 +24,6 @@ public:
     void setTextFont(const QFont &font);
     // The buttons, the state and three lines of the list.
     QSize minimumSizeHint() const override;
-
-    using Confirmation = std::function<bool(QWidget *parent, const QString &question)>;
-    // Replaces the question box until called again with an empty one.
-    static void setConfirmationForTesting(Confirmation confirm);
 
 protected:
     void resizeEvent(QResizeEvent *event) override;

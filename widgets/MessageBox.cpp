@@ -2,9 +2,12 @@
 
 #include "PixelFont.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QMessageBox>
-#include <QPushButton>
+
+#include <memory>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -13,6 +16,12 @@ MessageBox::Handler &testHandler()
 {
     static MessageBox::Handler handler;
     return handler;
+}
+
+bool &testAnswer()
+{
+    static bool yes = false;
+    return yes;
 }
 
 // Over whatever modal window blocks the parent (a hotkey may fire while the
@@ -32,7 +41,12 @@ QWidget *ownerFor(QWidget *parent)
 
 void prepareBox(QMessageBox &box)
 {
-    box.button(QMessageBox::Ok)->setText(u"确定"_s);
+    const std::pair<QMessageBox::StandardButton, QString> words[]
+        = { { QMessageBox::Ok, u"确定"_s }, { QMessageBox::Yes, u"是"_s }, { QMessageBox::No, u"否"_s } };
+    for (const auto &[which, text] : words) {
+        if (QAbstractButton *button = box.button(which))
+            button->setText(text);
+    }
     // A hotkey can raise a message while another program is in front: the box
     // must come up over everything, where the quiz master sees it.
     box.setWindowFlag(Qt::WindowStaysOnTopHint);
@@ -75,15 +89,43 @@ void MessageBox::open(QWidget *parent, const QString &title, const QString &text
     prepareBox(*box);
     // Blocks the same windows as a box that waits.
     box->setWindowModality(Qt::ApplicationModal);
-    QObject::connect(box, &QDialog::finished, box, [box, answered = std::move(answered)] {
-        box->deleteLater();
+    // Answered once: when dismissed, or when the box goes with its owner (扫码加入
+    // closed by its key while the box is up) and so is never dismissed. The flag
+    // lives as long as either connection.
+    auto once = [done = std::make_shared<bool>(false), answered = std::move(answered)] {
+        if (std::exchange(*done, true))
+            return;
         if (answered)
             answered();
+    };
+    QObject::connect(box, &QDialog::finished, box, [box, once] {
+        box->deleteLater();
+        once();
     });
+    // Later, from the event loop: not in the middle of the owner's destruction.
+    QObject::connect(box, &QObject::destroyed, qApp, once, Qt::QueuedConnection);
     box->show();
+}
+
+bool MessageBox::ask(QWidget *parent, const QString &title, const QString &text)
+{
+    if (testHandler()) {
+        testHandler()(title, text);
+        return testAnswer();
+    }
+    QMessageBox box(QMessageBox::Question, title, text, QMessageBox::Yes | QMessageBox::No, ownerFor(parent));
+    box.setDefaultButton(QMessageBox::No);
+    prepareBox(box);
+    return box.exec() == QMessageBox::Yes;
 }
 
 void MessageBox::setHandlerForTesting(Handler handler)
 {
     testHandler() = std::move(handler);
+    testAnswer() = false;
+}
+
+void MessageBox::setAnswerForTesting(bool yes)
+{
+    testAnswer() = yes;
 }

@@ -1,5 +1,7 @@
+#include "BuzzerPanel.h"
 #include "ContestApp.h"
 #include "ContestDatabase.h"
+#include "GlobalHotkeys.h"
 #include "ImageButton.h"
 #include "ImmutableFile.h"
 #include "MainWindow.h"
@@ -7,6 +9,7 @@
 #include "TempContest.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
@@ -34,9 +37,11 @@ private Q_SLOTS:
     void missingDatabaseIsReportedAtStart();
     void databaseWithoutTablesIsReportedAtStart();
     void readOnlyFolderIsReportedAtStart();
+    void refusedCombinationsOfEveryPartAreNamedAtStart();
     void clicksRunCommands();
     void typeButtonShowsTheChosenType();
     void messagesDoNotStopTheCommandAndComeOneAtATime();
+    void messageOverAScreenClosedUnderItLeavesTheHotkeysWorking();
     void escapeClosesWindowAndConnection();
 
 private:
@@ -222,6 +227,24 @@ void TestMainWindow::readOnlyFolderIsReportedAtStart()
         qPrintable(text));
 }
 
+// The buzzers (Ctrl+K) and 扫码加入 (F6) take their combinations after the
+// contest screen: what is refused to them is named at start with the rest.
+void TestMainWindow::refusedCombinationsOfEveryPartAreNamedAtStart()
+{
+    m_app = std::make_unique<ContestApp>();
+    GlobalHotkeys *hotkeys = m_app->mainWindow().hotkeys();
+    QVERIFY(hotkeys);
+    // Held already, as another program would hold them: the buzzers' Ctrl+K, and F6 taken twice.
+    QVERIFY(!hotkeys->registerHotkey({ BuzzerPanel::hostKey, u"开始抢答"_s }));
+    QVERIFY(hotkeys->registerHotkey({ QKeyCombination(Qt::Key_F6), u"扫码加入"_s }));
+    QVERIFY(!hotkeys->registerHotkey({ QKeyCombination(Qt::Key_F6), u"扫码加入"_s }));
+    m_app->mainWindow().show();
+    QCoreApplication::processEvents();
+    QCOMPARE(m_messages.texts,
+        QStringList {
+            u"以下组合键已被其他程序占用，在本程序中不起作用：Ctrl+K、F6。\n其余组合键和窗口上的按钮照常可用。"_s });
+}
+
 void TestMainWindow::clicksRunCommands()
 {
     m_contest->addQuestion(u"必答题"_s, u"第一题"_s, u"甲"_s, u"30"_s);
@@ -328,6 +351,36 @@ void TestMainWindow::messagesDoNotStopTheCommandAndComeOneAtATime()
     screen.runCommand(ContestCommand::TypeCompulsory);
     QVERIFY(openBoxes().isEmpty());
     QCOMPARE(screen.screen().countLine, u"题库中还有1道该未抽过的该类型题"_s);
+}
+
+// A screen over the hall (扫码加入) closed by its key while a message is up
+// over it takes the box with it: the contest goes on, its hotkeys work and
+// the next message shows.
+void TestMainWindow::messageOverAScreenClosedUnderItLeavesTheHotkeysWorking()
+{
+    MessageBox::setHandlerForTesting({});
+    MainWindow *window = makeWindow();
+    ContestScreen &screen = window->contestScreen();
+    {
+        QDialog over(window);
+        bool boxOverIt = false;
+        QTimer::singleShot(0, &over, [&] {
+            screen.dispatchHotkey(QKeyCombination(Qt::Key_F2)); // none in the bank: a box
+            const QList<QMessageBox *> boxes = openBoxes();
+            boxOverIt = boxes.size() == 1 && boxes.first()->parentWidget() == &over;
+            over.reject();
+        });
+        m_app->showOverHall(over);
+        QVERIFY(boxOverIt);
+    }
+    QCoreApplication::processEvents();
+    QVERIFY(openBoxes().isEmpty());
+
+    screen.dispatchHotkey(QKeyCombination(Qt::Key_F1));
+    QCOMPARE(screen.state().currentType, u"必答题"_s);
+    const QList<QMessageBox *> boxes = openBoxes(); // none in the bank again
+    QCOMPARE(boxes.size(), 1);
+    QCOMPARE(boxes.first()->text(), u"无未抽过的该类型题，请添加！"_s);
 }
 
 void TestMainWindow::escapeClosesWindowAndConnection()

@@ -4,10 +4,10 @@
 // where there is no portal or it says no, the keys still work while the
 // program has the focus and the program says so, once.
 
+#include "ContestHotkeys.h"
 #include "ContestScreen.h"
 #include "DbConnection.h"
 #include "GlobalHotkeys.h"
-#include "HotkeyTable.h"
 #include "MainConnection.h"
 #include "PrivateBus.h"
 #include "TempContest.h"
@@ -43,12 +43,14 @@ struct Answers
     uint createResponse = 0; // 0 done, 1 cancelled by the user, 2 ended otherwise
     uint bindResponse = 0;
     std::optional<QStringList> bound; // the ids it binds; none: all it was asked for
+    bool responseFirst = false; // each request's Response before the call's reply
 };
 
 // The portal as the desktop runs it: CreateSession and BindShortcuts answer
 // with a request object's path at once and the outcome later, as that
-// request's Response signal; the request's path is made of the caller's name
-// and its handle_token.
+// request's Response signal (or the Response first: the caller knows the
+// path in advance); the request's path is made of the caller's name and its
+// handle_token.
 class StandInPortal final : public QDBusVirtualObject
 {
 public:
@@ -87,8 +89,7 @@ public:
             const auto options = qdbus_cast<QVariantMap>(arguments.value(0));
             const QString request = pathFor(u"request"_s, options, u"handle_token"_s);
             sessionPath = pathFor(u"session"_s, options, u"session_handle_token"_s);
-            connection.send(message.createReply(QVariant::fromValue(QDBusObjectPath(request))));
-            respond(request, m_answers.createResponse, { { u"session_handle"_s, sessionPath } });
+            answer(connection, message, request, m_answers.createResponse, { { u"session_handle"_s, sessionPath } });
             return true;
         }
         if (message.member() == u"BindShortcuts"_s) {
@@ -99,13 +100,13 @@ public:
             asked = qdbus_cast<ShortcutList>(arguments.value(1));
             const QString request
                 = pathFor(u"request"_s, qdbus_cast<QVariantMap>(arguments.value(3)), u"handle_token"_s);
-            connection.send(message.createReply(QVariant::fromValue(QDBusObjectPath(request))));
             ShortcutList bound;
             for (const auto &shortcut : std::as_const(asked)) {
                 if (!m_answers.bound || m_answers.bound->contains(shortcut.first))
                     bound.append({ shortcut.first, { { u"description"_s, shortcut.second.value(u"description"_s) } } });
             }
-            respond(request, m_answers.bindResponse, { { u"shortcuts"_s, QVariant::fromValue(bound) } });
+            answer(connection, message, request, m_answers.bindResponse,
+                { { u"shortcuts"_s, QVariant::fromValue(bound) } });
             return true;
         }
         connection.send(message.createErrorReply(QDBusError::UnknownMethod, u"no such method"_s));
@@ -113,6 +114,18 @@ public:
     }
 
 private:
+    // The call's reply (the request's path) and the request's Response, in the order asked for.
+    void answer(const QDBusConnection &connection, const QDBusMessage &call, const QString &request, uint response,
+        const QVariantMap &results)
+    {
+        const QDBusMessage reply = call.createReply(QVariant::fromValue(QDBusObjectPath(request)));
+        if (!m_answers.responseFirst)
+            connection.send(reply);
+        respond(request, response, results);
+        if (m_answers.responseFirst)
+            connection.send(reply);
+    }
+
     void respond(const QString &request, uint response, const QVariantMap &results)
     {
         QDBusMessage signal = QDBusMessage::createSignal(request, u"org.freedesktop.portal.Request"_s, u"Response"_s);
@@ -137,6 +150,7 @@ private Q_SLOTS:
     void init();
     void cleanup();
 
+    void boundKeysDrawWhenTheDesktopReportsThem_data();
     void boundKeysDrawWhenTheDesktopReportsThem();
     void refusalKeepsTheKeysInTheProgramAndSaysSo_data();
     void refusalKeepsTheKeysInTheProgramAndSaysSo();
@@ -211,18 +225,26 @@ void TestPortalShortcuts::takeHotkeys()
     QVERIFY(wayland.bus.isConnected());
     m_hotkeys = std::make_unique<GlobalHotkeys>(m_window.get(), wayland);
     m_notices = std::make_unique<QSignalSpy>(m_hotkeys.get(), &GlobalHotkeys::noticeChanged);
-    QList<GlobalHotkeys::Hotkey> hotkeys;
-    for (const HotkeyRow &row : hotkeyTable)
-        hotkeys.append({ row.keys, QString::fromUtf16(row.words) });
-    QVERIFY(m_hotkeys->registerHotkeys(hotkeys).isEmpty());
+    QVERIFY(m_hotkeys->registerHotkeys(contestHotkeys()).isEmpty());
     QVERIFY(m_hotkeys->registerHotkey({ Qt::CTRL | Qt::Key_K, u"开始抢答"_s }));
     connect(m_hotkeys.get(), &GlobalHotkeys::pressed, m_screen.get(), &ContestScreen::dispatchHotkey);
 }
 
+void TestPortalShortcuts::boundKeysDrawWhenTheDesktopReportsThem_data()
+{
+    QTest::addColumn<bool>("responseFirst");
+    QTest::newRow("Response after the call's reply") << false;
+    // The session's late reply must not take the program off the binding's request.
+    QTest::newRow("Response before the call's reply") << true;
+}
+
 void TestPortalShortcuts::boundKeysDrawWhenTheDesktopReportsThem()
 {
+    QFETCH(bool, responseFirst);
     const QDBusConnection service = QDBusConnection::connectToBus(m_busAddress, m_serviceName);
-    m_portal = std::make_unique<StandInPortal>(service, Answers {});
+    Answers answers;
+    answers.responseFirst = responseFirst;
+    m_portal = std::make_unique<StandInPortal>(service, answers);
     QVERIFY(QDBusConnection(service).registerVirtualObject(portalPath, m_portal.get()));
     QVERIFY(QDBusConnection(service).registerService(portalService));
     takeHotkeys();

@@ -8,6 +8,7 @@
 // With the argument "xwayland" it runs as under XWayland without a portal.
 // "quit" or the end of standard input ends it.
 
+#include "ContestHotkeys.h"
 #include "GlobalHotkeys.h"
 #include "HotkeyTable.h"
 
@@ -73,10 +74,7 @@ int main(int argc, char **argv)
         [&rowOf](QKeyCombination keys) { std::printf("pressed %d\n", rowOf(keys)); });
 
     // All rows at once, as the contest screen registers them.
-    QList<GlobalHotkeys::Hotkey> rows;
-    for (const HotkeyRow &entry : hotkeyTable)
-        rows.append({ entry.keys, QString::fromUtf16(entry.words) });
-    const QList<QKeyCombination> refused = hotkeys->registerHotkeys(rows);
+    const QList<QKeyCombination> refused = hotkeys->registerHotkeys(contestHotkeys());
     for (const HotkeyRow &entry : hotkeyTable)
         std::printf("row %d id %d\n", rowOf(entry.keys), refused.contains(entry.keys) ? 0 : rowOf(entry.keys));
     std::printf("registered %d\n", hotkeys->isSystemWide() ? 1 : 0);

@@ -1,6 +1,7 @@
 // Where there is no X11 (here the offscreen platform) the combinations become
 // shortcuts of the program: they still report their presses, while the program has the focus.
 
+#include "ContestHotkeys.h"
 #include "GlobalHotkeys.h"
 #include "HotkeyTable.h"
 
@@ -36,10 +37,7 @@ void TestGlobalHotkeysFallback::init()
 {
     m_window = std::make_unique<QWidget>();
     m_hotkeys = std::make_unique<GlobalHotkeys>(m_window.get());
-    QList<GlobalHotkeys::Hotkey> hotkeys;
-    for (const HotkeyRow &row : hotkeyTable)
-        hotkeys.append({ row.keys, QString::fromUtf16(row.words) });
-    m_refused = m_hotkeys->registerHotkeys(hotkeys);
+    m_refused = m_hotkeys->registerHotkeys(contestHotkeys());
     m_window->show();
     QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
 }

@@ -108,7 +108,6 @@ void TestPhoneWindows::init()
 void TestPhoneWindows::cleanup()
 {
     MessageBox::setHandlerForTesting({});
-    PhonePanel::setConfirmationForTesting({});
     PhoneControl::setProgram(nullptr);
     m_app.reset();
     m_phones.reset();
@@ -377,15 +376,11 @@ void TestPhoneWindows::panelRenewsOnlyWhenConfirmed()
     m_phones->on = true;
     PhonePanel panel(*m_phones);
     QStringList asked;
-    bool answer = false;
-    PhonePanel::setConfirmationForTesting([&](QWidget *, const QString &question) {
-        asked << question;
-        return answer;
-    });
+    MessageBox::setHandlerForTesting([&](const QString &, const QString &question) { asked << question; });
     auto *renew = panel.findChild<QPushButton *>(u"换新二维码"_s);
-    QTest::mouseClick(renew, Qt::LeftButton);
+    QTest::mouseClick(renew, Qt::LeftButton); // answered 否
     QCOMPARE(m_phones->renewed, 0);
-    answer = true;
+    MessageBox::setAnswerForTesting(true);
     QTest::mouseClick(renew, Qt::LeftButton);
     QCOMPARE(m_phones->renewed, 1);
     QCOMPARE(asked.size(), 2);
